@@ -1,0 +1,57 @@
+#include "apps/stuntdrive/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "apps/stuntdrive/Options.h"
+#include "platform/engine/Engine.h"
+
+namespace StuntDrive {
+
+using namespace Platform;
+
+std::string ResolveDataDir(const std::string& option) {
+    if (!option.empty()) return option;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/stuntdrive";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/stuntdrive";
+}
+
+int Run(const std::vector<std::string>& args) {
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "stuntdrive: " << parsed.error << "\n" << Usage();
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::cout << Usage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "stuntdrive " << SD_VERSION << "\n";
+        return 0;
+    }
+    EngineConfig config;
+    config.seed = o.seed;
+    Engine engine(config);
+    if (!o.logFile.empty() && !engine.GetLogger().OpenFile(o.logFile)) return 1;
+    if (o.offline) engine.App().OverrideReachability(NetworkReachability::NotReachable);
+    Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " headless");
+    int64_t limit = o.frames ? *o.frames : o.seconds ? int64_t(*o.seconds * 60.0 + 0.5) : 600;
+    for (int64_t f = 0; f < limit && !engine.App().QuitRequested(); ++f) {
+        engine.Step(Engine::kHeadlessFrame);
+    }
+    Log::Info("[app] ran " + std::to_string(Time::FrameCount()) + " frames");
+    return 0;
+}
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return Run(args);
+}
+
+}  // namespace StuntDrive

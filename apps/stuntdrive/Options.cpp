@@ -1,0 +1,93 @@
+#include "apps/stuntdrive/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace StuntDrive {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: stuntdrive [options]\n"
+           "  --help               show this help and exit\n"
+           "  --version            print the version and exit\n"
+           "  --headless           run without a window or sound\n"
+           "  --frames N           stop after N frames\n"
+           "  --seconds S          stop after S seconds\n"
+           "  --seed N             seed of the shared random generator (default 1)\n"
+           "  --data-dir DIR       where progress and settings are kept\n"
+           "  --offline            behave as if the device had no network\n"
+           "  --log-file FILE      also write the log to FILE\n"
+           "  --validate [DIR]     check every scene and prefab under DIR (default: content)\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--frames") {
+            int64_t n = 0;
+            if (!value(v)) return r;
+            if (!ParseNumber(v, n) || n < 0) {
+                r.error = "option --frames needs a whole number of 0 or more, not \"" + v + "\"";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
+                r.error = "option --seconds needs a number of seconds of 0 or more, not \"" + v + "\"";
+                return r;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.seed)) {
+                r.error = "option --seed needs a whole number of 0 or more, not \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--log-file") {
+            if (!value(o.logFile)) return r;
+        } else if (a == "--validate") {
+            o.validateDir = std::string();
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) o.validateDir = args[++i];
+        } else {
+            r.error = "unknown option " + a;
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace StuntDrive

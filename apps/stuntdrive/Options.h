@@ -1,0 +1,33 @@
+// Options: the command line of stuntdrive. Parse never exits: it returns the options or an
+// error naming the offending option; main prints the error and the usage and exits with 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace StuntDrive {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<int64_t> frames;     // --frames N: stop after N frames
+    std::optional<double> seconds;     // --seconds S: stop after S seconds of real (or headless) time
+    uint64_t seed = 1;
+    std::string dataDir;               // empty: $XDG_DATA_HOME/stuntdrive or ~/.local/share/stuntdrive
+    bool offline = false;
+    std::string logFile;
+    std::optional<std::string> validateDir;  // --validate [DIR]
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty on success
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace StuntDrive

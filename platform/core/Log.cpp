@@ -1,0 +1,117 @@
+#include "platform/core/Log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/engine/Engine.h"
+
+namespace Platform {
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+Logger::Logger() = default;
+
+Logger::~Logger() { CloseFile(); }
+
+void Logger::Write(LogLevel level, std::string_view message) {
+    std::lock_guard lock(mutex_);
+    if (stderrOn_ && level >= stderrThreshold_) {
+        std::fprintf(stderr, "%s: %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
+                     message.data());
+    }
+    if (file_) {
+        std::fprintf(file_, "%s: %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
+                     message.data());
+        std::fflush(file_);
+    }
+    if (capture_) captured_.push_back({level, std::string(message)});
+}
+
+void Logger::SetStderr(bool on, LogLevel threshold) {
+    std::lock_guard lock(mutex_);
+    stderrOn_ = on;
+    stderrThreshold_ = threshold;
+}
+
+bool Logger::OpenFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        Write(LogLevel::Error, "[log] cannot open log file " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = f;
+    return true;
+}
+
+void Logger::CloseFile() {
+    std::lock_guard lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void Logger::SetCapture(bool on) {
+    std::lock_guard lock(mutex_);
+    capture_ = on;
+}
+
+std::vector<LogEntry> Logger::Captured() const {
+    std::lock_guard lock(mutex_);
+    return captured_;
+}
+
+std::vector<LogEntry> Logger::TakeNew() {
+    std::lock_guard lock(mutex_);
+    std::vector<LogEntry> fresh(captured_.begin() + static_cast<std::ptrdiff_t>(taken_),
+                                captured_.end());
+    taken_ = captured_.size();
+    return fresh;
+}
+
+void Logger::ClearCapture() {
+    std::lock_guard lock(mutex_);
+    captured_.clear();
+    taken_ = 0;
+}
+
+bool Logger::Contains(LogLevel level, std::string_view fragment) const {
+    return Count(level, fragment) > 0;
+}
+
+int Logger::Count(LogLevel level, std::string_view fragment) const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const auto& e : captured_) {
+        if (e.level == level && e.message.find(fragment) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+Logger& Log::Default() {
+    static Logger logger;
+    return logger;
+}
+
+Logger& Log::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->GetLogger() : Default();
+}
+
+void Log::Info(std::string_view message) { Current().Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Current().Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Current().Write(LogLevel::Error, message); }
+void Log::Write(LogLevel level, std::string_view message) { Current().Write(level, message); }
+
+}  // namespace Platform

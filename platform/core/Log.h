@@ -1,0 +1,76 @@
+// Log: the engine's diagnostics at three levels, with sinks to stderr, a file and an in-memory
+// capture that tests read. The static facade `Log::Info/Warning/Error` reaches the current
+// engine's logger, or a process-wide default one when no engine is current.
+// Module tags are part of the message text by convention: "[prefs] cannot open ...".
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+// The level's name as written in log files: "info", "warning", "error".
+const char* LogLevelName(LogLevel level);
+
+struct LogEntry {
+    LogLevel level;
+    std::string message;
+};
+
+// A logger with its sinks. Thread-safe: any thread may write (the ad network's worker does).
+class Logger {
+public:
+    Logger();
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    // Writes one line to every sink. Lines below the stderr threshold skip stderr only.
+    void Write(LogLevel level, std::string_view message);
+
+    // Stderr sink on or off (on by default), and the lowest level it prints.
+    void SetStderr(bool on, LogLevel threshold = LogLevel::Info);
+    // Appends to this file from now on (created 0600 if missing); false and an error if it cannot.
+    bool OpenFile(const std::string& path);
+    void CloseFile();
+
+    // In-memory capture for tests and reports: off by default.
+    void SetCapture(bool on);
+    std::vector<LogEntry> Captured() const;
+    // Captured lines since the last call; the capture keeps them.
+    std::vector<LogEntry> TakeNew();
+    void ClearCapture();
+    // True when a captured line has this level and contains `fragment`.
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    // Number of captured lines of this level containing `fragment`.
+    int Count(LogLevel level, std::string_view fragment) const;
+
+private:
+    mutable std::mutex mutex_;
+    bool stderrOn_ = true;
+    LogLevel stderrThreshold_ = LogLevel::Info;
+    std::FILE* file_ = nullptr;
+    bool capture_ = false;
+    std::vector<LogEntry> captured_;
+    size_t taken_ = 0;
+};
+
+// Static facade over the current engine's logger.
+class Log {
+public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+    // The logger the facade writes to now.
+    static Logger& Current();
+    // The process-wide logger used when no engine is current.
+    static Logger& Default();
+};
+
+}  // namespace Platform

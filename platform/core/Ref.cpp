@@ -1,0 +1,45 @@
+#include "platform/core/Ref.h"
+
+#include <cassert>
+
+namespace Platform {
+
+std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
+    static std::vector<Slot> slots(1);  // slot 0 is the null handle
+    return slots;
+}
+
+std::vector<uint32_t>& ObjectTable::FreeList() {
+    static std::vector<uint32_t> free;
+    return free;
+}
+
+ObjectHandle ObjectTable::Acquire(Object* object) {
+    auto& slots = Slots();
+    auto& free = FreeList();
+    uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.push_back({});
+    }
+    slots[index].object = object;
+    return {index, slots[index].generation};
+}
+
+void ObjectTable::Release(ObjectHandle handle) {
+    auto& slots = Slots();
+    assert(handle.index > 0 && handle.index < slots.size());
+    Slot& slot = slots[handle.index];
+    assert(slot.generation == handle.generation);
+    slot.object = nullptr;
+    // Generation 0 is never handed out, so a default Ref can never match a slot.
+    if (++slot.generation == 0) slot.generation = 1;
+    FreeList().push_back(handle.index);
+}
+
+size_t ObjectTable::LiveCount() { return Slots().size() - 1 - FreeList().size(); }
+
+}  // namespace Platform

@@ -1,0 +1,228 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+thread_local Engine* gCurrent = nullptr;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::MakeCurrent() { gCurrent = this; }
+
+Engine::Engine(const EngineConfig& config)
+    : config_(config),
+      previous_(gCurrent),
+      random_(config.seed),
+      prefs_(std::make_unique<MemoryPreferenceStore>()) {
+    gCurrent = this;
+    logger_.SetStderr(config.logToStderr);
+    logger_.SetCapture(config.captureLog);
+    application_ = std::make_unique<Application>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+    Engine* outer = gCurrent;
+    gCurrent = this;
+    scenes_->DestroyAll();
+    RunDeferredDestruction();
+    routines_.Clear();
+    invoker_.Clear();
+    for (auto* system : systems_) system->OnShutdown();
+    systems_.clear();
+    // Services go in reverse order of addition: later ones may use earlier ones.
+    while (!services_.empty()) services_.pop_back();
+    serviceIndex_.clear();
+    scenes_.reset();
+    gCurrent = outer == this ? previous_ : outer;
+}
+
+void Engine::SetPrefs(std::unique_ptr<PreferenceStore> store) {
+    if (store) prefs_ = std::move(store);
+}
+
+void Engine::RemoveSystem(EngineSystem& system) {
+    std::erase(systems_, &system);
+}
+
+void Engine::ReportThrow(Component& c, const char* what, const char* message) {
+    Log::Error("[engine] " + c.DebugName() + " threw in " + what + ": " + message);
+}
+
+void Engine::RegisterComponent(Component& c) {
+    Component::Internal::EngineIndex(c) = components_.size();
+    components_.push_back(&c);
+    ++liveComponents_;
+}
+
+void Engine::UnregisterComponent(Component& c) {
+    size_t& index = Component::Internal::EngineIndex(c);
+    if (index < components_.size() && components_[index] == &c) {
+        components_[index] = nullptr;
+        needsCompaction_ = true;
+        --liveComponents_;
+    }
+    index = SIZE_MAX;
+}
+
+void Engine::QueueStart(Component& c) { startQueue_.emplace_back(&c); }
+
+void Engine::QueueDestroy(SceneObject& o) { destroyQueue_.push_back(o.Handle()); }
+
+void Engine::QueueDestroy(Component& c) {
+    Component::Internal::SetPendingDestroy(c);
+    destroyQueue_.push_back(c.Handle());
+}
+
+template <class F>
+void Engine::ForEachLive(const char* what, F&& f) {
+    // Components created during the loop wait for the next frame (they have not started).
+    // The try block sits outside the loop: no cost per call until something throws.
+    const size_t n = components_.size();
+    size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                Component* c = components_[i];
+                if (c && c->IsActiveAndEnabled() && Component::Internal::Started(*c)) f(*c);
+            }
+        } catch (const std::exception& e) {
+            if (components_[i]) ReportThrow(*components_[i], what, e.what());
+            ++i;
+        } catch (...) {
+            if (components_[i]) ReportThrow(*components_[i], what, "unknown exception");
+            ++i;
+        }
+    }
+}
+
+void Engine::BroadcastPause(bool paused) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->IsActiveAndEnabled()) {
+            SafeCall(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        }
+    }
+}
+
+void Engine::BroadcastSceneLoaded(int buildIndex) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->IsActiveAndEnabled()) {
+            SafeCall(*c, "OnSceneLoaded", [&] { c->OnSceneLoaded(buildIndex); });
+        }
+    }
+}
+
+void Engine::RunFixedSteps() {
+    constexpr double kStep = Time::FixedDeltaTime();
+    constexpr double kEpsilon = 1e-9;
+    time_.fixedAccumulator += time_.deltaTime;
+    while (time_.fixedAccumulator + kEpsilon >= kStep) {
+        time_.fixedAccumulator -= kStep;
+        time_.fixedTime += kStep;
+        time_.inFixedStep = true;
+        ForEachLive("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->OnFixedStep(float(kStep));
+        time_.inFixedStep = false;
+    }
+    if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
+}
+
+void Engine::RunStarts() {
+    if (startQueue_.empty()) return;
+    startBatch_.swap(startQueue_);
+    for (auto& ref : startBatch_) {
+        Component* c = ref.Get();
+        if (!c || Component::Internal::Started(*c) || !c->IsActiveAndEnabled()) continue;
+        Component::Internal::SetStarted(*c);
+        SafeCall(*c, "Start", [&] { c->Start(); });
+    }
+    startBatch_.clear();
+}
+
+void Engine::RunDeferredDestruction() {
+    // Destroying may queue more (OnDestroy destroying others): repeat until quiet.
+    for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
+        destroyBatch_.swap(destroyQueue_);
+        for (ObjectHandle h : destroyBatch_) {
+            Object* target = ObjectTable::Resolve(h);
+            if (auto* o = dynamic_cast<SceneObject*>(target)) {
+                DestroyImmediate(*o);
+            } else if (auto* c = dynamic_cast<Component*>(target)) {
+                DestroyImmediate(*c);
+            }
+        }
+        destroyBatch_.clear();
+    }
+}
+
+void Engine::CompactComponents() {
+    if (!needsCompaction_) return;
+    needsCompaction_ = false;
+    size_t out = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c) continue;
+        Component::Internal::EngineIndex(*c) = out;
+        components_[out++] = c;
+    }
+    components_.resize(out);
+}
+
+void Engine::Step(double realSeconds) {
+    Engine* outer = gCurrent;
+    gCurrent = this;
+    if (!(realSeconds >= 0) || !std::isfinite(realSeconds)) realSeconds = 0;
+
+    // 1. Time.
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = float(realSeconds);
+    time_.unscaledTime += realSeconds;
+    time_.deltaTime = std::min(float(realSeconds), time_.maximumDeltaTime) * time_.timeScale;
+    time_.gameTime += time_.deltaTime;
+    scenes_->ProcessPending();
+    // 2. Physics.
+    RunFixedSteps();
+    // 3-4. Start, Update.
+    RunStarts();
+    ForEachLive("Update", [](Component& c) { c.Update(); });
+    // 5. Routines.
+    routines_.Tick(time_.gameTime, time_.unscaledTime, time_.frameCount);
+    // 6. Delayed invocations.
+    invoker_.Tick(time_.gameTime);
+    // 7. Main-thread executor.
+    executor_.Drain();
+    // 8. Tweens.
+    for (size_t s = 0; s < systems_.size(); ++s) {
+        systems_[s]->OnTweens(time_.deltaTime, time_.unscaledDeltaTime);
+    }
+    // 9. LateUpdate.
+    ForEachLive("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    // 10. Deferred destruction.
+    RunDeferredDestruction();
+    CompactComponents();
+    // 11. Render.
+    float alpha = float(std::clamp(time_.fixedAccumulator / Time::FixedDeltaTime(), 0.0, 1.0));
+    for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->OnRender(alpha);
+
+    gCurrent = outer ? outer : this;
+}
+
+void Engine::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step(kHeadlessFrame);
+}
+
+void Engine::StepSeconds(double seconds) {
+    // Integer frame count so that 1 s is exactly 60 frames.
+    auto frames = static_cast<int>(std::llround(seconds / kHeadlessFrame));
+    StepFrames(frames);
+}
+
+}  // namespace Platform

@@ -1,0 +1,26 @@
+// MainThreadExecutor: work posted from any thread (the ad network's worker, for one) and run on
+// the main loop in the executor phase of the frame. A drain runs what was queued before it
+// started; work posted while it runs waits for the next frame. Thread-safe.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace Platform {
+
+class MainThreadExecutor {
+public:
+    // Queues `work` for the main loop. Safe from any thread.
+    void Post(std::function<void()> work);
+    // Runs everything queued so far, in order; an action that throws is logged and skipped.
+    void Drain();
+    size_t Pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> queue_;
+    std::vector<std::function<void()>> running_;
+};
+
+}  // namespace Platform

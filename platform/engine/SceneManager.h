@@ -1,0 +1,105 @@
+// SceneManager: the scenes in the build (name and build index, each with a builder that fills a
+// new Scene: the scene-file loader or code), the loaded scenes, and asynchronous loading.
+// A load requested in frame N completes at the start of frame N+1: single mode destroys every
+// loaded scene except "DontDestroyOnLoad" and makes the new scene active; additive mode adds it.
+// Then the scene-loaded signal is raised and every live component gets OnSceneLoaded.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Signal.h"
+#include "platform/engine/Scene.h"
+
+namespace Platform {
+
+enum class LoadSceneMode { Single, Additive };
+
+// A running load; IsDone turns true in the frame the scene is there (or the load failed).
+class AsyncOperation {
+public:
+    bool IsDone() const { return done_; }
+    bool Failed() const { return failed_; }
+    float Progress() const { return done_ ? 1.0f : 0.0f; }
+    // The loaded scene once done (null when failed).
+    Scene* LoadedScene() const { return scene_; }
+
+private:
+    friend class SceneManager;
+    bool done_ = false;
+    bool failed_ = false;
+    Scene* scene_ = nullptr;
+};
+
+class SceneManager {
+public:
+    // Builds the content of a freshly created scene; false (with an error logged) on failure,
+    // in which case the scene is discarded.
+    using Builder = std::function<bool(Scene&)>;
+
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
+
+    // Registers a scene of the build; a second registration of a name replaces the builder.
+    void Register(std::string name, int buildIndex, Builder builder);
+    bool IsRegistered(std::string_view name) const;
+    int BuildIndexOf(std::string_view name) const;
+
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads at once, within the call (tests, start-up).
+    Scene* LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Unloads a loaded scene now.
+    void Unload(Scene& scene);
+
+    // An empty scene made active (tests and tools build into it directly).
+    Scene& CreateScene(std::string name, int buildIndex = -1);
+    Scene& ActiveScene();
+    void SetActiveScene(Scene& scene);
+    Scene& PersistentScene() { return *persistent_; }
+    size_t LoadedCount() const { return scenes_.size(); }
+    Scene& LoadedAt(size_t index) const { return *scenes_[index]; }
+    // First loaded scene of this name, or null.
+    Scene* Find(std::string_view name) const;
+    // Object by "Root/Child" path in any loaded scene (active scene first).
+    SceneObject* FindObject(std::string_view path) const;
+
+    // Raised after a scene finished loading.
+    Signal<Scene&, LoadSceneMode> sceneLoaded;
+
+    // Engine-internal: completes the loads requested before this frame.
+    void ProcessPending();
+    // Engine-internal: destroys every scene (engine shutdown).
+    void DestroyAll();
+
+private:
+    struct Definition {
+        std::string name;
+        int buildIndex;
+        Builder builder;
+    };
+    struct Pending {
+        const Definition* definition;
+        LoadSceneMode mode;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    const Definition* FindDefinition(std::string_view name) const;
+    const Definition* FindDefinition(int buildIndex) const;
+    Scene* Complete(const Definition& def, LoadSceneMode mode);
+    std::shared_ptr<AsyncOperation> Queue(const Definition* def, std::string what,
+                                          LoadSceneMode mode);
+
+    Engine& engine_;
+    std::vector<Definition> definitions_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* active_ = nullptr;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace Platform
