@@ -46,7 +46,7 @@ std::string General(double value) {
     // Seven significant digits first, then decide the notation from the rounded exponent.
     std::snprintf(buf, sizeof buf, "%.6e", value);
     int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    if (exponent >= -5 && exponent < 7) {
+    if (exponent > -5 && exponent < 7) {
         std::snprintf(buf, sizeof buf, "%.*f", 6 - exponent, value);
         std::string s = TrimZeros(buf);
         return s == "-0" ? "0" : s;
