@@ -1,0 +1,58 @@
+#include "platform/scene/MethodArgument.h"
+
+namespace Platform {
+
+const char* ArgKindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::String:
+            return "string";
+        case ArgKind::Object:
+            return "object";
+    }
+    return "?";
+}
+
+MethodArgument MethodArgument::Bool(bool v) {
+    MethodArgument a;
+    a.kind = ArgKind::Bool;
+    a.boolValue = v;
+    return a;
+}
+
+MethodArgument MethodArgument::Int(int v) {
+    MethodArgument a;
+    a.kind = ArgKind::Int;
+    a.intValue = v;
+    return a;
+}
+
+MethodArgument MethodArgument::Float(float v) {
+    MethodArgument a;
+    a.kind = ArgKind::Float;
+    a.floatValue = v;
+    return a;
+}
+
+MethodArgument MethodArgument::String(std::string v) {
+    MethodArgument a;
+    a.kind = ArgKind::String;
+    a.stringValue = std::move(v);
+    return a;
+}
+
+MethodArgument MethodArgument::ObjectArg(Object* v) {
+    MethodArgument a;
+    a.kind = ArgKind::Object;
+    a.objectValue = Ref<Object>(v);
+    return a;
+}
+
+}  // namespace Platform
