@@ -1,0 +1,114 @@
+#include "platform/prefs/PreferenceFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace Platform {
+
+namespace {
+
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+std::string Reason(const std::string& what, const std::string& path, int err) {
+    return what + " '" + path + "': " + std::strerror(err);
+}
+
+// Creates one folder with exactly `mode` (mkdir's mode is narrowed by the umask).
+FileResult MakeFolder(const std::string& dir) {
+    if (::mkdir(dir.c_str(), kFolderMode) == 0) {
+        if (::chmod(dir.c_str(), kFolderMode) != 0) {
+            return FileResult::Fail(Reason("cannot set mode 0700 on", dir, errno));
+        }
+        return FileResult::Ok();
+    }
+    int err = errno;
+    struct stat st {};
+    if (err == EEXIST && ::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return FileResult::Ok();
+        return FileResult::Fail("'" + dir + "' exists and is not a folder");
+    }
+    return FileResult::Fail(Reason("cannot create folder", dir, err));
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+}  // namespace
+
+FileResult PreferenceFiles::CreatePrivateFolder(const std::string& dir) {
+    if (dir.empty())
+        return FileResult::Fail("the data folder name is empty");
+    // Walk the prefixes "/a", "/a/b", ... so that every missing parent gets the same mode.
+    for (size_t pos = dir.find('/', 1); pos != std::string::npos; pos = dir.find('/', pos + 1)) {
+        if (dir[pos - 1] == '/')
+            continue;
+        FileResult r = MakeFolder(dir.substr(0, pos));
+        if (!r.ok)
+            return r;
+    }
+    if (dir.back() == '/')
+        return FileResult::Ok();
+    return MakeFolder(dir);
+}
+
+FileResult PreferenceFiles::PreparePrivateFile(const std::string& path) {
+    // A file of ours with a narrower mode (say 0400) would not open for writing: widen it first.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != kFileMode) {
+        ::chmod(path.c_str(), kFileMode);
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
+    if (fd < 0)
+        return FileResult::Fail(Reason("cannot open", path, errno));
+    int result = ::fchmod(fd, kFileMode);
+    int err = errno;
+    ::close(fd);
+    if (result != 0)
+        return FileResult::Fail(Reason("cannot set mode 0600 on", path, err));
+    return FileResult::Ok();
+}
+
+bool PreferenceFiles::Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+FileResult PreferenceFiles::MoveAside(const std::string& path) {
+    const std::string base = path + ".corrupt-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        return FileResult::Fail(Reason("cannot rename", path, errno));
+    }
+    // A write-ahead log left by the damaged file belongs to it, not to the fresh store.
+    const std::string wal = path + "-wal";
+    if (Exists(wal) && ::rename(wal.c_str(), (target + "-wal").c_str()) != 0) {
+        ::unlink(wal.c_str());
+    }
+    ::unlink((path + "-shm").c_str());
+    return FileResult::Ok(target);
+}
+
+int PreferenceFiles::ModeOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+}  // namespace Platform

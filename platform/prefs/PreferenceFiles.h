@@ -1,0 +1,44 @@
+// PreferenceFiles: the file-system side of the shipped preference store. Creates the private data
+// folder (0700), keeps the store file private (0600), and moves a damaged store file aside under
+// a timestamped name so the player's old data is never overwritten. POSIX only; relies on
+// nothing else in the engine.
+#pragma once
+
+#include <string>
+
+namespace Platform {
+
+// The outcome of a file operation: ok, or the reason it failed (for the log line).
+struct FileResult {
+    bool ok = true;
+    std::string error;
+    // The new name, for MoveAside.
+    std::string path;
+
+    static FileResult Ok(std::string path = {}) { return {true, {}, std::move(path)}; }
+    static FileResult Fail(std::string error) { return {false, std::move(error), {}}; }
+};
+
+class PreferenceFiles {
+public:
+    // Creates `dir` and every missing parent with mode 0700; folders that exist are left as they
+    // are (the player may have chosen a shared one with --data-dir).
+    static FileResult CreatePrivateFolder(const std::string& dir);
+
+    // Creates `path` empty with mode 0600 when it is missing; sets an existing regular file to
+    // 0600 and checks that it opens for reading and writing (the reason when it does not).
+    static FileResult PreparePrivateFile(const std::string& path);
+
+    // Whether `path` exists at all (a dangling link counts as present).
+    static bool Exists(const std::string& path);
+
+    // Renames `path` to "<path>.corrupt-YYYYMMDDTHHMMSSZ" (UTC; "-2", "-3"... appended when that
+    // name is taken), taking its "-wal" companion along under the same new name plus "-wal" and
+    // removing its "-shm" index, which SQLite rebuilds. The result carries the new name.
+    static FileResult MoveAside(const std::string& path);
+
+    // The file mode bits (0777 part) of `path`, or -1 when it cannot be read.
+    static int ModeOf(const std::string& path);
+};
+
+}  // namespace Platform

@@ -1,0 +1,270 @@
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceFiles.h"
+
+namespace Platform {
+
+namespace {
+
+// The type tag stored beside each value. The value column has no declared type, so SQLite keeps
+// what is bound (integer, real or text) without conversion.
+enum TypeTag : int { kIntTag = 0, kFloatTag = 1, kStringTag = 2 };
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+
+// Errors that say the file is not a usable store (as opposed to a busy, full or failing disk,
+// which must leave the file alone).
+bool MeansNotAStore(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+           primary == SQLITE_ERROR;
+}
+
+// Runs a statement that returns at most one interesting text cell (a pragma's answer).
+int ExecText(sqlite3* db, const char* sql, std::string* answer) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (answer && answer->empty() && sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+            *answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string TextColumn(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(row, column))) : std::string();
+}
+
+// The stored value as its tagged type, or nothing when it does not fit.
+std::optional<PrefValue> DecodeValue(int tag, sqlite3_stmt* row) {
+    int kind = sqlite3_column_type(row, 2);
+    if (tag == kIntTag && kind == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(row, 2);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+            return std::nullopt;
+        }
+        return PrefValue(int32_t(v));
+    }
+    if (tag == kFloatTag && (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER)) {
+        double v = sqlite3_column_double(row, 2);
+        if (std::isfinite(v) && std::fabs(v) > double(FLT_MAX))
+            return std::nullopt;
+        return PrefValue(float(v));
+    }
+    // SQLite stores a NaN as NULL.
+    if (tag == kFloatTag && kind == SQLITE_NULL) {
+        return PrefValue(std::numeric_limits<float>::quiet_NaN());
+    }
+    if (tag == kStringTag && kind == SQLITE_TEXT)
+        return PrefValue(TextColumn(row, 2));
+    return std::nullopt;
+}
+
+const char* TagName(int tag) {
+    switch (tag) {
+        case kIntTag:
+            return "integer";
+        case kFloatTag:
+            return "float";
+        case kStringTag:
+            return "string";
+        default:
+            return "known type";
+    }
+}
+
+// sqlite3_bind_text treats a null pointer as SQL NULL; an empty view may have one.
+const char* NonNull(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move(path)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    Disconnect();
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& dataDir) {
+    FileResult folder = PreferenceFiles::CreatePrivateFolder(dataDir);
+    if (!folder.ok) {
+        Log::Error("[prefs] cannot use the data folder '" + dataDir + "': " + folder.error);
+        return nullptr;
+    }
+    std::string dir = dataDir;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(dir + "/" + kFileName));
+    const std::string& path = store->path_;
+
+    bool existed = PreferenceFiles::Exists(path);
+    Attempt attempt;
+    FileResult file = PreferenceFiles::PreparePrivateFile(path);
+    if (!file.ok) {
+        attempt = {existed ? OpenStatus::NotAStore : OpenStatus::Failed, file.error};
+    } else {
+        attempt = store->Connect();
+    }
+    if (attempt.status == OpenStatus::NotAStore) {
+        store->Disconnect();
+        FileResult moved = PreferenceFiles::MoveAside(path);
+        if (!moved.ok) {
+            Log::Error("[prefs] cannot read preference file '" + path + "' (" + attempt.reason +
+                       ") and cannot move it aside: " + moved.error);
+            return nullptr;
+        }
+        Log::Error("[prefs] cannot read preference file '" + path + "' (" + attempt.reason +
+                   "); moved it to '" + moved.path + "' and started from defaults");
+        file = PreferenceFiles::PreparePrivateFile(path);
+        attempt = file.ok ? store->Connect() : Attempt{OpenStatus::Failed, file.error};
+    }
+    if (attempt.status != OpenStatus::Ok) {
+        Log::Error("[prefs] cannot open preference file '" + path + "': " + attempt.reason);
+        return nullptr;
+    }
+    return store;
+}
+
+std::unique_ptr<PreferenceStore> SqlitePreferenceStore::OpenOrInMemory(const std::string& dataDir) {
+    if (auto store = Open(dataDir))
+        return store;
+    Log::Warning("[prefs] keeping settings in memory: they will not be saved this session");
+    return std::make_unique<MemoryPreferenceStore>();
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
+    auto fail = [this](int rc) {
+        std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return Attempt{MeansNotAStore(rc) ? OpenStatus::NotAStore : OpenStatus::Failed, reason};
+    };
+    // One connection, used from the main thread only: SQLite's own mutexes are not needed.
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // Everything that could show the file is not a store runs before the first write to it, so
+    // a file that gets moved aside keeps the bytes it had.
+    std::string check;
+    if ((rc = ExecText(db_, "PRAGMA quick_check(1)", &check)) != SQLITE_OK)
+        return fail(rc);
+    if (check != "ok")
+        return {OpenStatus::NotAStore, "damaged: " + check};
+    if ((rc = ExecText(db_, kCreateTable, nullptr)) != SQLITE_OK)
+        return fail(rc);
+    for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kErase, &erase_}}) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(rc);
+    }
+    Attempt loaded = LoadMirror();
+    if (loaded.status != OpenStatus::Ok)
+        return loaded;
+
+    std::string mode;
+    if ((rc = ExecText(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
+        return fail(rc);
+    if (mode != "wal")
+        return {OpenStatus::Failed, "cannot switch the journal to WAL"};
+    if ((rc = ExecText(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
+        return fail(rc);
+    return {};
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::LoadMirror() {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW)
+            LoadRow(select);
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) {
+        mirror_.clear();
+        return {MeansNotAStore(rc) ? OpenStatus::NotAStore : OpenStatus::Failed,
+                sqlite3_errmsg(db_)};
+    }
+    return {};
+}
+
+void SqlitePreferenceStore::LoadRow(sqlite3_stmt* row) {
+    std::string key = TextColumn(row, 0);
+    int tag = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int(row, 1) : -1;
+    std::optional<PrefValue> value = DecodeValue(tag, row);
+    if (!value) {
+        Log::Warning("[prefs] ignoring key '" + key + "' in '" + path_ +
+                     "': its stored value is not a valid " + TagName(tag));
+        return;
+    }
+    mirror_.insert_or_assign(std::move(key), std::move(*value));
+}
+
+void SqlitePreferenceStore::Disconnect() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(erase_);
+    upsert_ = erase_ = nullptr;
+    // Closing checkpoints the log into the main file.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqlitePreferenceStore::Commit(std::string_view key, const PrefValue& value) {
+    if (!upsert_)
+        return false;
+    sqlite3_bind_text64(upsert_, 1, NonNull(key), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(upsert_, 2, kIntTag);
+        sqlite3_bind_int(upsert_, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(upsert_, 2, kFloatTag);
+        sqlite3_bind_double(upsert_, 3, double(*f));
+    } else {
+        const auto& s = std::get<std::string>(value);
+        sqlite3_bind_int(upsert_, 2, kStringTag);
+        sqlite3_bind_text64(upsert_, 3, s.c_str(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    return Finish(upsert_, key, "save");
+}
+
+bool SqlitePreferenceStore::CommitErase(std::string_view key) {
+    if (!erase_)
+        return false;
+    sqlite3_bind_text64(erase_, 1, NonNull(key), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return Finish(erase_, key, "delete");
+}
+
+// Runs a write in its own transaction; the commit is done when sqlite3_step answers.
+bool SqlitePreferenceStore::Finish(sqlite3_stmt* statement, std::string_view key,
+                                   const char* action) {
+    int rc = sqlite3_step(statement);
+    std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    if (rc == SQLITE_DONE)
+        return true;
+    Log::Error(std::string("[prefs] cannot ") + action + " key '" + std::string(key) + "' in '" +
+               path_ + "': " + error);
+    return false;
+}
+
+}  // namespace Platform

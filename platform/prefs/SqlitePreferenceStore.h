@@ -1,0 +1,77 @@
+// SqlitePreferenceStore: the shipped preference store, one SQLite file "prefs.sqlite3" in the
+// data folder holding one row per key (key, type tag, value).
+//
+// Durability: the file is in WAL mode with synchronous=NORMAL, and every setter is its own
+// transaction, committed before the setter returns. A commit in WAL mode is a write() of the
+// log frames into the operating system's cache, so an abrupt end of the process (a crash, a
+// SIGKILL) loses nothing that was committed and never leaves the file half-written; only a power
+// loss or a kernel crash can roll back the last few commits, which is the trade taken for a write
+// three times cheaper than synchronous=FULL.
+//
+// Reads come from the in-memory mirror filled when the file is opened. SQL is fixed text with
+// bound parameters: keys and values never become part of a statement. The folder is created
+// 0700, the file kept 0600 (SQLite gives its -wal and -shm files the same mode).
+//
+// A file that cannot be read as a store (not an SQLite file, damaged, of another layout, or not
+// openable at all) is moved aside under a timestamped name, the store starts empty, and one error
+// line names both files. A row whose value does not fit its type is skipped with a warning, so it
+// reads as the default. Main thread only; no other part of the program includes SQLite.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Platform {
+
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    static constexpr const char* kFileName = "prefs.sqlite3";
+    // How long a write waits for another process that holds the file's write lock.
+    static constexpr int kBusyTimeoutMs = 2000;
+
+    // Opens "<dataDir>/prefs.sqlite3", creating the folder and the file as needed. Null (with an
+    // error line) when the folder or the file cannot be used at all; the file is then untouched.
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& dataDir);
+
+    // Open, or else an in-memory store (with a warning that settings are not saved this run), so
+    // the program always has a store.
+    static std::unique_ptr<PreferenceStore> OpenOrInMemory(const std::string& dataDir);
+
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    // The store file's full path.
+    const std::string& Path() const { return path_; }
+
+protected:
+    bool Commit(std::string_view key, const PrefValue& value) override;
+    bool CommitErase(std::string_view key) override;
+
+private:
+    enum class OpenStatus { Ok, NotAStore, Failed };
+    struct Attempt {
+        OpenStatus status = OpenStatus::Ok;
+        std::string reason;
+    };
+
+    explicit SqlitePreferenceStore(std::string path);
+    Attempt Connect();
+    Attempt LoadMirror();
+    void LoadRow(sqlite3_stmt* row);
+    void Disconnect();
+    bool Finish(sqlite3_stmt* statement, std::string_view key, const char* action);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+};
+
+}  // namespace Platform

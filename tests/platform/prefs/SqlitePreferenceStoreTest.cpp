@@ -1,0 +1,362 @@
+// The shipped SQLite store: what survives a reopen and a killed process, file permissions, and
+// damaged files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Platform::LogLevel;
+using Platform::PrefValue;
+using Platform::SqlitePreferenceStore;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// Runs SQL on a store file directly, to make files the game itself would never write.
+void RunSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+bool SameValue(const PrefValue& a, const PrefValue& b) {
+    const float* fa = std::get_if<float>(&a);
+    const float* fb = std::get_if<float>(&b);
+    if (fa && fb) {
+        return std::memcmp(fa, fb, sizeof(float)) == 0 || (std::isnan(*fa) && std::isnan(*fb));
+    }
+    return a == b;
+}
+
+class SqliteStoreTest : public TestSupport::EngineFixture {
+protected:
+    std::unique_ptr<SqlitePreferenceStore> Open() {
+        auto store = SqlitePreferenceStore::Open(dir.Path());
+        EXPECT_TRUE(store) << "store did not open in " << dir.Path();
+        return store;
+    }
+    std::string StorePath() const { return dir / SqlitePreferenceStore::kFileName; }
+    int Errors() const { return int(engine->GetLogger().Count(LogLevel::Error, "[prefs]")); }
+    int MovedAside() const {
+        int moved = 0;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal"))
+                ++moved;
+        }
+        return moved;
+    }
+
+    TestSupport::TempDir dir;
+};
+
+TEST_F(SqliteStoreTest, EveryValueAndAwkwardKeySurvivesAReopen) {
+    using namespace std::string_literals;
+    const std::vector<std::pair<std::string, PrefValue>> values = {
+        {"Cash", PrefValue(12.9f)},
+        {"", PrefValue(int32_t(1))},
+        {"it's", PrefValue("a 'quoted' \"value\""s)},
+        {"'); DROP TABLE prefs; --", PrefValue(int32_t(6676))},
+        {"Vehicle0", PrefValue(std::numeric_limits<int32_t>::min())},
+        {"Vehicle1", PrefValue(std::numeric_limits<int32_t>::max())},
+        {"nul\0key"s, PrefValue("nul\0value"s)},
+        {"schlüssel", PrefValue("wert ✓"s)},
+        {"empty", PrefValue(""s)},
+        {"numeric text", PrefValue("123"s)},
+        {"-3.7", PrefValue(-3.7f)},
+        {"negative zero", PrefValue(-0.0f)},
+        {"inf", PrefValue(std::numeric_limits<float>::infinity())},
+        {"nan", PrefValue(std::numeric_limits<float>::quiet_NaN())},
+        {"smallest", PrefValue(std::numeric_limits<float>::denorm_min())},
+    };
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->SetInt("deleted", 5);
+        for (const auto& [key, value] : values) {
+            std::visit(
+                [&, k = key](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int32_t>)
+                        store->SetInt(k, v);
+                    if constexpr (std::is_same_v<T, float>)
+                        store->SetFloat(k, v);
+                    if constexpr (std::is_same_v<T, std::string>)
+                        store->SetString(k, v);
+                },
+                value);
+        }
+        store->DeleteKey("deleted");
+    }
+    auto reopened = Open();
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->All().size(), values.size());
+    for (const auto& [key, value] : values) {
+        auto it = reopened->All().find(key);
+        ASSERT_NE(it, reopened->All().end()) << key;
+        EXPECT_TRUE(SameValue(it->second, value)) << key;
+    }
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_FALSE(LogCapture().Contains(LogLevel::Warning, "[prefs]"));
+}
+
+TEST_F(SqliteStoreTest, FoldersItCreatesAreOwnerOnlyAndTheFilesAre0600) {
+    const std::string nested = dir / "xdg/stuntdrive";
+    ::chmod(dir.Path().c_str(), 0755);
+    auto store = SqlitePreferenceStore::Open(nested);
+    ASSERT_TRUE(store);
+    store->SetInt("Music", 6676);
+
+    EXPECT_EQ(ModeOf(dir.Path()), 0755) << "a folder that existed keeps its mode";
+    EXPECT_EQ(ModeOf(dir / "xdg"), 0700);
+    EXPECT_EQ(ModeOf(nested), 0700);
+    EXPECT_EQ(ModeOf(store->Path()), 0600);
+    EXPECT_EQ(ModeOf(store->Path() + "-wal"), 0600);
+    EXPECT_EQ(ModeOf(store->Path() + "-shm"), 0600);
+
+    store.reset();
+    ::chmod((nested + "/prefs.sqlite3").c_str(), 0644);
+    store = SqlitePreferenceStore::Open(nested);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(ModeOf(store->Path()), 0600) << "an existing file is made private again";
+    EXPECT_EQ(store->GetInt("Music"), 6676);
+}
+
+TEST_F(SqliteStoreTest, RowsWhoseValueDoesNotFitTheirTypeReadAsAbsent) {
+    { ASSERT_TRUE(Open()); }
+    RunSql(StorePath(),
+           "INSERT INTO prefs VALUES ('good', 0, 6676);"
+           "INSERT INTO prefs VALUES ('text as int', 0, 'six');"
+           "INSERT INTO prefs VALUES ('int too wide', 0, 1099511627776);"
+           "INSERT INTO prefs VALUES ('float too wide', 1, 1e300);"
+           "INSERT INTO prefs VALUES ('text as float', 1, 'x');"
+           "INSERT INTO prefs VALUES ('int as text', 2, 5);"
+           "INSERT INTO prefs VALUES ('unknown type', 7, 5);"
+           "INSERT INTO prefs VALUES ('blob', 2, x'00ff');");
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->All().size(), 1u);
+    EXPECT_EQ(store->GetInt("good"), 6676);
+    EXPECT_EQ(store->GetInt("int too wide", -1), -1);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Warning, "[prefs] ignoring key"), 7);
+    EXPECT_THAT(LogCapture().Captured(),
+                testing::Contains(testing::Field(&Platform::LogEntry::message,
+                                                 testing::HasSubstr("'int too wide'"))));
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(MovedAside(), 0) << "a readable file stays where it is";
+}
+
+// The quoted name after "moved it to" in an error line.
+std::string MovedName(const std::string& line) {
+    const std::string marker = "moved it to '";
+    size_t start = line.find(marker);
+    if (start == std::string::npos)
+        return "";
+    start += marker.size();
+    return line.substr(start, line.find('\'', start) - start);
+}
+
+// "<original>.corrupt-YYYYMMDDTHHMMSSZ", optionally followed by "-<n>".
+bool IsTimestampedName(const std::string& name, const std::string& original) {
+    const std::string prefix = original + ".corrupt-";
+    if (!name.starts_with(prefix))
+        return false;
+    const std::string stamp = name.substr(prefix.size());
+    const std::string shape =
+        "dddddddd"
+        "Tdddddd"
+        "Z";
+    if (stamp.size() < shape.size())
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        bool digit = std::isdigit(static_cast<unsigned char>(stamp[i]));
+        if (shape[i] == 'd' ? !digit : stamp[i] != shape[i])
+            return false;
+    }
+    const std::string rest = stamp.substr(shape.size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
+                            rest.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+struct DamagedFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+void PrintTo(const DamagedFile& file, std::ostream* out) {
+    *out << file.name;
+}
+
+class DamagedFileTest : public SqliteStoreTest,
+                        public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsFromDefaults) {
+    GetParam().make(StorePath());
+    const bool wasFile = fs::is_regular_file(StorePath());
+    const std::string before = wasFile ? ReadFile(StorePath()) : "";
+
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_EQ(store->GetInt("Music"), 0);
+
+    // One error line naming the file and where it went.
+    auto errors = LogCapture().Captured();
+    std::erase_if(errors, [](const auto& e) { return e.level != LogLevel::Error; });
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string moved = MovedName(errors[0].message);
+    ASSERT_TRUE(IsTimestampedName(moved, StorePath())) << errors[0].message;
+    EXPECT_NE(errors[0].message.find("'" + StorePath() + "'"), std::string::npos);
+    ASSERT_TRUE(fs::exists(moved));
+    if (wasFile) {
+        EXPECT_EQ(ReadFile(moved), before) << "the old bytes are kept";
+    }
+
+    // The fresh store works and keeps what it is given.
+    store->SetInt("Music", 6676);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Music"), 6676);
+    EXPECT_EQ(Errors(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileTest,
+    ::testing::Values(
+        DamagedFile{"Garbage",
+                    [](const std::string& path) {
+                        WriteFile(path, std::string(3000, '\x5a') + "not a preference file");
+                    }},
+        DamagedFile{
+            "BrokenHeader",
+            [](const std::string& path) {
+                SqlitePreferenceStore::Open(fs::path(path).parent_path())->SetInt("Cash", 1);
+                std::string bytes = ReadFile(path);
+                bytes[14] = '9';  // "SQLite format 3" becomes an unknown format
+                WriteFile(path, bytes);
+            }},
+        DamagedFile{"OtherLayout",
+                    [](const std::string& path) {
+                        RunSql(path, "CREATE TABLE prefs (name TEXT, data BLOB);");
+                    }},
+        DamagedFile{"FolderInItsPlace",
+                    [](const std::string& path) { fs::create_directory(path); }}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, TwoDamagedFilesInOneSecondGetTheirOwnNames) {
+    for (int i = 0; i < 2; ++i) {
+        WriteFile(StorePath(), "garbage " + std::to_string(i));
+        ASSERT_TRUE(Open());
+    }
+    EXPECT_EQ(MovedAside(), 2);
+    EXPECT_EQ(Errors(), 2);
+}
+
+TEST_F(SqliteStoreTest, AnUnusableFolderFallsBackToMemoryWithAnError) {
+    WriteFile(dir / "file", "x");
+    EXPECT_FALSE(SqlitePreferenceStore::Open(dir / "file/sub"));
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "file/sub"));
+
+    auto store = SqlitePreferenceStore::OpenOrInMemory(dir / "file/sub");
+    ASSERT_TRUE(store);
+    store->SetInt("Vibration", 6676);
+    EXPECT_EQ(store->GetInt("Vibration"), 6676);
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "not be saved"));
+    EXPECT_EQ(ReadFile(dir / "file"), "x");
+}
+
+// The child writes without end and reports each write over a pipe once its setter has returned;
+// the parent kills it mid-stream and expects every reported value in the file.
+[[noreturn]] void WriteUntilKilled(const std::string& dataDir, int report) {
+    auto store = SqlitePreferenceStore::Open(dataDir);
+    if (!store)
+        ::_exit(3);
+    for (int32_t i = 0;; ++i) {
+        store->SetInt("Key" + std::to_string(i % 100), i);
+        store->SetFloat("Cash", float(i));
+        store->SetString("Last", std::to_string(i));
+        if (::write(report, &i, sizeof i) != sizeof i)
+            ::_exit(4);
+    }
+}
+
+TEST_F(SqliteStoreTest, ValuesCommittedBeforeASigkillAreAllThere) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        WriteUntilKilled(dir.Path(), fds[1]);
+    }
+    ::close(fds[1]);
+    struct Reaper {
+        explicit Reaper(pid_t p) : pid(p) {}
+        Reaper(const Reaper&) = delete;
+        pid_t pid;
+        ~Reaper() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    };
+    std::optional<Reaper> reaper(std::in_place, child);
+
+    // Enough writes that the log has been checkpointed into the main file a few times.
+    int32_t last = -1, next = 0;
+    while (last < 3000 && ::read(fds[0], &next, sizeof next) == sizeof next)
+        last = next;
+    ASSERT_EQ(last, 3000) << "the child stopped writing early";
+    reaper.reset();
+    while (::read(fds[0], &next, sizeof next) == sizeof next)
+        last = next;
+    ::close(fds[0]);
+
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(Errors(), 0);
+    // The child may have committed a little of the write after its last report.
+    const int32_t unreported = last + 1;
+    EXPECT_THAT(store->GetFloat("Cash"), testing::AnyOf(float(last), float(unreported)));
+    EXPECT_THAT(store->GetString("Last"),
+                testing::AnyOf(std::to_string(last), std::to_string(unreported)));
+    for (int32_t k = 0; k < 100; ++k) {
+        int32_t expected = last - ((last - k) % 100 + 100) % 100;
+        int32_t stored = store->GetInt("Key" + std::to_string(k), -1);
+        if (k == unreported % 100 && stored == unreported)
+            continue;
+        EXPECT_EQ(stored, expected) << "Key" << k;
+    }
+}
+
+}  // namespace
