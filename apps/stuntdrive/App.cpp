@@ -6,13 +6,15 @@
 
 #include "apps/stuntdrive/Options.h"
 #include "platform/engine/Engine.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
 
 namespace StuntDrive {
 
 using namespace Platform;
 
 std::string ResolveDataDir(const std::string& option) {
-    if (!option.empty()) return option;
+    if (!option.empty())
+        return option;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return std::string(xdg) + "/stuntdrive";
     }
@@ -38,8 +40,11 @@ int Run(const std::vector<std::string>& args) {
     EngineConfig config;
     config.seed = o.seed;
     Engine engine(config);
-    if (!o.logFile.empty() && !engine.GetLogger().OpenFile(o.logFile)) return 1;
-    if (o.offline) engine.App().OverrideReachability(NetworkReachability::NotReachable);
+    if (!o.logFile.empty() && !engine.GetLogger().OpenFile(o.logFile))
+        return 1;
+    engine.SetPrefs(SqlitePreferenceStore::OpenOrInMemory(ResolveDataDir(o.dataDir)));
+    if (o.offline)
+        engine.App().OverrideReachability(NetworkReachability::NotReachable);
     Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " headless");
     int64_t limit = o.frames ? *o.frames : o.seconds ? int64_t(*o.seconds * 60.0 + 0.5) : 600;
     for (int64_t f = 0; f < limit && !engine.App().QuitRequested(); ++f) {
