@@ -35,11 +35,13 @@ std::string Application::Identifier() {
 }
 
 void Application::OpenURL(std::string_view url) {
-    if (Application* app = CurrentApp()) app->Open(url);
+    if (Application* app = CurrentApp())
+        app->Open(url);
 }
 
 void Application::Quit() {
-    if (Application* app = CurrentApp()) app->RequestQuit();
+    if (Application* app = CurrentApp())
+        app->RequestQuit();
 }
 
 NetworkReachability Application::InternetReachability() {
@@ -49,11 +51,13 @@ NetworkReachability Application::InternetReachability() {
 
 bool Application::IsAcceptableUrl(std::string_view url, std::string_view storeScheme) {
     size_t colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
     std::string scheme = Lower(url.substr(0, colon));
     // Control characters and spaces never belong in an address handed to an opener.
     for (unsigned char c : url) {
-        if (c < 0x21 || c == 0x7f) return false;
+        if (c < 0x21 || c == 0x7f)
+            return false;
     }
     if (scheme == "http" || scheme == "https") {
         std::string_view rest = url.substr(colon + 1);
@@ -74,15 +78,18 @@ bool Application::Open(std::string_view url) {
         return true;
     }
     bool ok = opener_(std::string(url));
-    if (!ok) Log::Error("[app] could not open " + std::string(url));
+    if (!ok)
+        Log::Error("[app] could not open " + std::string(url));
     return ok;
 }
 
 void Application::RequestQuit() {
-    if (quitRequested_) return;
+    if (quitRequested_)
+        return;
     quitRequested_ = true;
     Log::Info("[app] quit requested");
-    if (quitHandler_) quitHandler_();
+    if (quitHandler_)
+        quitHandler_();
 }
 
 NetworkReachability Application::Reachability() const {
@@ -90,7 +97,8 @@ NetworkReachability Application::Reachability() const {
 }
 
 void Application::SetPaused(bool paused) {
-    if (paused_ == paused) return;
+    if (paused_ == paused)
+        return;
     paused_ = paused;
     engine_.BroadcastPause(paused);
 }

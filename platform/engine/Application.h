@@ -12,8 +12,11 @@
 
 namespace Platform {
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1,
-                                 ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 class Engine;
 

@@ -18,10 +18,13 @@ Component::~Component() {
         engine_->Routines().StopAll(*this);
         engine_->Invocations().Cancel(*this);
     }
-    if (engine_) engine_->UnregisterComponent(*this);
+    if (engine_)
+        engine_->UnregisterComponent(*this);
 }
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
@@ -36,9 +39,11 @@ std::string Component::DebugName() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (object_) Internal::Refresh(*this);
+    if (object_)
+        Internal::Refresh(*this);
 }
 
 void Component::Internal::Refresh(Component& c) {
@@ -47,19 +52,24 @@ void Component::Internal::Refresh(Component& c) {
     if (objectActive && !c.awoken_) {
         c.awoken_ = true;
         Engine::SafeCall(c, "Awake", [&] { c.Awake(); });
-        if (!self) return;
+        if (!self)
+            return;
         objectActive = c.object_->ActiveInHierarchy() && !c.destroying_;
     }
     bool want = objectActive && c.enabled_;
     if (want && !c.live_) {
         c.live_ = true;
-        if (!c.started_) c.engine_->QueueStart(c);
+        SetRuns(c, c.started_);
+        if (!c.started_)
+            c.engine_->QueueStart(c);
         Engine::SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
     } else if (!want && c.live_) {
         c.live_ = false;
+        SetRuns(c, false);
         Engine::SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
     }
-    if (!self) return;
+    if (!self)
+        return;
     // Routines end with their object's activity, not with the component's own flag.
     if (!c.object_->ActiveInHierarchy() && c.hasRoutines_) {
         c.hasRoutines_ = false;
@@ -67,21 +77,34 @@ void Component::Internal::Refresh(Component& c) {
     }
 }
 
+void Component::Internal::SetRuns(Component& c, bool runs) {
+    if (c.runs_ == runs)
+        return;
+    c.runs_ = runs;
+    if (c.engine_)
+        c.engine_->OnRunsChanged(c);
+}
+
 void Component::Internal::MarkDestroying(Component& c) {
-    if (c.destroying_) return;
+    if (c.destroying_)
+        return;
     c.destroying_ = true;
     if (c.live_) {
         c.live_ = false;
+        SetRuns(c, false);
         Engine::SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
     }
 }
 
 void Component::Internal::Finish(Component& c) {
-    if (c.finished_) return;
+    if (c.finished_)
+        return;
     c.finished_ = true;
     Ref<Component> self(&c);
-    if (c.awoken_) Engine::SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
-    if (!self) return;
+    if (c.awoken_)
+        Engine::SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+    if (!self)
+        return;
     c.engine_->Routines().StopAll(c);
     c.engine_->Invocations().Cancel(c);
 }
@@ -96,13 +119,18 @@ RoutineId Component::StartRoutine(Routine routine) {
     return engine_->Routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { engine_->Routines().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    engine_->Routines().Stop(id);
+}
 
-void Component::StopAllRoutines() { engine_->Routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    engine_->Routines().StopAll(*this);
+}
 
 void Component::ScheduleInvoke(MethodTable::Method method, float first, float interval,
                                bool repeat) {
-    if (destroying_) return;
+    if (destroying_)
+        return;
     if (repeat && !(interval > 0.0f)) {
         Log::Error("[engine] InvokeRepeating on " + DebugName() +
                    " needs an interval above 0; it runs once");
@@ -122,24 +150,31 @@ MethodTable::Method Component::Resolve(std::string_view methodName, const char* 
 }
 
 void Component::Invoke(std::string_view methodName, float seconds) {
-    if (auto m = Resolve(methodName, "Invoke")) ScheduleInvoke(m, seconds, 0, false);
+    if (auto m = Resolve(methodName, "Invoke"))
+        ScheduleInvoke(m, seconds, 0, false);
 }
 
 void Component::InvokeRepeating(std::string_view methodName, float first, float interval) {
-    if (auto m = Resolve(methodName, "InvokeRepeating")) ScheduleInvoke(m, first, interval, true);
+    if (auto m = Resolve(methodName, "InvokeRepeating"))
+        ScheduleInvoke(m, first, interval, true);
 }
 
-void Component::CancelInvoke() { engine_->Invocations().Cancel(*this); }
+void Component::CancelInvoke() {
+    engine_->Invocations().Cancel(*this);
+}
 
 void Component::CancelInvoke(std::string_view methodName) {
-    if (auto m = MethodTable::Find(*this, methodName)) engine_->Invocations().Cancel(*this, m);
+    if (auto m = MethodTable::Find(*this, methodName))
+        engine_->Invocations().Cancel(*this, m);
 }
 
 void Component::CancelInvokeMethod(MethodTable::Method method) {
     engine_->Invocations().Cancel(*this, method);
 }
 
-bool Component::IsInvoking() const { return engine_->Invocations().IsPending(*this); }
+bool Component::IsInvoking() const {
+    return engine_->Invocations().IsPending(*this);
+}
 
 bool Component::IsInvoking(std::string_view methodName) const {
     auto m = MethodTable::Find(*this, methodName);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Ref.h"
 #include "platform/engine/MethodTable.h"
@@ -25,6 +26,15 @@ class Transform;
 class Collider;
 struct Collision;
 class Engine;
+
+// The per-frame calls, as bits of a component's call mask.
+enum : uint8_t {
+    kCallsFixedUpdate = 1,
+    kCallsUpdate = 2,
+    kCallsLateUpdate = 4,
+    kCallsAll = 7,
+};
+inline constexpr int kPhaseCount = 3;  // FixedUpdate, Update, LateUpdate
 
 class Component : public Object {
 public:
@@ -103,8 +113,22 @@ public:
         static bool IsDestroying(const Component& c) { return c.destroying_ || c.pendingDestroy_; }
         static void SetPendingDestroy(Component& c) { c.pendingDestroy_ = true; }
         static bool Started(const Component& c) { return c.started_; }
-        static void SetStarted(Component& c) { c.started_ = true; }
+        static void SetStarted(Component& c) {
+            c.started_ = true;
+            SetRuns(c, c.live_);
+        }
+        // Keeps the engine's per-frame call lists in step with the flag.
+        static void SetRuns(Component& c, bool runs);
+        static uint64_t& CreationSeq(Component& c) { return c.creationSeq_; }
+        // Live and started: the per-frame calls reach it.
+        static bool Runs(const Component& c) { return c.runs_; }
         static size_t& EngineIndex(Component& c) { return c.engineIndex_; }
+        static size_t& PhaseIndex(Component& c, int phase) { return c.phaseIndex_[phase]; }
+        static uint8_t CallMask(const Component& c) { return c.callMask_; }
+        // Invocations of this component waiting in the engine's Invoker (kept by the Invoker).
+        static uint32_t& PendingInvokes(Component& c) { return c.pendingInvokes_; }
+        static uint32_t PendingInvokes(const Component& c) { return c.pendingInvokes_; }
+        static void SetCallMask(Component& c, uint8_t mask) { c.callMask_ = mask; }
     };
 
 private:
@@ -118,20 +142,44 @@ private:
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
-    bool live_ = false;       // OnEnable delivered and no OnDisable since
+    bool live_ = false;  // OnEnable delivered and no OnDisable since
     bool awoken_ = false;
     bool started_ = false;
+    bool runs_ = false;  // live_ && started_, the one flag the frame loop reads
     bool destroying_ = false;
     bool pendingDestroy_ = false;
     bool finished_ = false;
     bool hasRoutines_ = false;
     Engine* engine_ = nullptr;
     size_t engineIndex_ = SIZE_MAX;  // slot in the engine's component list
+    // Which of the per-frame calls the type overrides (CallMaskOf); the engine keeps one list
+    // per call and never visits a component that does not override it.
+    uint8_t callMask_ = kCallsAll;
+    uint32_t pendingInvokes_ = 0;
+    uint64_t creationSeq_ = 0;  // order of registration with the engine
+    size_t phaseIndex_[kPhaseCount] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
 };
 
 }  // namespace Platform
 
 #include "platform/engine/SceneObject.h"
+
+namespace Platform {
+// The per-frame calls that T overrides: &T::Update names Component::Update only when neither T
+// nor a base between them declares its own.
+template <class T>
+constexpr uint8_t CallMaskOf() {
+    using Plain = void (Component::*)();
+    uint8_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>)
+        mask |= kCallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Plain>)
+        mask |= kCallsUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>)
+        mask |= kCallsLateUpdate;
+    return mask;
+}
+}  // namespace Platform
 
 template <class T>
 T* Platform::Component::GetComponent() const {

@@ -9,9 +9,13 @@ namespace {
 thread_local Engine* gCurrent = nullptr;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
-void Engine::MakeCurrent() { gCurrent = this; }
+void Engine::MakeCurrent() {
+    gCurrent = this;
+}
 
 Engine::Engine(const EngineConfig& config)
     : config_(config),
@@ -32,17 +36,20 @@ Engine::~Engine() {
     RunDeferredDestruction();
     routines_.Clear();
     invoker_.Clear();
-    for (auto* system : systems_) system->OnShutdown();
+    for (auto* system : systems_)
+        system->OnShutdown();
     systems_.clear();
     // Services go in reverse order of addition: later ones may use earlier ones.
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     serviceIndex_.clear();
     scenes_.reset();
     gCurrent = outer == this ? previous_ : outer;
 }
 
 void Engine::SetPrefs(std::unique_ptr<PreferenceStore> store) {
-    if (store) prefs_ = std::move(store);
+    if (store)
+        prefs_ = std::move(store);
 }
 
 void Engine::RemoveSystem(EngineSystem& system) {
@@ -55,8 +62,68 @@ void Engine::ReportThrow(Component& c, const char* what, const char* message) {
 
 void Engine::RegisterComponent(Component& c) {
     Component::Internal::EngineIndex(c) = components_.size();
+    Component::Internal::CreationSeq(c) = nextCreationSeq_++;
     components_.push_back(&c);
     ++liveComponents_;
+}
+
+void Engine::OnRunsChanged(Component& c) {
+    const uint8_t mask = Component::Internal::CallMask(c);
+    const bool runs = Component::Internal::Runs(c);
+    for (int p = 0; p < kPhaseCount; ++p) {
+        if (!(mask & (1u << p)))
+            continue;
+        size_t& slot = Component::Internal::PhaseIndex(c, p);
+        if (runs) {
+            if (slot == SIZE_MAX)
+                joining_[p].emplace_back(&c);
+        } else if (slot != SIZE_MAX) {
+            if (slot < phases_[p].size() && phases_[p][slot] == &c)
+                phases_[p][slot] = nullptr;
+            slot = SIZE_MAX;
+            needsCompaction_ = true;
+        }
+    }
+}
+
+void Engine::MergeJoining(int phase) {
+    std::vector<Ref<Component>>& joining = joining_[phase];
+    std::vector<Component*>& list = phases_[phase];
+    std::vector<Component*> incoming;
+    incoming.reserve(joining.size());
+    for (auto& ref : joining) {
+        Component* c = ref.Get();
+        if (!c || !Component::Internal::Runs(*c))
+            continue;
+        size_t& slot = Component::Internal::PhaseIndex(*c, phase);
+        if (slot != SIZE_MAX)
+            continue;  // already in (joined twice)
+        slot = 0;      // marks it taken; the real index is set below
+        incoming.push_back(c);
+    }
+    joining.clear();
+    if (incoming.empty())
+        return;
+    auto bySeq = [](Component* a, Component* b) {
+        return Component::Internal::CreationSeq(*a) < Component::Internal::CreationSeq(*b);
+    };
+    std::sort(incoming.begin(), incoming.end(), bySeq);
+    std::vector<Component*> merged;
+    merged.reserve(list.size() + incoming.size());
+    size_t j = 0;
+    for (Component* c : list) {
+        if (!c)
+            continue;
+        while (j < incoming.size() && bySeq(incoming[j], c))
+            merged.push_back(incoming[j++]);
+        merged.push_back(c);
+    }
+    while (j < incoming.size())
+        merged.push_back(incoming[j++]);
+    for (size_t i = 0; i < merged.size(); ++i) {
+        Component::Internal::PhaseIndex(*merged[i], phase) = i;
+    }
+    list.swap(merged);
 }
 
 void Engine::UnregisterComponent(Component& c) {
@@ -67,11 +134,21 @@ void Engine::UnregisterComponent(Component& c) {
         --liveComponents_;
     }
     index = SIZE_MAX;
+    for (int p = 0; p < kPhaseCount; ++p) {
+        size_t& slot = Component::Internal::PhaseIndex(c, p);
+        if (slot < phases_[p].size() && phases_[p][slot] == &c)
+            phases_[p][slot] = nullptr;
+        slot = SIZE_MAX;
+    }
 }
 
-void Engine::QueueStart(Component& c) { startQueue_.emplace_back(&c); }
+void Engine::QueueStart(Component& c) {
+    startQueue_.emplace_back(&c);
+}
 
-void Engine::QueueDestroy(SceneObject& o) { destroyQueue_.push_back(o.Handle()); }
+void Engine::QueueDestroy(SceneObject& o) {
+    destroyQueue_.push_back(o.Handle());
+}
 
 void Engine::QueueDestroy(Component& c) {
     Component::Internal::SetPendingDestroy(c);
@@ -79,22 +156,28 @@ void Engine::QueueDestroy(Component& c) {
 }
 
 template <class F>
-void Engine::ForEachLive(const char* what, F&& f) {
+void Engine::ForEachLive(int phase, const char* what, F&& f) {
     // Components created during the loop wait for the next frame (they have not started).
     // The try block sits outside the loop: no cost per call until something throws.
-    const size_t n = components_.size();
+    if (!joining_[phase].empty())
+        MergeJoining(phase);
+    std::vector<Component*>& list = phases_[phase];
+    const size_t n = list.size();
     size_t i = 0;
     while (i < n) {
         try {
             for (; i < n; ++i) {
-                Component* c = components_[i];
-                if (c && c->IsActiveAndEnabled() && Component::Internal::Started(*c)) f(*c);
+                Component* c = list[i];
+                if (c)
+                    f(*c);
             }
         } catch (const std::exception& e) {
-            if (components_[i]) ReportThrow(*components_[i], what, e.what());
+            if (list[i])
+                ReportThrow(*list[i], what, e.what());
             ++i;
         } catch (...) {
-            if (components_[i]) ReportThrow(*components_[i], what, "unknown exception");
+            if (list[i])
+                ReportThrow(*list[i], what, "unknown exception");
             ++i;
         }
     }
@@ -128,19 +211,23 @@ void Engine::RunFixedSteps() {
         time_.fixedAccumulator -= kStep;
         time_.fixedTime += kStep;
         time_.inFixedStep = true;
-        ForEachLive("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
-        for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->OnFixedStep(float(kStep));
+        ForEachLive(kPhaseFixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        for (size_t s = 0; s < systems_.size(); ++s)
+            systems_[s]->OnFixedStep(float(kStep));
         time_.inFixedStep = false;
     }
-    if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
+    if (time_.fixedAccumulator < 0)
+        time_.fixedAccumulator = 0;
 }
 
 void Engine::RunStarts() {
-    if (startQueue_.empty()) return;
+    if (startQueue_.empty())
+        return;
     startBatch_.swap(startQueue_);
     for (auto& ref : startBatch_) {
         Component* c = ref.Get();
-        if (!c || Component::Internal::Started(*c) || !c->IsActiveAndEnabled()) continue;
+        if (!c || Component::Internal::Started(*c) || !c->IsActiveAndEnabled())
+            continue;
         Component::Internal::SetStarted(*c);
         SafeCall(*c, "Start", [&] { c->Start(); });
     }
@@ -164,22 +251,35 @@ void Engine::RunDeferredDestruction() {
 }
 
 void Engine::CompactComponents() {
-    if (!needsCompaction_) return;
+    if (!needsCompaction_)
+        return;
     needsCompaction_ = false;
     size_t out = 0;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c) continue;
+        if (!c)
+            continue;
         Component::Internal::EngineIndex(*c) = out;
         components_[out++] = c;
     }
     components_.resize(out);
+    for (int p = 0; p < kPhaseCount; ++p) {
+        size_t kept = 0;
+        for (Component* c : phases_[p]) {
+            if (!c)
+                continue;
+            Component::Internal::PhaseIndex(*c, p) = kept;
+            phases_[p][kept++] = c;
+        }
+        phases_[p].resize(kept);
+    }
 }
 
 void Engine::Step(double realSeconds) {
     Engine* outer = gCurrent;
     gCurrent = this;
-    if (!(realSeconds >= 0) || !std::isfinite(realSeconds)) realSeconds = 0;
+    if (!(realSeconds >= 0) || !std::isfinite(realSeconds))
+        realSeconds = 0;
 
     // 1. Time.
     ++time_.frameCount;
@@ -192,7 +292,7 @@ void Engine::Step(double realSeconds) {
     RunFixedSteps();
     // 3-4. Start, Update.
     RunStarts();
-    ForEachLive("Update", [](Component& c) { c.Update(); });
+    ForEachLive(kPhaseUpdate, "Update", [](Component& c) { c.Update(); });
     // 5. Routines.
     routines_.Tick(time_.gameTime, time_.unscaledTime, time_.frameCount);
     // 6. Delayed invocations.
@@ -204,19 +304,21 @@ void Engine::Step(double realSeconds) {
         systems_[s]->OnTweens(time_.deltaTime, time_.unscaledDeltaTime);
     }
     // 9. LateUpdate.
-    ForEachLive("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    ForEachLive(kPhaseLateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
     // 10. Deferred destruction.
     RunDeferredDestruction();
     CompactComponents();
     // 11. Render.
     float alpha = float(std::clamp(time_.fixedAccumulator / Time::FixedDeltaTime(), 0.0, 1.0));
-    for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->OnRender(alpha);
+    for (size_t s = 0; s < systems_.size(); ++s)
+        systems_[s]->OnRender(alpha);
 
     gCurrent = outer ? outer : this;
 }
 
 void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step(kHeadlessFrame);
+    for (int i = 0; i < frames; ++i)
+        Step(kHeadlessFrame);
 }
 
 void Engine::StepSeconds(double seconds) {

@@ -101,7 +101,8 @@ public:
     template <class T>
     T& AddService(std::unique_ptr<T> service) {
         T& ref = *service;
-        if constexpr (std::is_base_of_v<EngineSystem, T>) systems_.push_back(&ref);
+        if constexpr (std::is_base_of_v<EngineSystem, T>)
+            systems_.push_back(&ref);
         services_.push_back({typeid(T), std::shared_ptr<void>(std::move(service))});
         serviceIndex_[typeid(T)] = services_.size() - 1;
         return ref;
@@ -130,6 +131,9 @@ public:
 
     // Engine-internal bookkeeping called by SceneObject and Component.
     void RegisterComponent(Component& c);
+    // A component started or stopped running (live and started): joins or leaves the per-frame
+    // call lists. Joining takes effect at the start of the next call phase.
+    void OnRunsChanged(Component& c);
     void UnregisterComponent(Component& c);
     void QueueStart(Component& c);
     void QueueDestroy(SceneObject& o);
@@ -143,8 +147,9 @@ public:
 private:
     void RunFixedSteps();
     void RunStarts();
+    enum { kPhaseFixedUpdate = 0, kPhaseUpdate = 1, kPhaseLateUpdate = 2 };
     template <class F>
-    void ForEachLive(const char* what, F&& f);
+    void ForEachLive(int phase, const char* what, F&& f);
     void RunDeferredDestruction();
     void CompactComponents();
 
@@ -170,6 +175,13 @@ private:
     std::vector<EngineSystem*> systems_;
 
     std::vector<Component*> components_;  // creation order; null where destroyed
+    // Per-frame call lists (FixedUpdate, Update, LateUpdate): the running components whose type
+    // overrides the call, in creation order; null where one stopped running. Components that
+    // start running wait in joining_ and are merged in by creation order before the next pass.
+    std::vector<Component*> phases_[kPhaseCount];
+    std::vector<Ref<Component>> joining_[kPhaseCount];
+    void MergeJoining(int phase);
+    uint64_t nextCreationSeq_ = 0;
     size_t liveComponents_ = 0;
     bool needsCompaction_ = false;
     std::vector<Ref<Component>> startQueue_;

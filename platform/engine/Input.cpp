@@ -25,23 +25,33 @@ void InputState::BeginFrame() {
 
 void InputState::SetKey(Key key, bool down) {
     size_t i = size_t(key);
-    if (i >= size_t(Key::Count)) return;
-    if (down && !keys_[i]) keysDown_[i] = true;
-    if (!down && keys_[i]) keysUp_[i] = true;
+    if (i >= size_t(Key::Count))
+        return;
+    if (down && !keys_[i])
+        keysDown_[i] = true;
+    if (!down && keys_[i])
+        keysUp_[i] = true;
     keys_[i] = down;
 }
 
 void InputState::SetMouseButton(int button, bool down) {
-    if (button < 0 || button >= 3) return;
+    if (button < 0 || button >= 3)
+        return;
     auto b = size_t(button);
-    if (down && !mouse_[b]) mouseDown_[b] = true;
-    if (!down && mouse_[b]) mouseUp_[b] = true;
+    if (down && !mouse_[b])
+        mouseDown_[b] = true;
+    if (!down && mouse_[b])
+        mouseUp_[b] = true;
     mouse_[b] = down;
 }
 
-void InputState::SetMousePosition(const Vector2& pixels) { mousePosition_ = pixels; }
+void InputState::SetMousePosition(const Vector2& pixels) {
+    mousePosition_ = pixels;
+}
 
-void InputState::AddMouseDelta(const Vector2& pixels) { mouseDelta_ += pixels; }
+void InputState::AddMouseDelta(const Vector2& pixels) {
+    mouseDelta_ += pixels;
+}
 
 void InputState::SetTouch(const Touch& touch) {
     for (auto& t : touches_) {
@@ -57,15 +67,18 @@ void InputState::SetTouch(const Touch& touch) {
 
 void InputState::EndTouch(int fingerId) {
     for (auto& t : touches_) {
-        if (t.fingerId == fingerId) t.phase = TouchPhase::Ended;
+        if (t.fingerId == fingerId)
+            t.phase = TouchPhase::Ended;
     }
 }
 
 float InputState::GetAxis(std::string_view name) const {
     // Pixels to axis units as desktop engines scale mouse motion.
     constexpr float kPixelsToAxis = 0.1f;
-    if (name == "Mouse X") return mouseDelta_.x * kPixelsToAxis;
-    if (name == "Mouse Y") return mouseDelta_.y * kPixelsToAxis;
+    if (name == "Mouse X")
+        return mouseDelta_.x * kPixelsToAxis;
+    if (name == "Mouse Y")
+        return mouseDelta_.y * kPixelsToAxis;
     static bool warned = false;
     if (!warned) {
         warned = true;
@@ -76,18 +89,35 @@ float InputState::GetAxis(std::string_view name) const {
 
 InputState& Input::State() {
     Engine* engine = Engine::Current();
-    if (engine) return engine->GetInput();
+    if (engine)
+        return engine->GetInput();
     static InputState fallback;
     return fallback;
 }
 
-bool Input::GetKey(Key key) { return State().GetKey(key); }
-bool Input::GetKeyDown(Key key) { return State().GetKeyDown(key); }
-bool Input::GetMouseButton(int button) { return State().GetMouseButton(button); }
-bool Input::GetMouseButtonDown(int button) { return State().GetMouseButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return State().GetMouseButtonUp(button); }
-Vector2 Input::MousePosition() { return State().MousePosition(); }
-float Input::GetAxis(std::string_view name) { return State().GetAxis(name); }
-int Input::TouchCount() { return State().TouchCount(); }
+bool Input::GetKey(Key key) {
+    return State().GetKey(key);
+}
+bool Input::GetKeyDown(Key key) {
+    return State().GetKeyDown(key);
+}
+bool Input::GetMouseButton(int button) {
+    return State().GetMouseButton(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return State().GetMouseButtonDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return State().GetMouseButtonUp(button);
+}
+Vector2 Input::MousePosition() {
+    return State().MousePosition();
+}
+float Input::GetAxis(std::string_view name) {
+    return State().GetAxis(name);
+}
+int Input::TouchCount() {
+    return State().TouchCount();
+}
 
 }  // namespace Platform

@@ -14,8 +14,26 @@
 namespace Platform {
 
 enum class Key : int {
-    Unknown = 0, W, A, S, D, Up, Down, Left, Right, Space, LeftShift, RightShift, Escape, Return,
-    F11, F12, R, P, M, Count
+    Unknown = 0,
+    W,
+    A,
+    S,
+    D,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    LeftShift,
+    RightShift,
+    Escape,
+    Return,
+    F11,
+    F12,
+    R,
+    P,
+    M,
+    Count
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

@@ -1,70 +1,162 @@
 #include "platform/engine/Invoker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 
 namespace Platform {
 
-void Invoker::Push(Entry e) {
-    heap_.push_back(e);
-    std::push_heap(heap_.begin(), heap_.end(), Later);
+int64_t Invoker::BucketOf(double due) {
+    return int64_t(std::floor(due / kBucketSeconds));
 }
 
-void Invoker::Schedule(Component& target, MethodTable::Method method, double due,
-                       double interval) {
-    Push({due, nextSeq_++, interval, Ref<Component>(target), method, false});
+void Invoker::Place(Entry e) {
+    // Anything due in a bucket already drained goes into the cursor's bucket (it fires next).
+    int64_t bucket = std::max(BucketOf(e.due), cursor_);
+    if (bucket >= cursor_ + kBuckets) {
+        overflow_.push_back(e);
+        std::push_heap(overflow_.begin(), overflow_.end(), Later);
+        return;
+    }
+    ring_[size_t(bucket % kBuckets)].push_back(e);
+    ++inRing_;
 }
 
-void Invoker::Cancel(const Component& target, MethodTable::Method method) {
-    // Marked in place; the heap drops them when they reach the top.
-    for (auto& e : heap_) {
+void Invoker::MigrateOverflow() {
+    while (!overflow_.empty() && BucketOf(overflow_.front().due) < cursor_ + kBuckets) {
+        std::pop_heap(overflow_.begin(), overflow_.end(), Later);
+        Entry e = overflow_.back();
+        overflow_.pop_back();
+        Place(e);
+    }
+}
+
+void Invoker::Schedule(Component& target, MethodTable::Method method, double due, double interval) {
+    ++Component::Internal::PendingInvokes(target);
+    Place({due, nextSeq_++, interval, Ref<Component>(target), method, false});
+}
+
+void Invoker::Cancel(Component& target, MethodTable::Method method) {
+    uint32_t& pending = Component::Internal::PendingInvokes(target);
+    if (pending == 0)
+        return;
+    // Marked in place; they are dropped when their bucket fires.
+    auto mark = [&](Entry& e) {
         if (!e.cancelled && e.target.Handle() == target.Handle() &&
             (!method || e.method == method)) {
             e.cancelled = true;
             ++cancelled_;
+            --pending;
         }
+    };
+    for (auto& bucket : ring_) {
+        for (auto& e : bucket)
+            mark(e);
     }
+    for (auto& e : overflow_)
+        mark(e);
+    for (size_t i = firingNext_; i < firing_.size(); ++i)
+        mark(firing_[i]);
 }
 
 bool Invoker::IsPending(const Component& target, MethodTable::Method method) const {
-    for (const auto& e : heap_) {
-        if (!e.cancelled && e.target.Handle() == target.Handle() &&
-            (!method || e.method == method)) {
+    if (Component::Internal::PendingInvokes(target) == 0)
+        return false;
+    auto matches = [&](const Entry& e) {
+        return !e.cancelled && e.target.Handle() == target.Handle() &&
+               (!method || e.method == method);
+    };
+    for (const auto& bucket : ring_) {
+        if (std::any_of(bucket.begin(), bucket.end(), matches))
             return true;
-        }
     }
-    return false;
+    if (firingNext_ < firing_.size() &&
+        std::any_of(firing_.begin() + ptrdiff_t(firingNext_), firing_.end(), matches)) {
+        return true;
+    }
+    return std::any_of(overflow_.begin(), overflow_.end(), matches);
 }
 
-void Invoker::Tick(double now) {
+bool Invoker::FireBucket(double now, uint64_t limit) {
     constexpr double kEpsilon = 1e-7;
-    const uint64_t limit = nextSeq_;
-    while (!heap_.empty()) {
-        const Entry& top = heap_.front();
-        if (top.due > now + kEpsilon || top.seq >= limit) break;
-        std::pop_heap(heap_.begin(), heap_.end(), Later);
-        Entry e = heap_.back();
-        heap_.pop_back();
+    std::vector<Entry>& bucket = ring_[size_t(cursor_ % kBuckets)];
+    if (bucket.empty())
+        return true;
+    // Fire from a private copy: what the invoked methods schedule lands in the ring, and is
+    // merged back below when it is not yet due.
+    firing_.clear();
+    firing_.swap(bucket);
+    inRing_ -= firing_.size();
+    std::sort(firing_.begin(), firing_.end(),
+              [](const Entry& a, const Entry& b) { return Before(a, b); });
+    size_t i = 0;
+    for (; i < firing_.size(); ++i) {
+        firingNext_ = i + 1;
+        Entry& e = firing_[i];
+        if (e.due > now + kEpsilon || e.seq >= limit)
+            break;
         if (e.cancelled) {
             --cancelled_;
             continue;
         }
         Component* target = e.target.Get();
-        if (!target) continue;  // destroyed: its invocations die with it
-        if (e.interval > 0) {
-            e.due += e.interval;
-            e.seq = nextSeq_++;
-            Push(e);
-        }
+        if (!target)
+            continue;  // destroyed: its invocations die with it
         MethodTable::Method method = e.method;
+        if (e.interval <= 0) {
+            --Component::Internal::PendingInvokes(*target);
+        } else {
+            Entry next = e;
+            next.due += e.interval;
+            next.seq = nextSeq_++;
+            Place(next);
+        }
         Engine::SafeCall(*target, "invoked method", [&] { (target->*method)(); });
+    }
+    // The rest is not due yet: back into its bucket, ahead of anything scheduled meanwhile.
+    std::vector<Entry>& again = ring_[size_t(cursor_ % kBuckets)];
+    again.insert(again.begin(), firing_.begin() + ptrdiff_t(i), firing_.end());
+    inRing_ += firing_.size() - i;
+    firing_.clear();
+    firingNext_ = 0;
+    return again.empty();
+}
+
+void Invoker::Tick(double now) {
+    // Invocations scheduled while this runs (sequence at or past the limit) wait a frame.
+    const uint64_t limit = nextSeq_;
+    const int64_t nowBucket = BucketOf(now + 1e-7);
+    while (cursor_ <= nowBucket) {
+        if (inRing_ == 0) {
+            // Nothing in the ring: jump to the next bucket that holds anything.
+            if (overflow_.empty()) {
+                cursor_ = nowBucket;
+            } else {
+                cursor_ = std::min(nowBucket, std::max(cursor_, BucketOf(overflow_.front().due)));
+            }
+        }
+        MigrateOverflow();
+        bool drained = FireBucket(now, limit);
+        if (!drained || cursor_ == nowBucket)
+            break;
+        ++cursor_;
     }
 }
 
+size_t Invoker::Count() const {
+    size_t overflow = overflow_.size();
+    return inRing_ + overflow - cancelled_;
+}
+
 void Invoker::Clear() {
-    heap_.clear();
+    for (auto& bucket : ring_)
+        bucket.clear();
+    overflow_.clear();
+    firing_.clear();
+    inRing_ = 0;
     cancelled_ = 0;
 }
 

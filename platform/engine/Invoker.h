@@ -2,8 +2,8 @@
 // Due invocations run in the invocation phase of the frame, earliest first and first scheduled
 // first on ties; an invocation scheduled while the phase runs waits for the next frame. They
 // count scaled game time, run whether or not the component's object is active, and are
-// cancelled only when the component is destroyed or by Cancel. A min-heap keeps scheduling and
-// firing logarithmic. Owned by the Engine; main thread only.
+// cancelled only when the component is destroyed or by Cancel. Owned by the Engine; main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,18 @@ public:
     // Schedules `method` on `target` at `due` (game time); `interval` > 0 repeats it.
     void Schedule(Component& target, MethodTable::Method method, double due, double interval);
     // Cancels every pending invocation of `target` (of `method` only, when given).
-    void Cancel(const Component& target, MethodTable::Method method = nullptr);
+    void Cancel(Component& target, MethodTable::Method method = nullptr);
     bool IsPending(const Component& target, MethodTable::Method method = nullptr) const;
     // Runs what is due at `now`.
     void Tick(double now);
-    size_t Count() const { return heap_.size() - cancelled_; }
+    size_t Count() const;
     void Clear();
 
 private:
+    // A timing wheel: buckets of kBucketSeconds of game time, kBuckets of them in a ring (about
+    // 16 s ahead); invocations due later wait in a min-heap and move into the ring as time
+    // comes near. Scheduling is O(1); firing sorts one bucket at a time (due time, then order of
+    // scheduling), which stays cheap and cache-friendly with 100,000 pending.
     struct Entry {
         double due;
         uint64_t seq;
@@ -39,12 +43,24 @@ private:
         MethodTable::Method method;
         bool cancelled;
     };
-    static bool Later(const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    static constexpr double kBucketSeconds = 1.0 / 2048.0;
+    static constexpr int64_t kBuckets = 32768;
+    static bool Before(const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     }
-    void Push(Entry e);
+    static bool Later(const Entry& a, const Entry& b) { return Before(b, a); }
+    static int64_t BucketOf(double due);
+    void Place(Entry e);
+    void MigrateOverflow();
+    // Fires what is due in the cursor's bucket; true when the bucket is empty afterwards.
+    bool FireBucket(double now, uint64_t limit);
 
-    std::vector<Entry> heap_;
+    std::vector<std::vector<Entry>> ring_ = std::vector<std::vector<Entry>>(kBuckets);
+    std::vector<Entry> overflow_;  // heap, earliest on top
+    std::vector<Entry> firing_;    // the bucket being fired (swapped out of the ring)
+    size_t firingNext_ = 0;        // firing_[firingNext_...] have not run yet
+    int64_t cursor_ = 0;           // bucket number of the earliest bucket not yet drained
+    size_t inRing_ = 0;
     size_t cancelled_ = 0;
     uint64_t nextSeq_ = 0;
 };

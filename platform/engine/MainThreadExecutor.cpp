@@ -15,7 +15,8 @@ void MainThreadExecutor::Post(std::function<void()> work) {
 void MainThreadExecutor::Drain() {
     {
         std::lock_guard lock(mutex_);
-        if (queue_.empty()) return;
+        if (queue_.empty())
+            return;
         running_.swap(queue_);
     }
     for (auto& work : running_) {

@@ -28,7 +28,8 @@ void MethodTable::Add(std::type_index type, std::string_view name, Method method
 void MethodTable::AddBase(std::type_index derived, std::type_index base) {
     auto& bases = Table()[derived].bases;
     for (auto b : bases) {
-        if (b == base) return;
+        if (b == base)
+            return;
     }
     bases.push_back(base);
 }
@@ -36,11 +37,14 @@ void MethodTable::AddBase(std::type_index derived, std::type_index base) {
 MethodTable::Method MethodTable::Find(std::type_index type, std::string_view name) {
     auto& table = Table();
     auto it = table.find(type);
-    if (it == table.end()) return nullptr;
+    if (it == table.end())
+        return nullptr;
     auto m = it->second.methods.find(name);
-    if (m != it->second.methods.end()) return m->second;
+    if (m != it->second.methods.end())
+        return m->second;
     for (auto base : it->second.bases) {
-        if (Method found = Find(base, name)) return found;
+        if (Method found = Find(base, name))
+            return found;
     }
     return nullptr;
 }
@@ -56,9 +60,11 @@ std::string MethodTable::NameOf(const Component& component, Method method) {
         auto type = pending.back();
         pending.pop_back();
         auto it = table.find(type);
-        if (it == table.end()) continue;
+        if (it == table.end())
+            continue;
         for (auto& [name, m] : it->second.methods) {
-            if (m == method) return name;
+            if (m == method)
+                return name;
         }
         pending.insert(pending.end(), it->second.bases.begin(), it->second.bases.end());
     }

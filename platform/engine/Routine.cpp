@@ -39,20 +39,23 @@ PoolState& Pool() {
     return pool;
 }
 
-size_t ClassOf(size_t size) { return (size + kBlockStep - 1) / kBlockStep; }
+size_t ClassOf(size_t size) {
+    return (size + kBlockStep - 1) / kBlockStep;
+}
 
 }  // namespace
 
 void* RoutinePool::Allocate(size_t size) {
     size_t c = ClassOf(size);
-    if (c >= kClasses) return ::operator new(size);
+    if (c >= kClasses)
+        return ::operator new(size);
     FreeBlock*& head = Pool().heads[c];
     if (head) {
         FreeBlock* block = head;
         head = block->next;
         return block;
     }
-    return ::operator new(c * kBlockStep);
+    return ::operator new(c* kBlockStep);
 }
 
 void RoutinePool::Free(void* block, size_t size) noexcept {

@@ -38,8 +38,8 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double wakeAt = 0;        // Seconds / RealSeconds
-        int64_t frame = 0;        // NextFrame: the frame of the wait
+        double wakeAt = 0;               // Seconds / RealSeconds
+        int64_t frame = 0;               // NextFrame: the frame of the wait
         bool (*until)(void*) = nullptr;  // Until: predicate and its state
         void* untilState = nullptr;
         promise_type* child = nullptr;   // Child: the routine awaited
@@ -89,7 +89,8 @@ public:
 
 private:
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     Handle handle_;
@@ -125,7 +126,9 @@ struct NextFrameAwaiter {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
-inline NextFrameAwaiter NextFrame() { return {}; }
+inline NextFrameAwaiter NextFrame() {
+    return {};
+}
 
 // Resumes in the first routine phase in which `pred()` is true (checked every frame).
 template <class Pred>

@@ -11,13 +11,20 @@ thread_local Component* gRunningOwner = nullptr;
 thread_local RoutineScheduler* gRunning = nullptr;
 }  // namespace
 
-Component* RoutineScheduler::RunningOwner() { return gRunningOwner; }
-RoutineScheduler* RoutineScheduler::Running() { return gRunning; }
+Component* RoutineScheduler::RunningOwner() {
+    return gRunningOwner;
+}
+RoutineScheduler* RoutineScheduler::Running() {
+    return gRunning;
+}
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
-    if (!routine) return {};
+    if (!routine)
+        return {};
     Routine::Handle h = routine.Release();
     uint64_t id = ++nextId_;
     h.promise().id = id;
@@ -71,12 +78,18 @@ bool RoutineScheduler::IsReady(const Routine::promise_type& p, double gameTime, 
     // Clocks are doubles summed from float steps: allow a rounding hair.
     constexpr double kEpsilon = 1e-7;
     switch (p.wait) {
-        case WaitKind::Seconds: return gameTime + kEpsilon >= p.wakeAt;
-        case WaitKind::RealSeconds: return realTime + kEpsilon >= p.wakeAt;
-        case WaitKind::NextFrame: return frame > p.frame;
-        case WaitKind::Until: return p.until(p.untilState);
-        case WaitKind::Child: return false;
-        case WaitKind::None: return true;
+        case WaitKind::Seconds:
+            return gameTime + kEpsilon >= p.wakeAt;
+        case WaitKind::RealSeconds:
+            return realTime + kEpsilon >= p.wakeAt;
+        case WaitKind::NextFrame:
+            return frame > p.frame;
+        case WaitKind::Until:
+            return p.until(p.untilState);
+        case WaitKind::Child:
+            return false;
+        case WaitKind::None:
+            return true;
     }
     return false;
 }
@@ -87,23 +100,27 @@ void RoutineScheduler::Tick(double gameTime, double realTime, int64_t frame) {
     for (size_t i = 0; i < n; ++i) {
         Entry e = entries_[i];
         Routine::promise_type& p = e.handle.promise();
-        if (p.done || p.stopped) continue;
+        if (p.done || p.stopped)
+            continue;
         Component* owner = e.owner.Get();
         if (!owner) {
             p.stopped = true;
             continue;
         }
-        if (IsReady(p, gameTime, realTime, frame)) Resume(e.handle, owner);
+        if (IsReady(p, gameTime, realTime, frame))
+            Resume(e.handle, owner);
     }
     --depth_;
     Sweep();
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-    if (!id) return;
+    if (!id)
+        return;
     for (auto& e : entries_) {
         if (e.handle.promise().id == id.value) {
-            for (Routine::promise_type* p = &e.handle.promise(); p; p = p->child) p->stopped = true;
+            for (Routine::promise_type* p = &e.handle.promise(); p; p = p->child)
+                p->stopped = true;
         }
     }
     Sweep();
@@ -111,18 +128,23 @@ void RoutineScheduler::Stop(RoutineId id) {
 
 void RoutineScheduler::StopAll(const Component& owner) {
     for (auto& e : entries_) {
-        if (e.owner.Handle() == owner.Handle()) e.handle.promise().stopped = true;
+        if (e.owner.Handle() == owner.Handle())
+            e.handle.promise().stopped = true;
     }
     Sweep();
 }
 
 void RoutineScheduler::Sweep() {
-    if (depth_ > 0) return;  // a routine is running: its frame must stay
+    if (depth_ > 0)
+        return;  // a routine is running: its frame must stay
     auto keep = std::remove_if(entries_.begin(), entries_.end(), [](Entry& e) {
         Routine::promise_type& p = e.handle.promise();
-        if (!p.done && !p.stopped) return false;
-        if (p.parent) p.parent->child = nullptr;
-        if (p.child) p.child->parent = nullptr;
+        if (!p.done && !p.stopped)
+            return false;
+        if (p.parent)
+            p.parent->child = nullptr;
+        if (p.child)
+            p.child->parent = nullptr;
         e.handle.destroy();
         return true;
     });
@@ -130,7 +152,8 @@ void RoutineScheduler::Sweep() {
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& e : entries_) e.handle.destroy();
+    for (auto& e : entries_)
+        e.handle.destroy();
     entries_.clear();
 }
 

@@ -4,15 +4,20 @@
 
 namespace Platform {
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 SceneObject* Scene::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
     for (auto& root : roots_) {
-        if (root->Name() != head) continue;
-        if (slash == std::string_view::npos) return root.get();
-        if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+        if (root->Name() != head)
+            continue;
+        if (slash == std::string_view::npos)
+            return root.get();
+        if (SceneObject* found = root->Find(path.substr(slash + 1)))
+            return found;
     }
     return nullptr;
 }
@@ -24,7 +29,8 @@ void Scene::DestroyAll() {
         SceneObject& last = *roots_.back();
         size_t before = roots_.size();
         DestroyImmediate(last);
-        if (roots_.size() == before && &last == roots_.back().get()) roots_.pop_back();
+        if (roots_.size() == before && &last == roots_.back().get())
+            roots_.pop_back();
     }
 }
 

@@ -8,7 +8,9 @@ namespace Platform {
 SceneManager::SceneManager(Engine& engine)
     : engine_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
 
-SceneManager::~SceneManager() { DestroyAll(); }
+SceneManager::~SceneManager() {
+    DestroyAll();
+}
 
 void SceneManager::DestroyAll() {
     pending_.clear();
@@ -17,7 +19,8 @@ void SceneManager::DestroyAll() {
         scenes_.pop_back();
     }
     active_ = nullptr;
-    if (persistent_) persistent_->DestroyAll();
+    if (persistent_)
+        persistent_->DestroyAll();
 }
 
 void SceneManager::Register(std::string name, int buildIndex, Builder builder) {
@@ -42,14 +45,16 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
 
 const SceneManager::Definition* SceneManager::FindDefinition(std::string_view name) const {
     for (auto& d : definitions_) {
-        if (d.name == name) return &d;
+        if (d.name == name)
+            return &d;
     }
     return nullptr;
 }
 
 const SceneManager::Definition* SceneManager::FindDefinition(int buildIndex) const {
     for (auto& d : definitions_) {
-        if (d.buildIndex == buildIndex) return &d;
+        if (d.buildIndex == buildIndex)
+            return &d;
     }
     return nullptr;
 }
@@ -80,14 +85,16 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     const Definition* def = FindDefinition(name);
     if (!def) {
-        Log::Error("[scenes] cannot load scene \"" + std::string(name) + "\": it is not in the build");
+        Log::Error("[scenes] cannot load scene \"" + std::string(name) +
+                   "\": it is not in the build");
         return nullptr;
     }
     return Complete(*def, mode);
 }
 
 void SceneManager::ProcessPending() {
-    if (pending_.empty()) return;
+    if (pending_.empty())
+        return;
     std::vector<Pending> batch;
     batch.swap(pending_);
     for (auto& p : batch) {
@@ -123,7 +130,8 @@ Scene* SceneManager::Complete(const Definition& def, LoadSceneMode mode) {
         active_ = previousActive;
         return nullptr;
     }
-    if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
+    if (mode == LoadSceneMode::Additive && previousActive)
+        active_ = previousActive;
     sceneLoaded.Raise(scene, mode);
     engine_.BroadcastSceneLoaded(def.buildIndex);
     return &scene;
@@ -135,7 +143,8 @@ void SceneManager::Unload(Scene& scene) {
             auto owned = std::move(*it);
             scenes_.erase(it);
             owned->DestroyAll();
-            if (active_ == &scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+            if (active_ == &scene)
+                active_ = scenes_.empty() ? nullptr : scenes_.front().get();
             return;
         }
     }
@@ -149,28 +158,35 @@ Scene& SceneManager::CreateScene(std::string name, int buildIndex) {
 
 Scene& SceneManager::ActiveScene() {
     if (!active_) {
-        if (scenes_.empty()) scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
+        if (scenes_.empty())
+            scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
         active_ = scenes_.front().get();
     }
     return *active_;
 }
 
-void SceneManager::SetActiveScene(Scene& scene) { active_ = &scene; }
+void SceneManager::SetActiveScene(Scene& scene) {
+    active_ = &scene;
+}
 
 Scene* SceneManager::Find(std::string_view name) const {
     for (auto& s : scenes_) {
-        if (s->Name() == name) return s.get();
+        if (s->Name() == name)
+            return s.get();
     }
-    if (persistent_->Name() == name) return persistent_.get();
+    if (persistent_->Name() == name)
+        return persistent_.get();
     return nullptr;
 }
 
 SceneObject* SceneManager::FindObject(std::string_view path) const {
     if (active_) {
-        if (SceneObject* o = active_->Find(path)) return o;
+        if (SceneObject* o = active_->Find(path))
+            return o;
     }
     for (auto& s : scenes_) {
-        if (SceneObject* o = s->Find(path)) return o;
+        if (SceneObject* o = s->Find(path))
+            return o;
     }
     return persistent_->Find(path);
 }

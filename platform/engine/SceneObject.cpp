@@ -15,13 +15,15 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 SceneObject::~SceneObject() {
     // Children first, then components; the component destructor leaves the engine's lists.
     children_.clear();
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+        components_.pop_back();
 }
 
 SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
     Engine* engine = Engine::Current();
     if (parent) {
-        auto owned = std::unique_ptr<SceneObject>(new SceneObject(*parent->engine_, std::move(name)));
+        auto owned =
+            std::unique_ptr<SceneObject>(new SceneObject(*parent->engine_, std::move(name)));
         SceneObject& ref = *owned;
         parent->AdoptChild(std::move(owned), parent->children_.size());
         return ref;
@@ -40,32 +42,44 @@ SceneObject& SceneObject::CreateIn(Scene& scene, std::string name) {
 }
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     RefreshHierarchy();
 }
 
 void SceneObject::RefreshHierarchy() {
-    if (destroying_) return;
+    if (destroying_)
+        return;
     bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_)
+        return;
     activeInHierarchy_ = now;
     Ref<SceneObject> self(this);
     // Snapshots by handle: callbacks may add, remove or destroy anything.
     std::vector<Ref<Component>> comps;
     comps.reserve(components_.size());
-    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& c : components_)
+        comps.emplace_back(c.get());
     for (auto& c : comps) {
-        if (Component* comp = c.Get()) Component::Internal::Refresh(*comp);
+        if (Component* comp = c.Get())
+            Component::Internal::Refresh(*comp);
     }
-    if (!self) return;
+    if (!self)
+        return;
     std::vector<Ref<SceneObject>> kids;
     kids.reserve(children_.size());
-    for (auto& child : children_) kids.emplace_back(child.get());
+    for (auto& child : children_)
+        kids.emplace_back(child.get());
     for (auto& k : kids) {
         SceneObject* child = k.Get();
-        if (child && child->parent_ == this) child->RefreshHierarchy();
+        if (child && child->parent_ == this)
+            child->RefreshHierarchy();
     }
+}
+
+void SceneObject::SetCallMask(Component& component, uint8_t mask) {
+    Component::Internal::SetCallMask(component, mask);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
@@ -74,7 +88,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     c.engine_ = engine_;
     components_.push_back(std::move(component));
     engine_->RegisterComponent(c);
-    if (activeInHierarchy_) Component::Internal::Refresh(c);
+    if (activeInHierarchy_)
+        Component::Internal::Refresh(c);
 }
 
 std::unique_ptr<Component> SceneObject::DetachComponent(Component& component) {
@@ -116,11 +131,13 @@ void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child, size_t index) {
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
-    for (auto& child : children_) child->SetSceneRecursive(scene);
+    for (auto& child : children_)
+        child->SetSceneRecursive(scene);
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
-    if (parent == parent_) return;
+    if (parent == parent_)
+        return;
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) {
             Log::Error("[engine] cannot parent " + Path() + " under " + parent->Path() +
@@ -132,7 +149,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Quaternion worldRot = transform_.Rotation();
     Vector3 worldScale = transform_.LossyScale();
     auto owned = DetachFromContainer();
-    if (!owned) return;
+    if (!owned)
+        return;
     if (parent) {
         parent->AdoptChild(std::move(owned), parent->children_.size());
     } else {
@@ -153,7 +171,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 int SceneObject::SiblingIndex() const {
     auto& list = Siblings();
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == this) return int(i);
+        if (list[i].get() == this)
+            return int(i);
     }
     return -1;
 }
@@ -161,16 +180,22 @@ int SceneObject::SiblingIndex() const {
 void SceneObject::SetSiblingIndex(int index) {
     auto& list = Siblings();
     int current = SiblingIndex();
-    if (current < 0) return;
+    if (current < 0)
+        return;
     int target = std::clamp(index, 0, int(list.size()) - 1);
-    if (target == current) return;
+    if (target == current)
+        return;
     auto owned = std::move(list[size_t(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + target, std::move(owned));
 }
 
-void SceneObject::SetAsLastSibling() { SetSiblingIndex(int(Siblings().size()) - 1); }
-void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void SceneObject::SetAsLastSibling() {
+    SetSiblingIndex(int(Siblings().size()) - 1);
+}
+void SceneObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 SceneObject* SceneObject::Find(std::string_view path) const {
     const SceneObject* at = this;
@@ -204,7 +229,8 @@ void DisableSubtree(SceneObject& o) {
     for (size_t i = 0; i < o.ComponentCount() && self; ++i) {
         Component::Internal::MarkDestroying(o.ComponentAt(i));
     }
-    for (size_t i = 0; i < o.ChildCount() && self; ++i) DisableSubtree(o.Child(i));
+    for (size_t i = 0; i < o.ChildCount() && self; ++i)
+        DisableSubtree(o.Child(i));
 }
 
 void FinishSubtree(SceneObject& o) {
@@ -212,51 +238,63 @@ void FinishSubtree(SceneObject& o) {
     for (size_t i = 0; i < o.ComponentCount() && self; ++i) {
         Component::Internal::Finish(o.ComponentAt(i));
     }
-    for (size_t i = 0; i < o.ChildCount() && self; ++i) FinishSubtree(o.Child(i));
+    for (size_t i = 0; i < o.ChildCount() && self; ++i)
+        FinishSubtree(o.Child(i));
 }
 
 }  // namespace
 
 void DestroyImmediate(SceneObject& object) {
-    if (object.destroying_) return;
+    if (object.destroying_)
+        return;
     Ref<SceneObject> self(&object);
     object.destroying_ = true;
     DisableSubtree(object);
-    if (!self) return;
+    if (!self)
+        return;
     FinishSubtree(object);
-    if (!self) return;
+    if (!self)
+        return;
     auto owned = object.DetachFromContainer();
     // `owned` deletes the subtree here.
 }
 
 void DestroyImmediate(Component& component) {
     Ref<Component> self(&component);
-    if (Component::Internal::IsDestroying(component)) return;
+    if (Component::Internal::IsDestroying(component))
+        return;
     Component::Internal::MarkDestroying(component);
-    if (!self) return;
+    if (!self)
+        return;
     Component::Internal::Finish(component);
-    if (!self) return;
+    if (!self)
+        return;
     auto owned = component.GetSceneObject().DetachComponent(component);
 }
 
 void Destroy(SceneObject& object) {
-    if (object.IsBeingDestroyed()) return;
+    if (object.IsBeingDestroyed())
+        return;
     object.pendingDestroy_ = true;
     object.GetEngine().QueueDestroy(object);
 }
 
 void Destroy(Component& component) {
-    if (Component::Internal::IsDestroying(component)) return;
+    if (Component::Internal::IsDestroying(component))
+        return;
     component.GetSceneObject().GetEngine().QueueDestroy(component);
 }
 
 void DontDestroyOnLoad(SceneObject& object) {
     SceneObject* root = &object;
-    while (root->Parent()) root = root->Parent();
+    while (root->Parent())
+        root = root->Parent();
     Scene& persistent = root->GetEngine().Scenes().PersistentScene();
-    if (root->GetScene() == &persistent) return;
+    if (root->GetScene() == &persistent)
+        return;
     auto owned = root->DetachFromContainer();
-    if (!owned) return;
+    if (!owned)
+        return;
     owned->SetSceneRecursive(&persistent);
     persistent.roots_.push_back(std::move(owned));
 }

@@ -7,6 +7,7 @@
 // the rest of the propagation finds.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace Platform {
 
 class Component;
 class Scene;
+// Defined in Component.h: which per-frame calls a component type overrides.
+template <class T>
+constexpr uint8_t CallMaskOf();
 class Engine;
 
 class SceneObject : public Object {
@@ -66,13 +70,15 @@ public:
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        SetCallMask(ref, CallMaskOf<T>());
         Attach(std::move(owned));
         return ref;
     }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         }
         return nullptr;
     }
@@ -80,17 +86,21 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
         return out;
     }
     // Depth first from this object; inactive objects are skipped unless `includeInactive`.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (auto& child : children_) {
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
@@ -103,7 +113,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parent_) {
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
@@ -125,14 +136,18 @@ private:
     friend void DontDestroyOnLoad(SceneObject&);
     SceneObject(Engine& engine, std::string name);
     void Attach(std::unique_ptr<Component> component);
+    static void SetCallMask(Component& component, uint8_t mask);
     std::vector<std::unique_ptr<SceneObject>>& Siblings() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInHierarchy_)
+            return;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
-        for (auto& child : children_) child->CollectInChildren(out, includeInactive);
+        for (auto& child : children_)
+            child->CollectInChildren(out, includeInactive);
     }
 
     Engine* engine_;

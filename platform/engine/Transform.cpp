@@ -10,9 +10,11 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::MarkDirty() {
-    if (dirty_) return;  // descendants of a dirty transform are already dirty
+    if (dirty_)
+        return;  // descendants of a dirty transform are already dirty
     dirty_ = true;
-    for (size_t i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i).GetTransform().MarkDirty();
+    for (size_t i = 0; i < owner_.ChildCount(); ++i)
+        owner_.Child(i).GetTransform().MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -44,14 +46,18 @@ void Transform::Rebuild() const {
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
-    if (dirty_) Rebuild();
+    if (dirty_)
+        Rebuild();
     return world_;
 }
 
-Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
+Vector3 Transform::Position() const {
+    return Vector3(LocalToWorldMatrix()[3]);
+}
 
 Quaternion Transform::Rotation() const {
-    if (dirty_) Rebuild();
+    if (dirty_)
+        Rebuild();
     return worldRotation_;
 }
 
@@ -99,7 +105,8 @@ void Transform::Rotate(const Vector3& axis, float degrees, bool local) {
 
 void Transform::LookAt(const Vector3& target, const Vector3& up) {
     Vector3 d = target - Position();
-    if (glm::length(d) < 1e-9f) return;
+    if (glm::length(d) < 1e-9f)
+        return;
     SetRotation(Math::LookRotation(d, up));
 }
 

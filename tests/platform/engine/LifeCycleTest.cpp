@@ -203,3 +203,42 @@ TEST_F(FrameOrder, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Named : Component {
+    std::string name;
+    std::vector<std::string>* out = nullptr;
+    Component* disableInUpdate = nullptr;
+    void Update() override {
+        out->push_back(name);
+        if (disableInUpdate)
+            disableInUpdate->SetEnabled(false);
+    }
+};
+// Overrides Update only through its base: still called every frame.
+struct DerivedNamed : Named {};
+
+TEST_F(FrameOrder, UpdatesFollowCreationOrderThroughDisableAndReenable) {
+    Strings out;
+    auto make = [&](const char* name) -> Named& {
+        Named& n = SceneObject::Create(name).AddComponent<DerivedNamed>();
+        n.name = name;
+        n.out = &out;
+        return n;
+    };
+    Named& a = make("A");
+    Named& b = make("B");
+    Named& c = make("C");
+    Frames(1);
+    a.SetEnabled(false);
+    c.GetSceneObject().SetActive(false);
+    Frames(1);
+    a.SetEnabled(true);
+    c.GetSceneObject().SetActive(true);
+    b.disableInUpdate = &c;  // C is switched off before its turn comes this frame
+    Frames(1);
+    EXPECT_EQ(out, (Strings{"A", "B", "C", "B", "A", "B"}));
+}
+
+}  // namespace
