@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cctype>
 
@@ -66,9 +68,25 @@ bool Application::IsAcceptableUrl(std::string_view url, std::string_view storeSc
     return !storeScheme.empty() && scheme == Lower(storeScheme) && url.size() > colon + 1;
 }
 
+// The address as a log line may show it: control characters as \xNN, so a refused address
+// cannot forge further log lines.
+static std::string Printable(std::string_view url) {
+    std::string out;
+    for (unsigned char ch : url) {
+        if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += char(ch);
+        }
+    }
+    return out;
+}
+
 bool Application::Open(std::string_view url) {
     if (!IsAcceptableUrl(url, storeScheme_)) {
-        Log::Error("[app] refused to open \"" + std::string(url) +
+        Log::Error("[app] OpenURL refused \"" + Printable(url) +
                    "\": only http and https addresses are opened");
         return false;
     }
