@@ -1,0 +1,314 @@
+#include "platform/physics/ContactDispatcher.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/BulletCore.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Platform {
+
+using BulletConvert::ToBt;
+using BulletConvert::ToGlm;
+
+namespace {
+
+// A solid pair starts touching when a point comes this close (metres) and stays touching
+// while Bullet keeps any point for it, so resting contacts do not flicker.
+constexpr float kTouchDistance = 0.005f;
+
+uint64_t PairKey(const Collider& a, const Collider& b) {
+    return (uint64_t(a.Id()) << 32) | b.Id();
+}
+
+struct LeafCollector : btDbvt::ICollide {
+    std::vector<btDbvtNode*>* out;
+    void Process(const btDbvtNode* leaf) override { out->push_back(const_cast<btDbvtNode*>(leaf)); }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    bool hit = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0)
+            hit = true;
+        return 0;
+    }
+};
+
+// Every solid collider a moving trigger overlaps in the dynamics world.
+struct WorldOverlapCallback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    std::vector<std::pair<const btCollisionObject*, int>> hits;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int,
+                             int indexA, const btCollisionObjectWrapper* b, int,
+                             int indexB) override {
+        if (cp.getDistance() > 0)
+            return 0;
+        bool selfIsA = a->getCollisionObject() == self;
+        hits.emplace_back(selfIsA ? b->getCollisionObject() : a->getCollisionObject(),
+                          selfIsA ? indexB : indexA);
+        return 0;
+    }
+};
+
+}  // namespace
+
+btDbvtVolume ContactDispatcher::Bounds(const Collider& c) {
+    btVector3 lo, hi;
+    c.shape_->getAabb(c.object_->getWorldTransform(), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+}
+
+ContactDispatcher::ContactDispatcher(PhysicsWorld& world)
+    : world_(world), triggers_(std::make_unique<btDbvt>()) {}
+
+ContactDispatcher::~ContactDispatcher() = default;
+
+void ContactDispatcher::AddTrigger(Collider& trigger) {
+    trigger.triggerLeaf_ = triggers_->insert(Bounds(trigger), &trigger);
+    ++triggerCount_;
+}
+
+void ContactDispatcher::MoveTrigger(Collider& trigger) {
+    btDbvtVolume v = Bounds(trigger);
+    triggers_->update(trigger.triggerLeaf_, v);
+}
+
+void ContactDispatcher::RemoveTrigger(Collider& trigger) {
+    triggers_->remove(trigger.triggerLeaf_);
+    trigger.triggerLeaf_ = nullptr;
+    --triggerCount_;
+}
+
+void ContactDispatcher::Forget(const Collider& c) {
+    auto involves = [&](const Pair& p) { return p.first == &c || p.second == &c; };
+    std::erase_if(previousTriggerPairs_, involves);
+    std::erase_if(previousSolidPairs_, involves);
+    // Deliveries still queued in this step: blank them so they are skipped.
+    for (auto* list : {&entered_, &exited_, &collided_}) {
+        for (Pair& p : *list) {
+            if (involves(p))
+                p.first = p.second = nullptr;
+        }
+    }
+}
+
+void ContactDispatcher::TriggersAlongRay(const Vector3& from, const Vector3& to,
+                                         std::vector<Collider*>& out) const {
+    struct RayCollector : btDbvt::ICollide {
+        std::vector<Collider*>* out;
+        void Process(const btDbvtNode* leaf) override {
+            out->push_back(static_cast<Collider*>(leaf->data));
+        }
+    } collector;
+    collector.out = &out;
+    if (triggers_->m_root)
+        btDbvt::rayTest(triggers_->m_root, ToBt(from), ToBt(to), collector);
+}
+
+bool ContactDispatcher::Overlaps(const btCollisionObject& a, const btCollisionObject& b) const {
+    OverlapCallback cb;
+    cb.m_closestDistanceThreshold = 0;
+    world_.core_->world.contactPairTest(const_cast<btCollisionObject*>(&a),
+                                        const_cast<btCollisionObject*>(&b), cb);
+    return cb.hit;
+}
+
+void ContactDispatcher::AddTriggerPair(Collider& trigger, Collider& other) {
+    triggerPairs_.push_back({PairKey(trigger, other), &trigger, &other, {}});
+}
+
+void ContactDispatcher::CollectTriggerPairs() {
+    triggerPairs_.clear();
+    LeafCollector collector;
+    collector.out = &candidates_;
+    for (RigidBody* b : world_.bodies_) {
+        for (Collider* c : b->colliders_) {
+            candidates_.clear();
+            if (triggers_->m_root)
+                triggers_->collideTV(triggers_->m_root, Bounds(*c), collector);
+            for (btDbvtNode* node : candidates_) {
+                auto* t = static_cast<Collider*>(node->data);
+                if (t == c || c->isTrigger || t->body_.Get() == b)
+                    continue;
+                if (Overlaps(*c->object_, *t->object_))
+                    AddTriggerPair(*t, *c);
+            }
+            if (!c->isTrigger)
+                continue;
+            // A trigger that moves with a body also meets static and moving solids.
+            WorldOverlapCallback cb;
+            cb.self = c->object_.get();
+            cb.m_closestDistanceThreshold = 0;
+            world_.core_->world.contactTest(c->object_.get(), cb);
+            for (auto& [object, index] : cb.hits) {
+                Collider* other = world_.ColliderOf(object, index);
+                if (other && other->body_.Get() != b)
+                    AddTriggerPair(*c, *other);
+            }
+        }
+    }
+    std::sort(triggerPairs_.begin(), triggerPairs_.end());
+    triggerPairs_.erase(std::unique(triggerPairs_.begin(), triggerPairs_.end(),
+                                    [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                        triggerPairs_.end());
+}
+
+void ContactDispatcher::CollectSolidPairs() {
+    solidPairs_.clear();
+    btDispatcher& d = world_.core_->dispatcher;
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* a = world_.ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* b = world_.ColliderOf(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b)
+                continue;
+            bool swap = b->Id() < a->Id();
+            Collider* first = swap ? b : a;
+            Collider* second = swap ? a : b;
+            Pair p{PairKey(*first, *second), first, second, {}};
+            bool was =
+                std::binary_search(previousSolidPairs_.begin(), previousSolidPairs_.end(), p);
+            if (!was && pt.getDistance() > kTouchDistance)
+                continue;
+            // The contact as seen from `first`: the point on the other side, the normal
+            // pointing from the other side towards `first`.
+            p.contact.point = ToGlm(swap ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
+            p.contact.normal = ToGlm(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
+            p.contact.separation = pt.getDistance();
+            solidPairs_.push_back(p);
+        }
+    }
+    // Keep the deepest contact of each pair.
+    std::sort(solidPairs_.begin(), solidPairs_.end(), [](const Pair& x, const Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.contact.separation < y.contact.separation;
+    });
+    solidPairs_.erase(std::unique(solidPairs_.begin(), solidPairs_.end(),
+                                  [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                      solidPairs_.end());
+}
+
+void ContactDispatcher::Dispatch() {
+    CollectTriggerPairs();
+    CollectSolidPairs();
+    entered_.clear();
+    exited_.clear();
+    collided_.clear();
+    std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), previousTriggerPairs_.begin(),
+                        previousTriggerPairs_.end(), std::back_inserter(entered_));
+    std::set_difference(previousTriggerPairs_.begin(), previousTriggerPairs_.end(),
+                        triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(exited_));
+    std::set_difference(solidPairs_.begin(), solidPairs_.end(), previousSolidPairs_.begin(),
+                        previousSolidPairs_.end(), std::back_inserter(collided_));
+    previousTriggerPairs_.swap(triggerPairs_);
+    previousSolidPairs_.swap(solidPairs_);
+    // Entries are read by index: a callback may blank later ones (Forget).
+    for (size_t i = 0; i < entered_.size(); ++i)
+        DeliverTrigger(entered_[i], true);
+    for (size_t i = 0; i < exited_.size(); ++i)
+        DeliverTrigger(exited_[i], false);
+    for (size_t i = 0; i < collided_.size(); ++i)
+        DeliverCollision(collided_[i]);
+    entered_.clear();
+    exited_.clear();
+    collided_.clear();
+}
+
+SceneObject& ContactDispatcher::Receiver(Collider& c) {
+    if (RigidBody* b = c.AttachedRigidbody())
+        return b->GetSceneObject();
+    return c.GetSceneObject();
+}
+
+template <class F>
+void ContactDispatcher::CallComponents(SceneObject& object, const Collider& a, const Collider& b,
+                                       F&& call) {
+    Ref<Collider> ra(const_cast<Collider*>(&a)), rb(const_cast<Collider*>(&b));
+    std::vector<Ref<Component>> receivers;
+    receivers.reserve(object.ComponentCount());
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        receivers.emplace_back(&object.ComponentAt(i));
+    for (auto& r : receivers) {
+        if (!ra || !rb || !ra->InWorld() || !rb->InWorld())
+            return;
+        Component* c = r.Get();
+        if (c && c->IsActiveAndEnabled())
+            call(*c);
+    }
+}
+
+void ContactDispatcher::DeliverTrigger(const Pair& p, bool enter) {
+    if (!p.first || !p.second)
+        return;
+    Collider& trigger = *p.first;
+    Collider& other = *p.second;
+    Ref<Collider> rt(&trigger), ro(&other);
+    const char* what = enter ? "OnTriggerEnter" : "OnTriggerExit";
+    auto deliver = [&](SceneObject& object, Collider& argument) {
+        CallComponents(object, trigger, other, [&](Component& c) {
+            Engine::SafeCall(c, what, [&] {
+                if (enter) {
+                    c.OnTriggerEnter(argument);
+                } else {
+                    c.OnTriggerExit(argument);
+                }
+            });
+        });
+    };
+    deliver(trigger.GetSceneObject(), other);
+    if (!rt || !ro || !rt->InWorld() || !ro->InWorld())
+        return;
+    deliver(Receiver(other), trigger);
+}
+
+Collision ContactDispatcher::MakeCollision(Collider& self, Collider& other) const {
+    Collision c;
+    c.thisCollider = Ref<Collider>(&self);
+    c.otherCollider = Ref<Collider>(&other);
+    c.otherBody = Ref<RigidBody>(other.AttachedRigidbody());
+    return c;
+}
+
+void ContactDispatcher::DeliverCollision(const Pair& p) {
+    if (!p.first || !p.second)
+        return;
+    Collider& a = *p.first;
+    Collider& b = *p.second;
+    Ref<Collider> ra(&a), rb(&b);
+    Collision forA = MakeCollision(a, b);
+    Collision forB = MakeCollision(b, a);
+    forA.contacts.push_back(p.contact);
+    ContactPoint onA = p.contact;
+    onA.normal = -p.contact.normal;
+    forB.contacts.push_back(onA);
+    Vector3 va(0), vb(0);
+    if (RigidBody* body = a.AttachedRigidbody())
+        va = body->PointVelocityBeforeStep(p.contact.point);
+    if (RigidBody* body = b.AttachedRigidbody())
+        vb = body->PointVelocityBeforeStep(p.contact.point);
+    forA.relativeVelocity = va - vb;
+    forB.relativeVelocity = vb - va;
+    SceneObject& receiverA = Receiver(a);
+    Ref<SceneObject> refB(&Receiver(b));
+    CallComponents(receiverA, a, b, [&](Component& c) {
+        Engine::SafeCall(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(forA); });
+    });
+    if (!ra || !rb || !refB)
+        return;
+    CallComponents(*refB, a, b, [&](Component& c) {
+        Engine::SafeCall(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(forB); });
+    });
+}
+
+}  // namespace Platform

@@ -1,0 +1,83 @@
+// ContactDispatcher: finds which collider pairs touch after each step and calls the components.
+//  - Triggers live in a bounding-volume tree of their own. Each step only the colliders that
+//    move with an awake body are tested against it (and moving triggers against the dynamics
+//    world), so the cost follows the moving colliders, not the number of triggers.
+//  - Solid contacts come from Bullet's contact manifolds: a pair is touching from the step a
+//    contact point comes within 5 mm until its manifold is empty.
+//  - Trigger enter / exit per pair: the trigger's object hears OnTriggerEnter(other); the other
+//    collider's body object (or its own object, for static geometry) hears
+//    OnTriggerEnter(trigger). Collision enter per new touching pair: each side's body object
+//    (or the collider's object) hears OnCollisionEnter with the other side.
+//  - Only components that are enabled and active hear them; a pair whose collider left the
+//    world during delivery is skipped. Delivery is in collider-Id order.
+// Triggers do not report other triggers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/physics/Collision.h"
+
+struct btDbvt;
+struct btDbvtNode;
+struct btDbvtAabbMm;
+class btCollisionObject;
+
+namespace Platform {
+
+class Collider;
+class PhysicsWorld;
+class RigidBody;
+class SceneObject;
+
+class ContactDispatcher {
+public:
+    explicit ContactDispatcher(PhysicsWorld& world);
+    ~ContactDispatcher();
+
+    void AddTrigger(Collider& trigger);
+    void MoveTrigger(Collider& trigger);
+    void RemoveTrigger(Collider& trigger);
+    // Drops every pair of a collider that leaves the world, without exit callbacks.
+    void Forget(const Collider& c);
+    size_t TriggerCount() const { return triggerCount_; }
+
+    // Finds this step's pairs and delivers the changes.
+    void Dispatch();
+
+    // Triggers whose bounds the segment crosses, nearest test left to the caller.
+    void TriggersAlongRay(const Vector3& from, const Vector3& to,
+                          std::vector<Collider*>& out) const;
+
+private:
+    struct Pair {
+        uint64_t key;     // (first Id << 32) | second Id
+        Collider* first;  // trigger pairs: the trigger; solid pairs: the lower Id
+        Collider* second;
+        ContactPoint contact;  // solid pairs: the deepest point, as seen from `first`
+        bool operator<(const Pair& o) const { return key < o.key; }
+    };
+    void CollectTriggerPairs();
+    void CollectSolidPairs();
+    void AddTriggerPair(Collider& trigger, Collider& other);
+    bool Overlaps(const btCollisionObject& a, const btCollisionObject& b) const;
+    void DeliverTrigger(const Pair& p, bool enter);
+    void DeliverCollision(const Pair& p);
+    Collision MakeCollision(Collider& self, Collider& other) const;
+    static SceneObject& Receiver(Collider& c);
+    static btDbvtAabbMm Bounds(const Collider& c);
+    template <class F>
+    void CallComponents(SceneObject& object, const Collider& a, const Collider& b, F&& call);
+
+    PhysicsWorld& world_;
+    std::unique_ptr<btDbvt> triggers_;
+    size_t triggerCount_ = 0;
+    std::vector<Pair> triggerPairs_, previousTriggerPairs_;
+    std::vector<Pair> solidPairs_, previousSolidPairs_;
+    std::vector<Pair> entered_, exited_, collided_;
+    std::vector<btDbvtNode*> candidates_;
+};
+
+}  // namespace Platform

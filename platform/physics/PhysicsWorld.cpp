@@ -1,0 +1,460 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/BulletCore.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ContactDispatcher.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Platform {
+
+using BulletConvert::ToBt;
+using BulletConvert::ToGlm;
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), core_(std::make_unique<BulletCore>()) {
+    core_->world.setGravity(ToBt(gravity_));
+    // Static geometry moves only through SyncPose, which refreshes its bounds itself.
+    core_->world.setForceUpdateAllAabbs(false);
+    contacts_ = std::make_unique<ContactDispatcher>(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    OnShutdown();
+}
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (auto* w = engine.GetService<PhysicsWorld>())
+        return *w;
+    return engine.AddService(std::make_unique<PhysicsWorld>(engine));
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+    return Of(*Engine::Current());
+}
+
+PhysicsWorld* PhysicsWorld::Find(Engine& engine) {
+    return engine.GetService<PhysicsWorld>();
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    gravity_ = g;
+    core_->world.setGravity(ToBt(g));
+    for (RigidBody* b : bodies_) {
+        if (b->useGravity && !b->isKinematic)
+            b->bullet_->setGravity(ToBt(g));
+    }
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() {
+    return core_->world;
+}
+
+size_t PhysicsWorld::TriggerCount() const {
+    return contacts_->TriggerCount();
+}
+
+void PhysicsWorld::OnShutdown() {
+    if (!core_)
+        return;
+    // Anything still registered forgets this world (objects outliving the scenes).
+    while (!bodies_.empty())
+        LeaveBody(*bodies_.back());
+    pendingBodies_.clear();
+    pendingColliders_.clear();
+}
+
+// --- joining and leaving ------------------------------------------------------------------------
+
+void PhysicsWorld::Enqueue(Collider& c) {
+    if (c.id_ == 0)
+        c.id_ = nextId_++;
+    c.world_ = this;
+    if (c.state_ == Collider::State::Out)
+        c.state_ = Collider::State::Pending;
+    pendingColliders_.emplace_back(&c);
+}
+
+void PhysicsWorld::Enqueue(RigidBody& b) {
+    b.world_ = this;
+    if (b.pending_)
+        return;
+    b.pending_ = true;
+    pendingBodies_.emplace_back(&b);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.state_ == Collider::State::InWorld)
+        LeaveCollider(c);
+    c.state_ = Collider::State::Out;
+}
+
+void PhysicsWorld::Remove(RigidBody& b) {
+    if (b.inWorld_)
+        LeaveBody(b);
+}
+
+void PhysicsWorld::Flush() {
+    // Colliders first: those under a body ask it to rebuild, the others become static.
+    for (size_t i = 0; i < pendingColliders_.size(); ++i) {
+        Collider* c = pendingColliders_[i].Get();
+        if (!c || c->state_ == Collider::State::Out)
+            continue;
+        if (!c->IsActiveAndEnabled()) {
+            Remove(*c);
+            continue;
+        }
+        if (c->state_ == Collider::State::InWorld)
+            LeaveCollider(*c);
+        auto* body = c->GetSceneObject().GetComponentInParent<RigidBody>();
+        if (body && body->IsActiveAndEnabled()) {
+            c->state_ = Collider::State::Pending;
+            Enqueue(*body);
+        } else {
+            JoinCollider(*c);
+        }
+    }
+    pendingColliders_.clear();
+    for (size_t i = 0; i < pendingBodies_.size(); ++i) {
+        RigidBody* b = pendingBodies_[i].Get();
+        if (!b)
+            continue;
+        b->pending_ = false;
+        if (b->IsActiveAndEnabled()) {
+            BuildBody(*b);
+        } else if (b->inWorld_) {
+            LeaveBody(*b);
+        }
+    }
+    pendingBodies_.clear();
+}
+
+void PhysicsWorld::JoinCollider(Collider& c) {
+    c.shape_ = c.BuildShape(c.GetTransform().LossyScale());
+    if (!c.shape_) {
+        c.state_ = Collider::State::Out;
+        return;
+    }
+    c.body_.Reset();
+    c.state_ = Collider::State::InWorld;
+    ++colliderCount_;
+    PlaceStatic(c);
+}
+
+void PhysicsWorld::PlaceStatic(Collider& c) {
+    const Transform& t = c.GetTransform();
+    btTransform pose = ToBt(t.TransformPoint(c.center), t.Rotation());
+    if (c.isTrigger) {
+        c.object_ = std::make_unique<btCollisionObject>();
+        c.object_->setCollisionShape(c.shape_.get());
+        c.object_->setWorldTransform(pose);
+        c.object_->setUserPointer(&c);
+        c.object_->setUserIndex(kColliderTag);
+        contacts_->AddTrigger(c);
+        return;
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape_.get());
+    info.m_startWorldTransform = pose;
+    info.m_friction = c.friction;
+    info.m_restitution = c.bounciness;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&c);
+    body->setUserIndex(kColliderTag);
+    core_->world.addRigidBody(body.get());
+    c.object_ = std::move(body);
+}
+
+void PhysicsWorld::LeaveCollider(Collider& c, bool rebuildBody) {
+    contacts_->Forget(c);
+    if (c.triggerLeaf_)
+        contacts_->RemoveTrigger(c);
+    if (RigidBody* b = c.body_.Get()) {
+        std::erase(b->colliders_, &c);
+        auto it = std::find(b->solids_.begin(), b->solids_.end(), &c);
+        if (rebuildBody && it != b->solids_.end()) {
+            // The compound must not keep the shape about to be freed; the rebuild at the
+            // next flush restores the child order.
+            b->compound_->removeChildShape(c.shape_.get());
+            b->solids_.erase(it);
+            Enqueue(*b);
+        }
+    } else if (c.object_ && !c.isTrigger && c.object_->getUserIndex() == kColliderTag &&
+               c.object_->getBroadphaseHandle()) {
+        core_->world.removeRigidBody(static_cast<btRigidBody*>(c.object_.get()));
+    }
+    c.body_.Reset();
+    c.object_.reset();
+    c.shape_.reset();
+    c.childIndex_ = -1;
+    c.state_ = Collider::State::Out;
+    if (colliderCount_ > 0)
+        --colliderCount_;
+}
+
+void PhysicsWorld::AttachCollider(Collider& c, RigidBody& b) {
+    if (c.state_ == Collider::State::InWorld)
+        LeaveCollider(c);
+    const Transform& bt = b.GetTransform();
+    const Transform& ct = c.GetTransform();
+    if (c.IsConcave() && !c.isTrigger && !b.isKinematic) {
+        Log::Error("[physics] " + c.DebugName() +
+                   ": a triangle mesh cannot move with a dynamic body; it is left out");
+        return;
+    }
+    c.shape_ = c.BuildShape(ct.LossyScale());
+    if (!c.shape_)
+        return;
+    Quaternion inv = glm::inverse(bt.Rotation());
+    c.localPosition_ = inv * (ct.TransformPoint(c.center) - bt.Position());
+    c.localRotation_ = glm::normalize(inv * ct.Rotation());
+    c.body_ = Ref<RigidBody>(&b);
+    c.state_ = Collider::State::InWorld;
+    c.object_ = std::make_unique<btCollisionObject>();
+    c.object_->setCollisionShape(c.shape_.get());
+    c.object_->setUserPointer(&c);
+    c.object_->setUserIndex(kColliderTag);
+    ++colliderCount_;
+    b.colliders_.push_back(&c);
+    if (c.isTrigger) {
+        c.object_->setWorldTransform(ToBt(bt.Position() + bt.Rotation() * c.localPosition_,
+                                          bt.Rotation() * c.localRotation_));
+        contacts_->AddTrigger(c);
+    } else {
+        b.solids_.push_back(&c);
+    }
+}
+
+void PhysicsWorld::JoinBody(RigidBody& b) {
+    if (std::find(bodies_.begin(), bodies_.end(), &b) == bodies_.end()) {
+        b.order_ = nextId_++;
+        bodies_.push_back(&b);
+    }
+    b.inWorld_ = true;
+}
+
+void PhysicsWorld::LeaveBody(RigidBody& b) {
+    if (b.bullet_ && b.bullet_->isInWorld()) {
+        b.velocity_ = ToGlm(b.bullet_->getLinearVelocity());
+        b.angularVelocity_ = ToGlm(b.bullet_->getAngularVelocity());
+        core_->world.removeRigidBody(b.bullet_.get());
+    }
+    // Its colliders leave with it; those still active become static geometry.
+    std::vector<Collider*> attached = b.colliders_;
+    for (Collider* c : attached) {
+        LeaveCollider(*c, false);
+        if (c->IsActiveAndEnabled())
+            Enqueue(*c);
+    }
+    b.colliders_.clear();
+    b.solids_.clear();
+    b.bullet_.reset();
+    b.compound_.reset();
+    b.inWorld_ = false;
+    std::erase(bodies_, &b);
+}
+
+void PhysicsWorld::BuildBody(RigidBody& b) {
+    if (b.bullet_ && b.bullet_->isInWorld()) {
+        b.velocity_ = ToGlm(b.bullet_->getLinearVelocity());
+        b.angularVelocity_ = ToGlm(b.bullet_->getAngularVelocity());
+        core_->world.removeRigidBody(b.bullet_.get());
+    }
+    for (Collider* c : std::vector<Collider*>(b.colliders_))
+        LeaveCollider(*c, false);
+    b.colliders_.clear();
+    b.solids_.clear();
+    for (Collider* c : b.GetSceneObject().GetComponentsInChildren<Collider>()) {
+        if (!c->IsActiveAndEnabled())
+            continue;
+        if (c->GetSceneObject().GetComponentInParent<RigidBody>() != &b)
+            continue;
+        if (c->id_ == 0)
+            c->id_ = nextId_++;
+        c->world_ = this;
+        AttachCollider(*c, b);
+    }
+    b.ApplyMassProperties();
+    core_->world.addRigidBody(b.bullet_.get());
+    b.ApplyPendingState();
+    JoinBody(b);
+    UpdateProbes(b);
+}
+
+// --- the step
+// -------------------------------------------------------------------------------------
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    Flush();
+    PullPoses(dt);
+    core_->world.stepSimulation(dt, 0, dt);
+    ++steps_;
+    PushPoses();
+    afterStep_.Raise(dt);
+    contacts_->Dispatch();
+}
+
+void PhysicsWorld::PullPoses(float dt) {
+    for (RigidBody* b : bodies_) {
+        b->stepStartVelocity_ = ToGlm(b->bullet_->getLinearVelocity());
+        b->stepStartAngular_ = ToGlm(b->bullet_->getAngularVelocity());
+        const Transform& t = b->GetTransform();
+        Vector3 p = t.Position();
+        Quaternion q = t.Rotation();
+        bool moved = p != b->syncedPosition_ || q != b->syncedRotation_;
+        if (b->targetPosition_)
+            p = *b->targetPosition_, moved = true;
+        if (b->targetRotation_)
+            q = *b->targetRotation_, moved = true;
+        b->targetPosition_.reset();
+        b->targetRotation_.reset();
+        if (!moved)
+            continue;
+        if (b->GetTransform().Position() != p || b->GetTransform().Rotation() != q) {
+            b->GetTransform().SetPositionAndRotation(p, q);
+        }
+        btTransform pose = ToBt(p + q * b->centerOfMass_, q);
+        btRigidBody& body = *b->bullet_;
+        body.setWorldTransform(pose);
+        if (!b->isKinematic) {
+            // A teleport: no sweep from the old pose.
+            body.setInterpolationWorldTransform(pose);
+            body.activate(true);
+        }
+        // Kinematic bodies keep their old interpolation pose: Bullet derives the push velocity
+        // from the difference over this step.
+        core_->world.updateSingleAabb(&body);
+        b->syncedPosition_ = b->GetTransform().Position();
+        b->syncedRotation_ = b->GetTransform().Rotation();
+        UpdateProbes(*b);
+    }
+    (void)dt;
+}
+
+void PhysicsWorld::PushPoses() {
+    for (RigidBody* b : bodies_) {
+        b->previousPosition_ = b->syncedPosition_;
+        b->previousRotation_ = b->syncedRotation_;
+        if (b->isKinematic || !b->bullet_->isActive())
+            continue;
+        const btTransform& w = b->bullet_->getWorldTransform();
+        Quaternion q = glm::normalize(ToGlm(w.getRotation()));
+        Vector3 p = ToGlm(w.getOrigin()) - q * b->centerOfMass_;
+        Transform& t = b->GetTransform();
+        t.SetPositionAndRotation(p, q);
+        // Read back: a parent's matrix may round, and the next step compares exact values.
+        b->syncedPosition_ = t.Position();
+        b->syncedRotation_ = t.Rotation();
+        UpdateProbes(*b);
+    }
+}
+
+void PhysicsWorld::UpdateProbes(RigidBody& b) {
+    const Vector3 p = b.syncedPosition_;
+    const Quaternion q = b.syncedRotation_;
+    for (Collider* c : b.colliders_) {
+        c->object_->setWorldTransform(ToBt(p + q * c->localPosition_, q * c->localRotation_));
+        if (c->triggerLeaf_)
+            contacts_->MoveTrigger(*c);
+    }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
+    if (!o)
+        return nullptr;
+    if (o->getUserIndex() == kColliderTag)
+        return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyTag)
+        return nullptr;
+    auto* b = static_cast<RigidBody*>(o->getUserPointer());
+    if (b->solids_.empty())
+        return nullptr;
+    if (childIndex < 0 || size_t(childIndex) >= b->solids_.size())
+        return b->solids_.front();
+    return b->solids_[size_t(childIndex)];
+}
+
+// --- queries
+// ----------------------------------------------------------------------------------------
+
+namespace {
+
+// Closest hit that remembers which compound child was hit.
+struct ChildRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int childIndex = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, TriggerQuery triggers) {
+    float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0))
+        return std::nullopt;
+    Flush();
+    Vector3 to = origin + direction / len * std::min(maxDistance, 1e6f);
+    btVector3 from = ToBt(origin), end = ToBt(to);
+    ChildRayCallback cb(from, end);
+    core_->world.rayTest(from, end, cb);
+    std::optional<RaycastHit> best;
+    auto offer = [&](Collider* c, const btVector3& point, const btVector3& normal, float f) {
+        if (!c)
+            return;
+        float d = f * glm::distance(origin, to);
+        if (best && best->distance <= d)
+            return;
+        RaycastHit hit;
+        hit.point = ToGlm(point);
+        hit.normal = glm::normalize(ToGlm(normal));
+        hit.distance = d;
+        hit.collider = Ref<Collider>(c);
+        hit.body = Ref<RigidBody>(c->AttachedRigidbody());
+        best = hit;
+    };
+    if (cb.hasHit()) {
+        offer(ColliderOf(cb.m_collisionObject, cb.childIndex), cb.m_hitPointWorld,
+              cb.m_hitNormalWorld, cb.m_closestHitFraction);
+    }
+    if (triggers == TriggerQuery::Collide) {
+        std::vector<Collider*> candidates;
+        contacts_->TriggersAlongRay(origin, to, candidates);
+        for (Collider* c : candidates) {
+            btCollisionWorld::ClosestRayResultCallback tcb(from, end);
+            btTransform rayFrom(btQuaternion::getIdentity(), from);
+            btTransform rayTo(btQuaternion::getIdentity(), end);
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, c->object_.get(), c->shape_.get(),
+                                            c->object_->getWorldTransform(), tcb);
+            if (tcb.hasHit()) {
+                offer(c, tcb.m_hitPointWorld, tcb.m_hitNormalWorld, tcb.m_closestHitFraction);
+            }
+        }
+    }
+    return best;
+}
+
+float PhysicsWorld::Alpha() const {
+    const TimeState& t = engine_.GetTimeState();
+    return float(std::clamp(t.fixedAccumulator / Time::FixedDeltaTime(), 0.0, 1.0));
+}
+
+Matrix4 PhysicsWorld::DrawMatrix(const Transform& transform) const {
+    const Matrix4& world = transform.LocalToWorldMatrix();
+    for (const SceneObject* o = &transform.GetSceneObject(); o; o = o->Parent()) {
+        auto* b = o->GetComponent<RigidBody>();
+        if (!b || !b->interpolate || !b->inWorld_ || b->isKinematic)
+            continue;
+        const Matrix4& bodyWorld = o->GetTransform().LocalToWorldMatrix();
+        return b->InterpolatedMatrix(Alpha()) * glm::inverse(bodyWorld) * world;
+    }
+    return world;
+}
+
+}  // namespace Platform

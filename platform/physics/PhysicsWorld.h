@@ -1,0 +1,110 @@
+// PhysicsWorld: the engine's Bullet dynamics world, an EngineSystem stepped once per fixed step
+// (0.02 s) after every FixedUpdate. Each step:
+//  1. pending joins and leaves of colliders and bodies take effect;
+//  2. objects moved by hand teleport their bodies, kinematic bodies move to their targets;
+//  3. one Bullet step of exactly the fixed step;
+//  4. bodies write their poses back to their objects;
+//  5. trigger enter / exit and collision enter callbacks are delivered (ContactDispatcher).
+// Gravity is (0, -9.81, 0). The world is found through the engine (`Of`), which adds one the
+// first time it is asked, so any engine that creates a collider has a world.
+// A headless run with a seed repeats exactly: bodies and colliders enter Bullet in creation
+// order and contacts are delivered sorted by collider Id.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+#include "platform/core/Signal.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/RaycastHit.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace Platform {
+
+class Collider;
+class RigidBody;
+class ContactDispatcher;
+struct BulletCore;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // The engine's world, added on first use.
+    static PhysicsWorld& Of(Engine& engine);
+    // The current engine's world.
+    static PhysicsWorld& Current();
+    // The engine's world if it has one.
+    static PhysicsWorld* Find(Engine& engine);
+
+    Vector3 Gravity() const { return gravity_; }
+    void SetGravity(const Vector3& g);
+
+    // The nearest collider along the ray within `maxDistance` metres (direction need not be
+    // normalised; a zero direction finds nothing). Triggers answer unless told to be ignored.
+    std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
+                                      float maxDistance = 1e6f,
+                                      TriggerQuery triggers = TriggerQuery::Collide);
+
+    // World matrix to draw `transform` with: bodies with interpolation on (and everything
+    // under them) are drawn between their last two steps; everything else as it stands.
+    Matrix4 DrawMatrix(const Transform& transform) const;
+
+    // Bullet itself, for the vehicle package.
+    btDiscreteDynamicsWorld& Bullet();
+    // Brings pending joins, leaves and pose syncs into the world now (steps and queries do).
+    void Flush();
+
+    size_t ColliderCount() const { return colliderCount_; }
+    size_t TriggerCount() const;
+    size_t BodyCount() const { return bodies_.size(); }
+    uint64_t StepCount() const { return steps_; }
+
+    void OnFixedStep(float dt) override;
+    void OnShutdown() override;
+
+    // Called by Collider and RigidBody.
+    void Enqueue(Collider& c);
+    void Remove(Collider& c);
+    void Enqueue(RigidBody& b);
+    void Remove(RigidBody& b);
+    ContactDispatcher& Contacts() { return *contacts_; }
+    // Fires once per step with the step length, after the Bullet step and before contacts
+    // (the vehicle package reads wheel contacts here).
+    Signal<float>& AfterStep() { return afterStep_; }
+
+private:
+    void JoinBody(RigidBody& b);
+    void LeaveBody(RigidBody& b);
+    void JoinCollider(Collider& c);
+    void LeaveCollider(Collider& c, bool rebuildBody = true);
+    void BuildBody(RigidBody& b);
+    void AttachCollider(Collider& c, RigidBody& b);
+    void PlaceStatic(Collider& c);
+    void PullPoses(float dt);
+    void PushPoses();
+    void UpdateProbes(RigidBody& b);
+    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
+    float Alpha() const;
+
+    Engine& engine_;
+    std::unique_ptr<BulletCore> core_;
+    std::unique_ptr<ContactDispatcher> contacts_;
+    Vector3 gravity_{0, -9.81f, 0};
+    std::vector<Ref<Collider>> pendingColliders_;
+    std::vector<Ref<RigidBody>> pendingBodies_;
+    std::vector<RigidBody*> bodies_;  // in the world, in join order
+    size_t colliderCount_ = 0;
+    uint32_t nextId_ = 1;
+    uint64_t steps_ = 0;
+    Signal<float> afterStep_;
+    friend class ContactDispatcher;
+};
+
+}  // namespace Platform

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include "ContactRecorder.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+using TestSupport::ContactRecorder;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class PhysicsTest : public TestSupport::EngineFixture {
+protected:
+    SceneObject& Box(const char* name, Vector3 pos, Vector3 size, bool trigger = false) {
+        SceneObject& o = SceneObject::Create(name);
+        o.GetTransform().SetPosition(pos);
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = size;
+        box.isTrigger = trigger;
+        return o;
+    }
+    RigidBody& Body(SceneObject& o, float mass = 1, bool gravity = true) {
+        auto& b = o.AddComponent<RigidBody>();
+        b.mass = mass;
+        b.useGravity = gravity;
+        return b;
+    }
+    PhysicsWorld& World() { return PhysicsWorld::Of(E()); }
+};
+
+// Pushes its body with a constant force from FixedUpdate, as game code does.
+class Pusher : public Component {
+public:
+    Vector3 force{0};
+    void FixedUpdate() override { GetComponent<RigidBody>()->AddForce(force); }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, GravityAndForcesFollowTheStepArithmetic) {
+    auto& ball = SceneObject::Create("Ball");
+    ball.AddComponent<SphereCollider>();
+    Body(ball, 2.0f);
+    Seconds(1.0);  // 50 steps of 0.02 s
+    EXPECT_NEAR(ball.GetComponent<RigidBody>()->Velocity().y, -9.81f, 1e-3f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, -0.5f * 9.81f * 1.02f, 0.01f);  // semi-implicit
+
+    // A force over one step changes the velocity by f x step / mass.
+    auto& sled = SceneObject::Create("Sled");
+    sled.GetTransform().SetPosition({100, 0, 0});
+    sled.AddComponent<BoxCollider>();
+    auto& body = Body(sled, 4.0f, false);
+    sled.AddComponent<Pusher>().force = {200, 0, 0};
+    Frames(3);  // 2 steps happen in 3 frames of 1/60 s at 50 Hz
+    EXPECT_EQ(World().StepCount(), 52u);
+    EXPECT_NEAR(body.Velocity().x, 2 * 200 * 0.02f / 4.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TriggerEnterAndExitReachBothSidesOncePerPair) {
+    auto& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    auto& car = Box("Car", {-5, 0, 0}, {1, 1, 1});
+    auto& body = Body(car, 1, false);
+    // A second collider on a child: the pair is per collider, the body's object hears both.
+    auto& roof = SceneObject::Create("Roof", &car);
+    roof.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    auto& carLog = car.AddComponent<ContactRecorder>();
+    body.SetVelocity({10, 0, 0});
+    Seconds(1.0);
+    // The smaller roof leaves first.
+    EXPECT_EQ(zoneLog.lines, (Lines{"enter Car", "enter Roof", "exit Roof", "exit Car"}));
+    EXPECT_EQ(carLog.lines, (Lines{"enter Zone", "enter Zone", "exit Zone", "exit Zone"}));
+}
+
+TEST_F(PhysicsTest, DeactivatedObjectsLeaveSilentlyAndRejoinWithANewEnter) {
+    auto& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    auto& car = Box("Car", {0, 0, 0}, {1, 1, 1});
+    Body(car, 1, false);
+    Frames(3);
+    EXPECT_EQ(zoneLog.lines, (Lines{"enter Car"}));
+    zone.SetActive(false);
+    Frames(3);
+    EXPECT_EQ(World().TriggerCount(), 0u);
+    zone.SetActive(true);
+    Frames(3);
+    EXPECT_EQ(zoneLog.lines, (Lines{"enter Car", "enter Car"}));
+    // A callback that deactivates its own object: no exit, nothing more for anyone.
+    auto& carLog = car.AddComponent<ContactRecorder>();
+    zoneLog.onLine = [&](const std::string&) { zone.SetActive(false); };
+    zone.SetActive(false);
+    zone.SetActive(true);
+    Frames(3);
+    EXPECT_EQ(zoneLog.lines.size(), 3u);
+    EXPECT_TRUE(carLog.lines.empty());
+}
+
+TEST_F(PhysicsTest, DestroyingTheOtherSideDuringACallbackIsSafe) {
+    auto& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto& car = Box("Car", {0, 0, 0}, {1, 1, 1});
+    Body(car, 1, false);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    zoneLog.onLine = [&](const std::string&) { DestroyImmediate(car); };
+    Frames(3);
+    EXPECT_EQ(zoneLog.lines, (Lines{"enter Car"}));
+    Frames(3);
+    EXPECT_EQ(World().BodyCount(), 0u);
+}
+
+TEST_F(PhysicsTest, CollisionEnterOncePerNewTouchingPair) {
+    auto& ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto& groundLog = ground.AddComponent<ContactRecorder>();
+    auto& crate = Box("Crate", {0, 2, 0}, {1, 1, 1});
+    Body(crate, 10);
+    auto& crateLog = crate.AddComponent<ContactRecorder>();
+    Seconds(3.0);  // falls, lands, rests
+    EXPECT_EQ(crateLog.lines, (Lines{"hit Ground"}));
+    EXPECT_EQ(groundLog.lines, (Lines{"hit Crate"}));
+    ASSERT_EQ(crateLog.collisions.size(), 1u);
+    const Collision& c = crateLog.collisions[0];
+    EXPECT_EQ(c.OtherBody(), nullptr);
+    EXPECT_GT(c.contacts.at(0).normal.y, 0.9f);  // from the ground towards the crate
+    EXPECT_LT(c.relativeVelocity.y, -4.0f);      // the crate ran into the ground
+    EXPECT_EQ(groundLog.collisions[0].Object(), &crate);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestColliderAndTheHitChild) {
+    Box("Wall", {0, 0, 10}, {10, 10, 1});
+    Box("Zone", {0, 0, 5}, {2, 2, 2}, true);
+    auto& car = Box("Car", {0, 0, 20}, {1, 1, 1});
+    auto& body = Body(car, 1, false);
+    auto& wing = SceneObject::Create("Wing", &car);
+    wing.GetTransform().SetLocalPosition({3, 0, 0});
+    wing.AddComponent<BoxCollider>();
+
+    auto hit = World().Raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->GetCollider()->GetSceneObject().Name(), "Zone");
+    EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+    hit = World().Raycast({0, 0, 0}, {0, 0, 1}, 100, TriggerQuery::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->GetCollider()->GetSceneObject().Name(), "Wall");
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
+    hit = World().Raycast({3, 0, 30}, {0, 0, -1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->GetCollider()->GetSceneObject().Name(), "Wing");
+    EXPECT_EQ(hit->GetBody(), &body);
+    EXPECT_FALSE(World().Raycast({0, 0, 0}, {0, 0, 1}, 3.0f));
+    EXPECT_FALSE(World().Raycast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(PhysicsTest, HandMovesTeleportAndKinematicBodiesPush) {
+    auto& crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+    auto& body = Body(crate, 1, false);
+    body.SetVelocity({1, 0, 0});
+    Frames(3);
+    crate.GetTransform().SetPosition({50, 0, 0});
+    uint64_t steps = World().StepCount();
+    Frames(3);
+    float moved = 0.02f * float(World().StepCount() - steps);  // the velocity is kept
+    EXPECT_NEAR(crate.GetTransform().Position().x, 50 + moved, 1e-3f);
+    EXPECT_NEAR(body.Velocity().x, 1.0f, 1e-5f);
+
+    auto& ball = SceneObject::Create("Ball");
+    ball.GetTransform().SetPosition({0, 0, 100});
+    ball.AddComponent<SphereCollider>();
+    auto& ballBody = Body(ball, 1, false);
+    auto& paddle = Box("Paddle", {-2, 0, 100}, {1, 2, 2});
+    auto& kinematic = Body(paddle, 1, false);
+    kinematic.isKinematic = true;
+    for (int i = 0; i < 60; ++i) {
+        kinematic.MovePosition(paddle.GetTransform().Position() + Vector3(0.1f, 0, 0));
+        Frames(1);
+    }
+    EXPECT_GT(ballBody.Velocity().x, 1.0f);                                  // pushed
+    EXPECT_NEAR(paddle.GetTransform().Position().x, -2 + 50 * 0.1f, 1e-3f);  // one move a step
+}
+
+TEST_F(PhysicsTest, CollidersAddedBeforeTheirBodyMoveWithIt) {
+    auto& crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    Frames(2);
+    EXPECT_EQ(World().ColliderCount(), 1u);
+    EXPECT_EQ(crate.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
+    auto& body = Body(crate);
+    Frames(2);
+    EXPECT_EQ(crate.GetComponent<BoxCollider>()->AttachedRigidbody(), &body);
+    Seconds(0.5);
+    EXPECT_LT(crate.GetTransform().Position().y, 4.0f);
+    // Without the body it is static again where it stands.
+    DestroyImmediate(body);
+    Frames(2);
+    auto hit = World().Raycast({0, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->GetBody(), nullptr);
+}
+
+TEST_F(PhysicsTest, BadShapesAreLoggedAndLeftOut) {
+    Box("Flat", {0, 0, 0}, {1, 0, 1});
+    auto& mesh = SceneObject::Create("Mesh");
+    mesh.AddComponent<MeshCollider>().SetTriangles({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
+    auto& rolling = SceneObject::Create("Rolling");
+    rolling.AddComponent<MeshCollider>().SetTriangles({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    Body(rolling);
+    Frames(2);
+    EXPECT_EQ(World().ColliderCount(), 0u);
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Flat (Platform::BoxCollider): box size"));
+    EXPECT_TRUE(
+        LogCapture().Contains(LogLevel::Error, "index 2 of triangle 0 is past the vertices"));
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "cannot move with a dynamic body"));
+}
+
+TEST_F(PhysicsTest, ShapesOfEveryKindStopAFallingBall) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> make;
+    };
+    std::vector<Case> cases = {
+        {"box",
+         [](SceneObject& o) {
+             o.AddComponent<BoxCollider>().size = {4, 1, 4};
+         }},
+        {"sphere", [](SceneObject& o) { o.AddComponent<SphereCollider>().radius = 0.5f; }},
+        {"capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().direction = 0; }},
+        {"mesh",
+         [](SceneObject& o) {
+             o.AddComponent<MeshCollider>().SetTriangles(
+                 {{-2, 0.5f, -2}, {2, 0.5f, -2}, {2, 0.5f, 2}, {-2, 0.5f, 2}}, {0, 2, 1, 0, 3, 2});
+         }},
+    };
+    float x = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& ground = SceneObject::Create(c.name);
+        ground.GetTransform().SetPosition({x, 0, 0});
+        c.make(ground);
+        auto& ball = SceneObject::Create("Ball");
+        ball.GetTransform().SetPosition({x, 3, 0});
+        ball.AddComponent<SphereCollider>().radius = 0.25f;
+        Body(ball);
+        Seconds(2.0);
+        EXPECT_NEAR(ball.GetTransform().Position().y, 0.75f, 0.06f);
+        x += 20;
+    }
+}
+
+TEST_F(PhysicsTest, RunsRepeatBitForBit) {
+    auto run = [] {
+        Engine engine;
+        auto& ground = SceneObject::Create("Ground");
+        ground.AddComponent<BoxCollider>().size = {50, 1, 50};
+        std::vector<SceneObject*> crates;
+        for (int i = 0; i < 20; ++i) {
+            auto& crate = SceneObject::Create("Crate");
+            crate.GetTransform().SetPosition({0.3f * float(i % 3), 1.0f + 1.1f * float(i), 0.2f});
+            crate.GetTransform().SetEulerAngles({0, 17.0f * float(i), 0});
+            crate.AddComponent<BoxCollider>();
+            crate.AddComponent<RigidBody>().mass = 1 + float(i);
+            crates.push_back(&crate);
+        }
+        engine.StepSeconds(3.0);
+        std::vector<float> out;
+        for (auto* c : crates) {
+            Vector3 p = c->GetTransform().Position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST_F(PhysicsTest, InterpolatedDrawingLiesBetweenTheLastTwoSteps) {
+    auto& ball = SceneObject::Create("Ball");
+    ball.AddComponent<SphereCollider>();
+    auto& body = Body(ball, 1, false);
+    body.interpolate = true;
+    auto& child = SceneObject::Create("Child", &ball);
+    child.GetTransform().SetLocalPosition({0, 1, 0});
+    body.SetVelocity({5, 0, 0});
+    Frames(4);  // three steps; 0.0067 s left over: a third of a step
+    float x = ball.GetTransform().Position().x;
+    Matrix4 m = World().DrawMatrix(child.GetTransform());
+    EXPECT_NEAR(m[3].x, x - 0.1f + 0.1f / 3.0f, 1e-3f);
+    EXPECT_NEAR(m[3].y, 1.0f, 1e-5f);
+}
