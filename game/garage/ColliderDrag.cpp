@@ -1,0 +1,55 @@
+#include "game/garage/ColliderDrag.h"
+
+#include "game/garage/PointerHitTest.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+
+using Platform::Input;
+using Platform::TouchPhase;
+
+bool ColliderDrag::Track(const Platform::SceneObject& target) {
+    if (dragging_ && !StillHeld())
+        dragging_ = false;
+    if (!dragging_)
+        dragging_ = Begin(target);
+    return dragging_;
+}
+
+bool ColliderDrag::Begin(const Platform::SceneObject& target) {
+    if (Input::GetMouseButtonDown(0) && HitTest(target, Input::MousePosition())) {
+        pointer_ = Pointer::Mouse;
+        return true;
+    }
+    for (const Platform::Touch& touch : Input::State().Touches()) {
+        if (touch.phase == TouchPhase::Began && HitTest(target, touch.position)) {
+            pointer_ = Pointer::Touch;
+            fingerId_ = touch.fingerId;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ColliderDrag::StillHeld() const {
+    if (pointer_ == Pointer::Mouse)
+        return Input::GetMouseButton(0);
+    for (const Platform::Touch& touch : Input::State().Touches()) {
+        if (touch.fingerId == fingerId_)
+            return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
+    }
+    return false;
+}
+
+bool ColliderDrag::HitTest(const Platform::SceneObject& target, const Platform::Vector2& position) {
+    auto* engine = Platform::Engine::Current();
+    PointerHitTest* test = engine ? engine->GetService<PointerHitTest>() : nullptr;
+    if (!test) {
+        if (!missingHitTestReported_) {
+            Platform::Log::Error("[garage] no PointerHitTest service: drags on " + target.Path() +
+                                 " cannot begin");
+            missingHitTestReported_ = true;
+        }
+        return false;
+    }
+    return test->Hits(target, position);
+}

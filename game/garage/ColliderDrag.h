@@ -1,0 +1,36 @@
+// ColliderDrag: the drag-on-collider gesture of one scene object. A pointer press (the left
+// mouse button going down, or a touch beginning) that lands on the object's collider starts a
+// drag; the drag lasts every frame, the press frame included, until that pointer is released.
+// Presses that begin elsewhere and slide onto the object never start one.
+//
+// Relies on the current engine's input state and on its PointerHitTest service. A press while
+// no hit test is installed is logged once as an error naming the object, and starts nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/core/MathUtil.h"
+
+namespace Platform {
+class SceneObject;
+}
+
+class ColliderDrag {
+public:
+    // Call once per frame. True when a drag on `target` is in progress in this frame.
+    bool Track(const Platform::SceneObject& target);
+    bool Dragging() const { return dragging_; }
+    // Forgets a drag in progress (the object stopped listening, e.g. it was deactivated).
+    void Cancel() { dragging_ = false; }
+
+private:
+    enum class Pointer { Mouse, Touch };
+    bool Begin(const Platform::SceneObject& target);
+    bool StillHeld() const;
+    bool HitTest(const Platform::SceneObject& target, const Platform::Vector2& position);
+
+    bool dragging_ = false;
+    Pointer pointer_ = Pointer::Mouse;
+    int fingerId_ = 0;
+    bool missingHitTestReported_ = false;
+};

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "game/garage/GarageTypes.h"
+#include "game/garage/PointerHitTest.h"
+#include "game/garage/Rotation.h"
+#include "game/garage/TouchRotateObject.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/TypeRegistry.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+float AngleBetween(const Quaternion& a, const Quaternion& b) {
+    return Math::Angle(a, b);
+}
+
+// One frame at 60 Hz turns by speedRot / 60 degrees, about the axes the setting names.
+TEST(RotationTest, EachAxisSettingTurnsAboutItsOwnAxesInItsSense) {
+    using Axis = Rotation::RotationAxis;
+    struct Case {
+        Axis axis;
+        Vector3 euler;  // expected turn of one frame at speedRot 60
+    };
+    const Case cases[] = {
+        {Axis::All, {1, 1, 1}},
+        {Axis::X, {1, 0, 0}},
+        {Axis::X_Inverse, {-1, 0, 0}},
+        {Axis::Y, {0, 1, 0}},
+        {Axis::Y_Inverse, {0, -1, 0}},
+        {Axis::Z, {0, 0, 1}},
+        {Axis::Z_Inverse, {0, 0, -1}},
+        {static_cast<Axis>(42), {1, 1, 1}},  // unknown values turn as All
+    };
+    for (const Case& c : cases) {
+        EngineConfig config;
+        config.captureLog = true;
+        config.logToStderr = false;
+        Engine engine(config);
+        SceneObject& o = SceneObject::Create("Turntable");
+        const Quaternion start = Math::FromEuler({0, 30, 0});
+        o.GetTransform().SetLocalRotation(start);
+        auto& r = o.AddComponent<Rotation>();
+        r.axis = c.axis;
+        r.speedRot = 60;
+        engine.StepFrames(1);
+        const Quaternion expected = start * Math::FromEuler(c.euler);
+        EXPECT_LT(AngleBetween(o.GetTransform().LocalRotation(), expected), 0.01f)
+            << "axis " << int(c.axis);
+    }
+}
+
+class ShowroomTest : public TestSupport::EngineFixture {};
+
+TEST_F(ShowroomTest, RotationFollowsGameTimeAndStandsStillWhilePaused) {
+    SceneObject& o = SceneObject::Create("Icon");
+    auto& r = o.AddComponent<Rotation>();
+    r.axis = Rotation::RotationAxis::Y;
+    r.speedRot = 90;
+    Frames(60);
+    EXPECT_NEAR(o.GetTransform().LocalEulerAngles().y, 90, 0.05f);
+
+    Time::SetTimeScale(0);
+    const Quaternion paused = o.GetTransform().LocalRotation();
+    Frames(60);
+    EXPECT_EQ(o.GetTransform().LocalRotation(), paused);
+
+    Time::SetTimeScale(0.5f);  // slow motion turns at half the rate
+    Frames(60);
+    EXPECT_NEAR(o.GetTransform().LocalEulerAngles().y, 135, 0.05f);
+}
+
+TEST_F(ShowroomTest, RotationDefaultsTurnAllAxesSlowly) {
+    Rotation r;
+    EXPECT_EQ(r.axis, Rotation::RotationAxis::All);
+    EXPECT_FLOAT_EQ(r.speedRot, 0.3f);
+    EXPECT_FLOAT_EQ(TouchRotateObject().rotateSpeed, 5.0f);
+}
+
+TEST_F(ShowroomTest, ComponentsAndTheAxisEnumAreKnownToSceneFiles) {
+    RegisterGarageTypes();
+    RegisterGarageTypes();
+    auto& registry = TypeRegistry::Instance();
+    const TypeInfo* axis = registry.Find("RotationAxis");
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->EnumValue("Z_Inverse"), 6);
+    ASSERT_NE(registry.Find("Rotation"), nullptr);
+    EXPECT_EQ(registry.Find("Rotation")->FindField("axis")->type.Describe(), "enum RotationAxis");
+    ASSERT_NE(registry.Find("TouchRotateObject"), nullptr);
+    EXPECT_NE(registry.Find("TouchRotateObject")->FindField("rotateSpeed"), nullptr);
+}
+
+// Hits the objects it was told about, wherever the pointer is left of `edge` pixels.
+class FakeHitTest : public PointerHitTest {
+public:
+    std::set<const SceneObject*> targets;
+    float edge = 100;
+    bool Hits(const SceneObject& target, const Vector2& pointer) override {
+        return targets.count(&target) && pointer.x < edge;
+    }
+};
+
+class TouchRotateTest : public TestSupport::EngineFixture {
+protected:
+    TouchRotateTest() {
+        car = &SceneObject::Create("Car");
+        car->GetTransform().SetPosition({3, 0.5f, -2});
+        spin = &car->AddComponent<TouchRotateObject>();
+        auto test = std::make_unique<FakeHitTest>();
+        hits = test.get();
+        hits->targets.insert(car);
+        E().AddService<PointerHitTest>(std::move(test));
+        Frames(1);
+    }
+    // One frame with the left button held (or not) at `x` and `dx` pixels of motion.
+    void MouseFrame(bool held, float x, float dx) {
+        InputState& in = E().GetInput();
+        in.BeginFrame();
+        in.SetMousePosition({x, 50});
+        in.AddMouseDelta({dx, 7});
+        in.SetMouseButton(0, held);
+        Frames(1);
+    }
+    float Yaw() const { return car->GetTransform().EulerAngles().y; }
+
+    SceneObject* car = nullptr;
+    TouchRotateObject* spin = nullptr;
+    FakeHitTest* hits = nullptr;
+};
+
+TEST_F(TouchRotateTest, DragToTheRightTurnsCounterClockwiseFromAboveInPlace) {
+    MouseFrame(true, 10, 0);   // press on the car
+    MouseFrame(true, 30, 20);  // "Mouse X" 2 -> -10 degrees
+    EXPECT_NEAR(Yaw(), 350, 0.01f);
+    EXPECT_LT(car->GetTransform().Forward().x, 0) << "forward swings toward -X";
+    MouseFrame(true, 20, -10);  // back by 5 degrees
+    EXPECT_NEAR(Yaw(), 355, 0.01f);
+    EXPECT_EQ(car->GetTransform().Position(), Vector3(3, 0.5f, -2));
+}
+
+TEST_F(TouchRotateTest, ATiltedObjectTurnsAboutTheWorldVerticalNotItsOwnUp) {
+    SceneObject& stand = SceneObject::Create("Stand");
+    stand.GetTransform().SetRotation(Math::FromEuler({0, 0, 30}));
+    car->SetParent(&stand, false);
+    const Quaternion start = car->GetTransform().Rotation();
+    MouseFrame(true, 10, 0);
+    MouseFrame(true, 10, 40);  // -20 degrees
+    const Quaternion expected = Math::AngleAxis(-20, Math::Up) * start;
+    EXPECT_LT(Math::Angle(car->GetTransform().Rotation(), expected), 0.01f);
+}
+
+TEST_F(TouchRotateTest, NoTurnWithoutHorizontalMovementOrOutsideADragOnTheObject) {
+    const Quaternion start = car->GetTransform().Rotation();
+    MouseFrame(true, 10, 0);
+    MouseFrame(true, 10, 0);  // held still (vertical motion only)
+    EXPECT_EQ(car->GetTransform().Rotation(), start);
+
+    MouseFrame(false, 10, 30);  // released: moving the mouse does nothing
+    EXPECT_EQ(car->GetTransform().Rotation(), start);
+
+    MouseFrame(true, 500, 0);  // a press beside the car ...
+    MouseFrame(true, 20, 30);  // ... sliding onto it starts nothing
+    EXPECT_EQ(car->GetTransform().Rotation(), start);
+}
+
+TEST_F(TouchRotateTest, ATouchThatBeganOnTheObjectDragsItUntilTheFingerLifts) {
+    InputState& in = E().GetInput();
+    in.BeginFrame();
+    in.SetTouch({7, {10, 50}, {0, 0}, TouchPhase::Began});
+    Frames(1);
+    in.BeginFrame();
+    in.SetTouch({7, {30, 50}, {20, 0}, TouchPhase::Moved});
+    in.AddMouseDelta({20, 0});
+    Frames(1);
+    EXPECT_NEAR(Yaw(), 350, 0.01f);
+    in.BeginFrame();
+    in.EndTouch(7);
+    Frames(1);
+    in.BeginFrame();
+    in.AddMouseDelta({20, 0});
+    Frames(1);
+    EXPECT_NEAR(Yaw(), 350, 0.01f);
+}
+
+TEST_F(TouchRotateTest, DeactivatingTheObjectEndsTheDrag) {
+    MouseFrame(true, 10, 0);
+    car->SetActive(false);
+    Frames(1);
+    car->SetActive(true);
+    hits->targets.clear();
+    MouseFrame(true, 10, 20);  // still held, but the drag was forgotten
+    EXPECT_NEAR(Yaw(), 0, 0.01f);
+}
+
+TEST_F(ShowroomTest, WithoutAHitTestAPressIsReportedOnceAndNothingTurns) {
+    SceneObject& car = SceneObject::Create("Car");
+    car.AddComponent<TouchRotateObject>();
+    for (int i = 0; i < 3; ++i) {
+        InputState& in = E().GetInput();
+        in.BeginFrame();
+        in.SetMouseButton(0, i != 1);
+        in.AddMouseDelta({20, 0});
+        Frames(1);
+    }
+    EXPECT_EQ(car.GetTransform().Rotation(), Quaternion(1, 0, 0, 0));
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "PointerHitTest"), 1);
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Car"));
+}
+
+}  // namespace
