@@ -1,0 +1,229 @@
+#include "platform/ads/AdNetwork.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace Platform::Ads {
+
+AdNetwork& AdNetwork::Install(Engine& engine, std::unique_ptr<AdNetwork> network) {
+    // The earlier network stays owned by the engine but leaves the frame.
+    if (AdNetwork* old = engine.GetService<AdNetwork>()) engine.RemoveSystem(*old);
+    return engine.AddService<AdNetwork>(std::move(network));
+}
+
+AdNetwork* AdNetwork::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->GetService<AdNetwork>() : nullptr;
+}
+
+void AdNetwork::Initialize(InitializationCallback onComplete) {
+    BeginInitialize(std::move(onComplete));
+}
+
+void AdNetwork::SetRequestConfiguration(const RequestConfiguration& configuration) {
+    requestConfiguration_ = configuration;
+}
+
+void AdNetwork::OpenAdInspector(InspectorClosedCallback onClosed) {
+    BeginInspector(std::move(onClosed));
+}
+
+std::shared_ptr<AdSlot> AdNetwork::CreateSlot(AdFormat format, const std::string& unitId) {
+    std::lock_guard lock(mutex_);
+    auto slot = std::make_shared<AdSlot>(nextSlotId_++, format, unitId);
+    std::erase_if(slots_, [](const std::weak_ptr<AdSlot>& s) { return s.expired(); });
+    slots_.push_back(slot);
+    return slot;
+}
+
+void AdNetwork::Load(const std::shared_ptr<AdSlot>& slot, const AdRequest& request) {
+    if (slot->destroyed) {
+        Log::Warning("[ads] load of a destroyed " + std::string(AdFormatName(slot->format)) +
+                     " ignored");
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        slot->state = SlotState::Loading;
+        slot->impressionCounted = false;
+        ++slot->loadCount;
+    }
+    BeginLoad(slot, request);
+}
+
+void AdNetwork::Show(const std::shared_ptr<AdSlot>& slot,
+                     std::function<void(const Reward&)> onReward) {
+    SlotState state;
+    {
+        std::lock_guard lock(mutex_);
+        state = slot->state;
+        if (state == SlotState::Loaded && !slot->destroyed) {
+            slot->state = SlotState::Showing;
+            slot->rewardHandler = std::move(onReward);
+        }
+    }
+    if (slot->destroyed || state == SlotState::Showing || state == SlotState::Shown) {
+        // An ad is shown once; showing it again (or after Destroy) does nothing.
+        Log::Warning("[ads] " + std::string(AdFormatName(slot->format)) + " " +
+                     MaskUnitId(slot->unitId) + " was already shown or destroyed");
+        return;
+    }
+    if (state != SlotState::Loaded) {
+        RaiseShowFailed(slot, {AdErrorCode::NotReady, "The ad has not finished loading."});
+        return;
+    }
+    BeginShow(slot);
+}
+
+bool AdNetwork::CanShow(const AdSlot& slot) const {
+    std::lock_guard lock(mutex_);
+    return slot.state == SlotState::Loaded && !slot.destroyed;
+}
+
+void AdNetwork::SetBannerVisible(const std::shared_ptr<AdSlot>& slot, bool visible) {
+    if (slot->destroyed) return;
+    {
+        std::lock_guard lock(mutex_);
+        slot->visible = visible;
+    }
+    BannerChanged(slot, BannerChange::Visibility);
+}
+
+void AdNetwork::SetBannerPosition(const std::shared_ptr<AdSlot>& slot, AdPosition position) {
+    if (slot->destroyed) return;
+    {
+        std::lock_guard lock(mutex_);
+        slot->position = position;
+    }
+    BannerChanged(slot, BannerChange::Position);
+}
+
+void AdNetwork::Destroy(const std::shared_ptr<AdSlot>& slot) {
+    if (slot->destroyed.exchange(true)) return;
+    {
+        std::lock_guard lock(mutex_);
+        slot->visible = false;
+    }
+    SlotDestroyed(slot);
+}
+
+void AdNetwork::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
+                                         ConsentCallback onUpdated) {
+    BeginConsentUpdate(parameters, std::move(onUpdated));
+}
+
+void AdNetwork::LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) {
+    BeginConsentForm(std::move(onDismissed));
+}
+
+ConsentStatus AdNetwork::GetConsentStatus() const {
+    std::lock_guard lock(mutex_);
+    return consentStatus_;
+}
+
+PrivacyOptionsRequirementStatus AdNetwork::GetPrivacyOptionsRequirementStatus() const {
+    std::lock_guard lock(mutex_);
+    return privacyStatus_;
+}
+
+bool AdNetwork::CanRequestAds() const {
+    std::lock_guard lock(mutex_);
+    return consentStatus_ == ConsentStatus::Obtained || consentStatus_ == ConsentStatus::NotRequired;
+}
+
+void AdNetwork::SetConsentStatuses(ConsentStatus consent, PrivacyOptionsRequirementStatus privacy) {
+    std::lock_guard lock(mutex_);
+    consentStatus_ = consent;
+    privacyStatus_ = privacy;
+}
+
+std::vector<std::shared_ptr<AdSlot>> AdNetwork::Slots() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<AdSlot>> out;
+    for (auto& weak : slots_) {
+        if (auto slot = weak.lock(); slot && !slot->destroyed) out.push_back(std::move(slot));
+    }
+    return out;
+}
+
+AdNetwork::SlotInfo AdNetwork::Info(const AdSlot& slot) const {
+    std::lock_guard lock(mutex_);
+    return {slot.state, slot.visible, slot.position, slot.size, slot.nonPersonalized,
+            slot.loadCount};
+}
+
+void AdNetwork::MarkShown(AdSlot& slot) {
+    std::lock_guard lock(mutex_);
+    if (slot.state == SlotState::Showing) slot.state = SlotState::Shown;
+}
+
+void AdNetwork::Deliver(std::function<void()> work) {
+    if (raiseOnMainThread_) {
+        engine_.Executor().Post(std::move(work));
+    } else {
+        DeliverOffMain(std::move(work));
+    }
+}
+
+void AdNetwork::DeliverToSlot(const std::shared_ptr<AdSlot>& slot,
+                              std::function<void(AdSlot&)> work) {
+    // The check runs where the event runs: a slot destroyed in between raises nothing.
+    Deliver([slot, work = std::move(work)] {
+        if (!slot->destroyed) work(*slot);
+    });
+}
+
+void AdNetwork::CompleteLoad(const std::shared_ptr<AdSlot>& slot, std::optional<LoadAdError> error,
+                             bool withAd) {
+    {
+        std::lock_guard lock(mutex_);
+        if (slot->state != SlotState::Loading) return;  // reloaded or destroyed meanwhile
+        slot->state = (error || !withAd) ? SlotState::Failed : SlotState::Loaded;
+    }
+    DeliverToSlot(slot, [error, withAd](AdSlot& s) {
+        if (s.format != AdFormat::Banner) {
+            // A full-screen slot loads once: its callback is taken out before it runs.
+            auto done = std::move(s.loadDone);
+            s.loadDone = nullptr;
+            if (done) done(error, withAd);
+        } else if (error) {
+            s.events.loadFailed.Raise(*error);
+        } else {
+            s.events.loaded.Raise();
+        }
+    });
+}
+
+void AdNetwork::RaiseOpened(const std::shared_ptr<AdSlot>& slot) {
+    DeliverToSlot(slot, [](AdSlot& s) { s.events.fullScreenOpened.Raise(); });
+}
+
+void AdNetwork::RaiseClosed(const std::shared_ptr<AdSlot>& slot) {
+    MarkShown(*slot);
+    DeliverToSlot(slot, [](AdSlot& s) { s.events.fullScreenClosed.Raise(); });
+}
+
+void AdNetwork::RaiseImpression(const std::shared_ptr<AdSlot>& slot) {
+    DeliverToSlot(slot, [](AdSlot& s) { s.events.impressionRecorded.Raise(); });
+}
+
+void AdNetwork::RaiseClicked(const std::shared_ptr<AdSlot>& slot) {
+    DeliverToSlot(slot, [](AdSlot& s) { s.events.clicked.Raise(); });
+}
+
+void AdNetwork::RaiseShowFailed(const std::shared_ptr<AdSlot>& slot, const AdError& error) {
+    DeliverToSlot(slot, [error](AdSlot& s) { s.events.fullScreenFailed.Raise(error); });
+}
+
+void AdNetwork::RaisePaid(const std::shared_ptr<AdSlot>& slot, const AdValue& value) {
+    DeliverToSlot(slot, [value](AdSlot& s) { s.events.paid.Raise(value); });
+}
+
+void AdNetwork::GrantReward(const std::shared_ptr<AdSlot>& slot, const Reward& reward) {
+    DeliverToSlot(slot, [reward](AdSlot& s) {
+        if (s.rewardHandler) s.rewardHandler(reward);
+    });
+}
+
+}  // namespace Platform::Ads

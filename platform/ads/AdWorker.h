@@ -1,0 +1,68 @@
+// AdWorker: the simulated ad network's own thread. Jobs are scheduled with a due time on the
+// network's clock (the engine's unscaled time, published by the main thread every frame) and run
+// on the worker in due order, first scheduled first on ties.
+//
+// Two pacings:
+//  - free running (desktop): the worker runs a job as soon as the published clock passes its
+//    due time, while the main loop goes on, as a real SDK's threads do;
+//  - lockstep (headless): at Advance the worker runs exactly the jobs that are due and were
+//    scheduled before that call, and Advance waits until it has, so a seeded run repeats frame
+//    for frame.
+// Thread-safe; Stop joins the thread (pending jobs are dropped).
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace Platform::Ads {
+
+class AdWorker {
+public:
+    // `log` receives the failures of jobs (the worker has no engine of its own).
+    AdWorker(bool lockstep, Logger& log);
+    ~AdWorker();
+    AdWorker(const AdWorker&) = delete;
+    AdWorker& operator=(const AdWorker&) = delete;
+
+    // Runs `job` on the worker once the clock reaches `due`. Any thread.
+    void Schedule(double due, std::function<void()> job);
+    // Runs `job` on the worker as soon as the pacing allows.
+    void Post(std::function<void()> job) { Schedule(Now(), std::move(job)); }
+    // Main thread, once a frame: publishes the clock (and in lockstep waits for the due jobs).
+    void Advance(double now);
+    double Now() const;
+    bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    size_t Pending() const;
+    void Stop();
+
+private:
+    struct Job {
+        double due;
+        uint64_t seq;
+        std::function<void()> work;
+    };
+    void Run();
+    // The index of the next job allowed to run now, or -1. Caller holds the lock.
+    int NextRunnable() const;
+
+    const bool lockstep_;
+    Logger& log_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::vector<Job> jobs_;
+    double clock_ = 0;
+    uint64_t nextSeq_ = 0;
+    uint64_t released_ = 0;  // lockstep: jobs with seq below this may run
+    bool running_ = false;   // a job is running
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace Platform::Ads

@@ -1,0 +1,119 @@
+// SimulatedAdNetwork: the ad network the game ships with. It behaves like a real one:
+//  - loads complete on its worker thread (AdWorker) after the configured latency; fills, no-fills
+//    and internal errors follow the configured rates, drawn from its own seeded generator on the
+//    worker; unknown units and units of another format fail as invalid requests; a load while
+//    offline fails with a network error;
+//  - events are raised on the main loop only with the main-thread switch on, otherwise on the
+//    worker thread;
+//  - a full-screen ad opens at the next frame, pauses the application (OnApplicationPause(true))
+//    and covers the game with a close button that appears after closeButtonDelaySeconds; closing
+//    resumes the application and raises the closed event; rewarded formats grant once the watch
+//    time has passed on screen, and closing earlier grants nothing;
+//  - banners appear at their anchor and size once loaded and shown, and record one impression and
+//    one paid event per load when first seen; a tap on a banner records a click;
+//  - the consent module plays a region ("eea" requires a form, "other" does not); the form is a
+//    dialog with "Consent" and "Do not consent", and the choice goes to the SDK's own store
+//    (ConsentStore); requests made without consent are served non-personalized;
+//  - the inspector is an overlay listing every slot.
+// Time is the engine's unscaled clock, so ads go on while the game's time scale is 0. Headless
+// runs play the viewer by configuration (watch, close, ignore) and pace the worker in lockstep.
+// What a renderer draws comes from Screen() (see AdScreen.h); input comes through Tap or Press.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/ads/AdNetwork.h"
+#include "platform/ads/AdScreen.h"
+#include "platform/ads/AdWorker.h"
+#include "platform/ads/ConsentStore.h"
+#include "platform/ads/SimulatedNetworkConfig.h"
+#include "platform/core/Random.h"
+
+namespace Platform::Ads {
+
+class SimulatedAdNetwork final : public AdNetwork {
+public:
+    struct Options {
+        SimulatedNetworkConfig config;
+        // Lockstep pacing of the worker (headless runs); free running otherwise.
+        bool lockstep = true;
+        // Where the consent choice is kept; null: in memory.
+        std::unique_ptr<ConsentStore> consentStore;
+    };
+    SimulatedAdNetwork(Engine& engine, Options options);
+    ~SimulatedAdNetwork() override;
+
+    static SimulatedAdNetwork& Install(Engine& engine, Options options);
+
+    // Renderer side (main thread).
+    AdScreen Screen() const;
+    void SetScreenSize(int width, int height);
+    // A tap at screen pixel (x, y); true when the ad layer took it (an overlay takes every tap).
+    bool Tap(float x, float y);
+    // Presses the overlay button with this label ("Close", "Consent", "Do not consent"); false
+    // when there is no such enabled button.
+    bool Press(const std::string& label);
+    bool OverlayUp() const { return presenting_.has_value(); }
+
+    const SimulatedNetworkConfig& Config() const { return config_; }
+    AdWorker& Worker() { return worker_; }
+
+    // EngineSystem: the network's frame, after the executor phase.
+    void OnTweens(float dt, float unscaledDt) override;
+    void OnShutdown() override;
+
+protected:
+    void BeginInitialize(InitializationCallback onComplete) override;
+    void BeginLoad(const std::shared_ptr<AdSlot>& slot, const AdRequest& request) override;
+    void BeginShow(const std::shared_ptr<AdSlot>& slot) override;
+    void BeginInspector(InspectorClosedCallback onClosed) override;
+    void BeginConsentUpdate(const ConsentRequestParameters& parameters,
+                            ConsentCallback onUpdated) override;
+    void BeginConsentForm(ConsentCallback onDismissed) override;
+    void DeliverOffMain(std::function<void()> work) override;
+
+private:
+    struct Presentation {
+        AdOverlay::Kind kind;
+        std::shared_ptr<AdSlot> slot;   // full-screen ads
+        ConsentCallback consentDone;    // consent form
+        InspectorClosedCallback inspectorDone;
+        double elapsed = 0;
+        bool rewarded = false;
+    };
+    bool Online() const;
+    bool Personalized() const;
+    std::optional<LoadAdError> Validate(const AdSlot& slot) const;
+    LoadAdError DrawOutcome(bool& filled);
+    // Runs `work` on the main loop at the network's next frame (any thread).
+    void OnMainLoop(std::function<void()> work);
+    void Present(Presentation presentation);
+    void AdvancePresentation(double dt);
+    void RunViewer();
+    void Dismiss(std::optional<ConsentChoice> choice);
+    void CountBannerImpressions();
+    AdOverlay BuildOverlay() const;
+    AdRect CloseButtonRect() const;
+    AdRect BannerRect(AdSize size, AdPosition position) const;
+    AdValue PaidValue(AdFormat format) const;
+
+    SimulatedNetworkConfig config_;
+    std::unique_ptr<ConsentStore> consentStore_;
+    std::optional<ConsentChoice> choice_;  // the stored choice, read once
+    std::string debugRegion_;          // from the consent request's debug settings
+    RandomGenerator random_;           // worker thread only
+    AdWorker worker_;
+
+    std::mutex mainMutex_;
+    std::vector<std::function<void()>> mainQueue_;
+    std::deque<Presentation> waiting_;  // opens when nothing else is on screen
+    std::optional<Presentation> presenting_;
+    int width_ = 1920;
+    int height_ = 1080;
+    double lastClock_ = 0;
+};
+
+}  // namespace Platform::Ads
