@@ -8,7 +8,8 @@ namespace Platform::Ads {
 
 AdNetwork& AdNetwork::Install(Engine& engine, std::unique_ptr<AdNetwork> network) {
     // The earlier network stays owned by the engine but leaves the frame.
-    if (AdNetwork* old = engine.GetService<AdNetwork>()) engine.RemoveSystem(*old);
+    if (AdNetwork* old = engine.GetService<AdNetwork>())
+        engine.RemoveSystem(*old);
     return engine.AddService<AdNetwork>(std::move(network));
 }
 
@@ -82,7 +83,8 @@ bool AdNetwork::CanShow(const AdSlot& slot) const {
 }
 
 void AdNetwork::SetBannerVisible(const std::shared_ptr<AdSlot>& slot, bool visible) {
-    if (slot->destroyed) return;
+    if (slot->destroyed)
+        return;
     {
         std::lock_guard lock(mutex_);
         slot->visible = visible;
@@ -91,7 +93,8 @@ void AdNetwork::SetBannerVisible(const std::shared_ptr<AdSlot>& slot, bool visib
 }
 
 void AdNetwork::SetBannerPosition(const std::shared_ptr<AdSlot>& slot, AdPosition position) {
-    if (slot->destroyed) return;
+    if (slot->destroyed)
+        return;
     {
         std::lock_guard lock(mutex_);
         slot->position = position;
@@ -100,7 +103,8 @@ void AdNetwork::SetBannerPosition(const std::shared_ptr<AdSlot>& slot, AdPositio
 }
 
 void AdNetwork::Destroy(const std::shared_ptr<AdSlot>& slot) {
-    if (slot->destroyed.exchange(true)) return;
+    if (slot->destroyed.exchange(true))
+        return;
     {
         std::lock_guard lock(mutex_);
         slot->visible = false;
@@ -129,7 +133,8 @@ PrivacyOptionsRequirementStatus AdNetwork::GetPrivacyOptionsRequirementStatus() 
 
 bool AdNetwork::CanRequestAds() const {
     std::lock_guard lock(mutex_);
-    return consentStatus_ == ConsentStatus::Obtained || consentStatus_ == ConsentStatus::NotRequired;
+    return consentStatus_ == ConsentStatus::Obtained ||
+           consentStatus_ == ConsentStatus::NotRequired;
 }
 
 void AdNetwork::SetConsentStatuses(ConsentStatus consent, PrivacyOptionsRequirementStatus privacy) {
@@ -142,20 +147,22 @@ std::vector<std::shared_ptr<AdSlot>> AdNetwork::Slots() const {
     std::lock_guard lock(mutex_);
     std::vector<std::shared_ptr<AdSlot>> out;
     for (auto& weak : slots_) {
-        if (auto slot = weak.lock(); slot && !slot->destroyed) out.push_back(std::move(slot));
+        if (auto slot = weak.lock(); slot && !slot->destroyed)
+            out.push_back(std::move(slot));
     }
     return out;
 }
 
 AdNetwork::SlotInfo AdNetwork::Info(const AdSlot& slot) const {
     std::lock_guard lock(mutex_);
-    return {slot.state, slot.visible, slot.position, slot.size, slot.nonPersonalized,
-            slot.loadCount};
+    return {slot.state, slot.visible,         slot.position,
+            slot.size,  slot.nonPersonalized, slot.loadCount};
 }
 
 void AdNetwork::MarkShown(AdSlot& slot) {
     std::lock_guard lock(mutex_);
-    if (slot.state == SlotState::Showing) slot.state = SlotState::Shown;
+    if (slot.state == SlotState::Showing)
+        slot.state = SlotState::Shown;
 }
 
 void AdNetwork::Deliver(std::function<void()> work) {
@@ -170,7 +177,8 @@ void AdNetwork::DeliverToSlot(const std::shared_ptr<AdSlot>& slot,
                               std::function<void(AdSlot&)> work) {
     // The check runs where the event runs: a slot destroyed in between raises nothing.
     Deliver([slot, work = std::move(work)] {
-        if (!slot->destroyed) work(*slot);
+        if (!slot->destroyed)
+            work(*slot);
     });
 }
 
@@ -178,7 +186,8 @@ void AdNetwork::CompleteLoad(const std::shared_ptr<AdSlot>& slot, std::optional<
                              bool withAd) {
     {
         std::lock_guard lock(mutex_);
-        if (slot->state != SlotState::Loading) return;  // reloaded or destroyed meanwhile
+        if (slot->state != SlotState::Loading)
+            return;  // reloaded or destroyed meanwhile
         slot->state = (error || !withAd) ? SlotState::Failed : SlotState::Loaded;
     }
     DeliverToSlot(slot, [error, withAd](AdSlot& s) {
@@ -186,7 +195,8 @@ void AdNetwork::CompleteLoad(const std::shared_ptr<AdSlot>& slot, std::optional<
             // A full-screen slot loads once: its callback is taken out before it runs.
             auto done = std::move(s.loadDone);
             s.loadDone = nullptr;
-            if (done) done(error, withAd);
+            if (done)
+                done(error, withAd);
         } else if (error) {
             s.events.loadFailed.Raise(*error);
         } else {
@@ -222,7 +232,8 @@ void AdNetwork::RaisePaid(const std::shared_ptr<AdSlot>& slot, const AdValue& va
 
 void AdNetwork::GrantReward(const std::shared_ptr<AdSlot>& slot, const Reward& reward) {
     DeliverToSlot(slot, [reward](AdSlot& s) {
-        if (s.rewardHandler) s.rewardHandler(reward);
+        if (s.rewardHandler)
+            s.rewardHandler(reward);
     });
 }
 

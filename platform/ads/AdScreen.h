@@ -25,17 +25,17 @@ struct AdRect {
 // One visible, loaded banner: a filled box with its caption.
 struct BannerDrawing {
     uint64_t slotId = 0;
-    AdSize size;             // in points; `rect` is the size scaled to the screen
+    AdSize size;  // in points; `rect` is the size scaled to the screen
     AdPosition position = AdPosition::Top;
     AdRect rect;
-    std::string caption;     // "Test ad · 320x50" or "Ad · 320x50"
+    std::string caption;  // "Test ad · 320x50" or "Ad · 320x50"
     bool nonPersonalized = false;
 };
 
 struct OverlayButton {
-    std::string label;       // "Close", "Consent", "Do not consent"
+    std::string label;  // "Close", "Consent", "Do not consent"
     AdRect rect;
-    bool enabled = true;     // a disabled button is drawn dimmed and ignores taps
+    bool enabled = true;  // a disabled button is drawn dimmed and ignores taps
 };
 
 struct AdOverlay {
@@ -43,15 +43,15 @@ struct AdOverlay {
     Kind kind = Kind::FullScreenAd;
     AdFormat format = AdFormat::Interstitial;  // FullScreenAd only
     std::string title;
-    std::vector<std::string> lines;            // body text, one entry a line
+    std::vector<std::string> lines;  // body text, one entry a line
     std::vector<OverlayButton> buttons;
-    float progress = 0;                        // rewarded formats: watch progress 0..1
+    float progress = 0;  // rewarded formats: watch progress 0..1
 };
 
 struct AdScreen {
     int width = 1920;
     int height = 1080;
-    std::vector<BannerDrawing> banners;        // back to front
+    std::vector<BannerDrawing> banners;  // back to front
     std::optional<AdOverlay> overlay;
 };
 

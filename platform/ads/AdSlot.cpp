@@ -9,7 +9,8 @@ const char* SlotStateName(SlotState state) {
 }
 
 std::string MaskUnitId(const std::string& unitId) {
-    if (unitId.size() <= 8) return std::string(unitId.size(), '*');
+    if (unitId.size() <= 8)
+        return std::string(unitId.size(), '*');
     return unitId.substr(0, 4) + "..." + unitId.substr(unitId.size() - 4);
 }
 

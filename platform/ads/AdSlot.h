@@ -44,11 +44,11 @@ struct AdSlot {
 
     // Guarded by the network's lock.
     SlotState state = SlotState::Created;
-    AdSize size;                       // banners
+    AdSize size;  // banners
     AdPosition position = AdPosition::Top;
-    bool visible = false;              // banners: shown (and not hidden) by the game
-    bool impressionCounted = false;    // banners: an impression was recorded for this load
-    bool nonPersonalized = false;      // how the last load was served
+    bool visible = false;            // banners: shown (and not hidden) by the game
+    bool impressionCounted = false;  // banners: an impression was recorded for this load
+    bool nonPersonalized = false;    // how the last load was served
     int loadCount = 0;
 
     std::atomic<bool> destroyed{false};

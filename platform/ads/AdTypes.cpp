@@ -7,11 +7,14 @@ constexpr const char* kFormatNames[] = {"banner", "interstitial", "rewarded",
                                         "rewarded_interstitial", "app_open"};
 }
 
-const char* AdFormatName(AdFormat format) { return kFormatNames[int(format)]; }
+const char* AdFormatName(AdFormat format) {
+    return kFormatNames[int(format)];
+}
 
 std::optional<AdFormat> AdFormatFromName(const std::string& name) {
     for (int i = 0; i < 5; ++i) {
-        if (name == kFormatNames[i]) return AdFormat(i);
+        if (name == kFormatNames[i])
+            return AdFormat(i);
     }
     return std::nullopt;
 }

@@ -18,8 +18,15 @@ const char* AdFormatName(AdFormat format);
 std::optional<AdFormat> AdFormatFromName(const std::string& name);
 
 // Anchor of a banner on the screen.
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4,
-                        BottomRight = 5, Center = 6 };
+enum class AdPosition {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 
 // A banner size in density-independent points.
 struct AdSize {
@@ -45,8 +52,15 @@ struct RequestConfiguration {
 };
 
 // Error codes the SDK reports.
-enum class AdErrorCode { Internal = 0, InvalidRequest = 1, Network = 2, NoFill = 3,
-                         AlreadyShowing = 4, NotReady = 5, NoNetworkInstalled = 6 };
+enum class AdErrorCode {
+    Internal = 0,
+    InvalidRequest = 1,
+    Network = 2,
+    NoFill = 3,
+    AlreadyShowing = 4,
+    NotReady = 5,
+    NoNetworkInstalled = 6
+};
 
 // A load, show or inspector error: a code, a one-line message and the reporting domain.
 struct AdError {

@@ -10,12 +10,15 @@ namespace Platform::Ads {
 AdWorker::AdWorker(bool lockstep, Logger& log)
     : lockstep_(lockstep), log_(log), thread_([this] { Run(); }) {}
 
-AdWorker::~AdWorker() { Stop(); }
+AdWorker::~AdWorker() {
+    Stop();
+}
 
 void AdWorker::Schedule(double due, std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        if (stop_) return;
+        if (stop_)
+            return;
         jobs_.push_back({due, nextSeq_++, std::move(job)});
     }
     wake_.notify_all();
@@ -26,7 +29,8 @@ void AdWorker::Advance(double now) {
     clock_ = now;
     released_ = nextSeq_;
     wake_.notify_all();
-    if (!lockstep_) return;
+    if (!lockstep_)
+        return;
     // A job may schedule follow-ups; those wait for the next Advance (their seq is past it).
     idle_.wait(lock, [this] { return stop_ || (!running_ && NextRunnable() < 0); });
 }
@@ -44,20 +48,23 @@ size_t AdWorker::Pending() const {
 void AdWorker::Stop() {
     {
         std::lock_guard lock(mutex_);
-        if (stop_ && !thread_.joinable()) return;
+        if (stop_ && !thread_.joinable())
+            return;
         stop_ = true;
         jobs_.clear();
     }
     wake_.notify_all();
     idle_.notify_all();
-    if (thread_.joinable() && !OnWorkerThread()) thread_.join();
+    if (thread_.joinable() && !OnWorkerThread())
+        thread_.join();
 }
 
 int AdWorker::NextRunnable() const {
     int best = -1;
     for (size_t i = 0; i < jobs_.size(); ++i) {
         const Job& j = jobs_[i];
-        if (j.due > clock_ || (lockstep_ && j.seq >= released_)) continue;
+        if (j.due > clock_ || (lockstep_ && j.seq >= released_))
+            continue;
         if (best < 0 || j.due < jobs_[best].due ||
             (j.due == jobs_[best].due && j.seq < jobs_[best].seq)) {
             best = int(i);
@@ -70,7 +77,8 @@ void AdWorker::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stop_ || NextRunnable() >= 0; });
-        if (stop_) break;
+        if (stop_)
+            break;
         int index = NextRunnable();
         std::function<void()> work = std::move(jobs_[index].work);
         jobs_.erase(jobs_.begin() + index);

@@ -22,19 +22,24 @@ BannerView::BannerView(const std::string& adUnitId, AdSize size, AdPosition posi
     slot_->position = position;
 }
 
-BannerView::~BannerView() { Destroy(); }
+BannerView::~BannerView() {
+    Destroy();
+}
 
 void BannerView::LoadAd(const AdRequest& request) {
-    if (!network_) return ReportNoNetwork("banner load");
+    if (!network_)
+        return ReportNoNetwork("banner load");
     network_->Load(slot_, request);
 }
 
 void BannerView::Show() {
-    if (network_) network_->SetBannerVisible(slot_, true);
+    if (network_)
+        network_->SetBannerVisible(slot_, true);
 }
 
 void BannerView::Hide() {
-    if (network_) network_->SetBannerVisible(slot_, false);
+    if (network_)
+        network_->SetBannerVisible(slot_, false);
 }
 
 void BannerView::SetPosition(AdPosition position) {
@@ -53,12 +58,16 @@ void BannerView::Destroy() {
     }
 }
 
-const std::string& BannerView::GetAdUnitID() const { return slot_->unitId; }
+const std::string& BannerView::GetAdUnitID() const {
+    return slot_->unitId;
+}
 
 AdPosition BannerView::GetPosition() const {
     return network_ ? network_->Info(*slot_).position : slot_->position;
 }
 
-bool BannerView::IsDestroyed() const { return slot_->destroyed; }
+bool BannerView::IsDestroyed() const {
+    return slot_->destroyed;
+}
 
 }  // namespace Platform::Ads

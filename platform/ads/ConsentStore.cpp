@@ -13,18 +13,22 @@ namespace Platform::Ads {
 
 std::optional<ConsentChoice> FileConsentStore::Load() {
     std::ifstream in(path_);
-    if (!in) return std::nullopt;  // no choice made yet
+    if (!in)
+        return std::nullopt;  // no choice made yet
     std::stringstream text;
     text << in.rdbuf();
     auto root = nlohmann::json::parse(text.str(), nullptr, false);
     if (!root.is_discarded() && root.is_object() && root.contains("consent") &&
         root["consent"].is_string()) {
         const std::string value = root["consent"].get<std::string>();
-        if (value == "granted") return ConsentChoice::Granted;
-        if (value == "denied") return ConsentChoice::Denied;
+        if (value == "granted")
+            return ConsentChoice::Granted;
+        if (value == "denied")
+            return ConsentChoice::Denied;
     }
-    Log::Error("[ads] " + path_ +
-               ": consent: must be \"granted\" or \"denied\"; the consent form will be shown again");
+    Log::Error(
+        "[ads] " + path_ +
+        ": consent: must be \"granted\" or \"denied\"; the consent form will be shown again");
     return std::nullopt;
 }
 

@@ -5,9 +5,13 @@
 
 namespace Platform::Ads {
 
-bool FullScreenAd::CanShowAd() const { return network_.CanShow(*slot_); }
+bool FullScreenAd::CanShowAd() const {
+    return network_.CanShow(*slot_);
+}
 
-void FullScreenAd::Destroy() { network_.Destroy(slot_); }
+void FullScreenAd::Destroy() {
+    network_.Destroy(slot_);
+}
 
 void FullScreenAd::ShowWith(std::function<void(const Reward&)> onReward) {
     network_.Show(slot_, std::move(onReward));

@@ -49,22 +49,25 @@ protected:
                        std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)> done);
 
 private:
-    static void StartLoad(AdFormat format, const std::string& unitId, const AdRequest& request,
-                          std::function<void(AdNetwork&, std::shared_ptr<AdSlot>,
-                                             std::optional<LoadAdError>, bool)>
-                              done);
+    static void StartLoad(
+        AdFormat format, const std::string& unitId, const AdRequest& request,
+        std::function<void(AdNetwork&, std::shared_ptr<AdSlot>, std::optional<LoadAdError>, bool)>
+            done);
     AdNetwork& network_;
     std::shared_ptr<AdSlot> slot_;
 };
 
 template <class T>
-void FullScreenAd::LoadAs(AdFormat format, const std::string& unitId, const AdRequest& request,
-                          std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)> done) {
+void FullScreenAd::LoadAs(
+    AdFormat format, const std::string& unitId, const AdRequest& request,
+    std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)> done) {
     StartLoad(format, unitId, request,
               [done = std::move(done)](AdNetwork& network, std::shared_ptr<AdSlot> slot,
                                        std::optional<LoadAdError> error, bool withAd) {
-                  if (!done) return;
-                  if (error || !withAd) return done(nullptr, std::move(error));
+                  if (!done)
+                      return;
+                  if (error || !withAd)
+                      return done(nullptr, std::move(error));
                   done(std::shared_ptr<T>(new T(network, std::move(slot))), std::nullopt);
               });
 }
@@ -72,8 +75,8 @@ void FullScreenAd::LoadAs(AdFormat format, const std::string& unitId, const AdRe
 // An interstitial: shown at the game's own moments.
 class InterstitialAd : public FullScreenAd {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<InterstitialAd>,
-                                            std::optional<LoadAdError>)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>)>;
     // Loads an interstitial of `unitId`; `done` gets the ad or an error.
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<InterstitialAd>(AdFormat::Interstitial, unitId, request, std::move(done));
@@ -88,8 +91,8 @@ private:
 // A rewarded ad: grants its reward once watched to the end.
 class RewardedAd : public FullScreenAd {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<RewardedAd>,
-                                            std::optional<LoadAdError>)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<RewardedAd>, std::optional<LoadAdError>)>;
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<RewardedAd>(AdFormat::Rewarded, unitId, request, std::move(done));
     }
@@ -104,8 +107,8 @@ private:
 // A rewarded interstitial: an interstitial that grants a reward when watched to the end.
 class RewardedInterstitialAd : public FullScreenAd {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<RewardedInterstitialAd>,
-                                            std::optional<LoadAdError>)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<RewardedInterstitialAd>, std::optional<LoadAdError>)>;
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<RewardedInterstitialAd>(AdFormat::RewardedInterstitial, unitId, request,
                                        std::move(done));
@@ -120,8 +123,8 @@ private:
 // An app-open ad: shown when the player returns to the application.
 class AppOpenAd : public FullScreenAd {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<AppOpenAd>,
-                                            std::optional<LoadAdError>)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)>;
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<AppOpenAd>(AdFormat::AppOpen, unitId, request, std::move(done));
     }

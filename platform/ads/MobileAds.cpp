@@ -8,22 +8,28 @@ namespace {
 
 AdNetwork* Network(const char* what) {
     AdNetwork* network = AdNetwork::Current();
-    if (!network) Log::Error(std::string("[ads] no ad network is installed: ") + what + " skipped");
+    if (!network)
+        Log::Error(std::string("[ads] no ad network is installed: ") + what + " skipped");
     return network;
 }
 
 // Answers a callback on the main loop when there is no network to do it.
 void PostToMainLoop(std::function<void()> work) {
-    if (Engine* engine = Engine::Current()) engine->Executor().Post(std::move(work));
+    if (Engine* engine = Engine::Current())
+        engine->Executor().Post(std::move(work));
 }
 
-FormError NoNetworkFormError() { return {int(AdErrorCode::NoNetworkInstalled), "No ad network."}; }
+FormError NoNetworkFormError() {
+    return {int(AdErrorCode::NoNetworkInstalled), "No ad network."};
+}
 
 }  // namespace
 
 void MobileAds::Initialize(InitializationCallback onComplete) {
-    if (AdNetwork* network = Network("initialization")) return network->Initialize(std::move(onComplete));
-    if (onComplete) PostToMainLoop([cb = std::move(onComplete)] { cb(std::nullopt); });
+    if (AdNetwork* network = Network("initialization"))
+        return network->Initialize(std::move(onComplete));
+    if (onComplete)
+        PostToMainLoop([cb = std::move(onComplete)] { cb(std::nullopt); });
 }
 
 void MobileAds::SetRequestConfiguration(const RequestConfiguration& configuration) {
@@ -33,11 +39,13 @@ void MobileAds::SetRequestConfiguration(const RequestConfiguration& configuratio
 }
 
 void MobileAds::RaiseAdEventsOnMainThread(bool on) {
-    if (AdNetwork* network = Network("main-thread switch")) network->SetRaiseAdEventsOnMainThread(on);
+    if (AdNetwork* network = Network("main-thread switch"))
+        network->SetRaiseAdEventsOnMainThread(on);
 }
 
 void MobileAds::OpenAdInspector(InspectorClosedCallback onClosed) {
-    if (AdNetwork* network = Network("ad inspector")) return network->OpenAdInspector(std::move(onClosed));
+    if (AdNetwork* network = Network("ad inspector"))
+        return network->OpenAdInspector(std::move(onClosed));
     if (onClosed) {
         PostToMainLoop([cb = std::move(onClosed)] {
             cb(AdInspectorError{AdErrorCode::NoNetworkInstalled, "No ad network is installed."});
@@ -50,7 +58,8 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters,
     if (AdNetwork* network = Network("consent update")) {
         return network->RequestConsentInfoUpdate(parameters, std::move(onUpdated));
     }
-    if (onUpdated) PostToMainLoop([cb = std::move(onUpdated)] { cb(NoNetworkFormError()); });
+    if (onUpdated)
+        PostToMainLoop([cb = std::move(onUpdated)] { cb(NoNetworkFormError()); });
 }
 
 ConsentStatus ConsentInformation::GetConsentStatus() {
@@ -73,7 +82,8 @@ void ConsentForm::LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) 
     if (AdNetwork* network = Network("consent form")) {
         return network->LoadAndShowConsentFormIfRequired(std::move(onDismissed));
     }
-    if (onDismissed) PostToMainLoop([cb = std::move(onDismissed)] { cb(NoNetworkFormError()); });
+    if (onDismissed)
+        PostToMainLoop([cb = std::move(onDismissed)] { cb(NoNetworkFormError()); });
 }
 
 }  // namespace Platform::Ads

@@ -19,22 +19,32 @@ bool IsRewarded(AdFormat format) {
 
 const char* FormatTitle(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "Banner ad";
-        case AdFormat::Interstitial: return "Interstitial ad";
-        case AdFormat::Rewarded: return "Rewarded ad";
-        case AdFormat::RewardedInterstitial: return "Rewarded interstitial ad";
-        case AdFormat::AppOpen: return "App open ad";
+        case AdFormat::Banner:
+            return "Banner ad";
+        case AdFormat::Interstitial:
+            return "Interstitial ad";
+        case AdFormat::Rewarded:
+            return "Rewarded ad";
+        case AdFormat::RewardedInterstitial:
+            return "Rewarded interstitial ad";
+        case AdFormat::AppOpen:
+            return "App open ad";
     }
     return "Ad";
 }
 
 int64_t DefaultPaidMicros(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return 1000;
-        case AdFormat::Interstitial: return 15000;
-        case AdFormat::Rewarded: return 30000;
-        case AdFormat::RewardedInterstitial: return 25000;
-        case AdFormat::AppOpen: return 12000;
+        case AdFormat::Banner:
+            return 1000;
+        case AdFormat::Interstitial:
+            return 15000;
+        case AdFormat::Rewarded:
+            return 30000;
+        case AdFormat::RewardedInterstitial:
+            return 25000;
+        case AdFormat::AppOpen:
+            return 12000;
     }
     return 0;
 }
@@ -53,14 +63,18 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, Options options)
     worker_.Advance(lastClock_);
 }
 
-SimulatedAdNetwork::~SimulatedAdNetwork() { worker_.Stop(); }
+SimulatedAdNetwork::~SimulatedAdNetwork() {
+    worker_.Stop();
+}
 
 SimulatedAdNetwork& SimulatedAdNetwork::Install(Engine& engine, Options options) {
     auto network = std::make_unique<SimulatedAdNetwork>(engine, std::move(options));
     return static_cast<SimulatedAdNetwork&>(AdNetwork::Install(engine, std::move(network)));
 }
 
-void SimulatedAdNetwork::OnShutdown() { worker_.Stop(); }
+void SimulatedAdNetwork::OnShutdown() {
+    worker_.Stop();
+}
 
 bool SimulatedAdNetwork::Online() const {
     return engine_.App().Reachability() != NetworkReachability::NotReachable;
@@ -87,7 +101,8 @@ void SimulatedAdNetwork::OnMainLoop(std::function<void()> work) {
 // --- initialization and loads -------------------------------------------------------------
 
 void SimulatedAdNetwork::BeginInitialize(InitializationCallback onComplete) {
-    if (!onComplete) return;
+    if (!onComplete)
+        return;
     worker_.Schedule(worker_.Now() + config_.latencySeconds * 0.5,
                      [this, cb = std::move(onComplete)]() mutable {
                          InitializationStatus status;
@@ -98,7 +113,8 @@ void SimulatedAdNetwork::BeginInitialize(InitializationCallback onComplete) {
 }
 
 std::optional<LoadAdError> SimulatedAdNetwork::Validate(const AdSlot& slot) const {
-    if (config_.units.empty()) return std::nullopt;  // no unit list: every unit serves
+    if (config_.units.empty())
+        return std::nullopt;  // no unit list: every unit serves
     auto it = config_.units.find(slot.unitId);
     if (it == config_.units.end()) {
         return LoadAdError{AdErrorCode::InvalidRequest, "Invalid request: unknown ad unit."};
@@ -114,10 +130,12 @@ std::optional<LoadAdError> SimulatedAdNetwork::Validate(const AdSlot& slot) cons
 LoadAdError SimulatedAdNetwork::DrawOutcome(bool& filled) {
     const float r = random_.Value();
     filled = false;
-    if (r < config_.errorRate) return {AdErrorCode::Internal, "Internal error."};
+    if (r < config_.errorRate)
+        return {AdErrorCode::Internal, "Internal error."};
     // The rest of the range splits by the fill rate.
     const double rest = (r - config_.errorRate) / std::max(1e-9, 1.0 - config_.errorRate);
-    if (rest >= config_.fillRate) return {AdErrorCode::NoFill, "No fill."};
+    if (rest >= config_.fillRate)
+        return {AdErrorCode::NoFill, "No fill."};
     filled = true;
     return {};
 }
@@ -129,27 +147,26 @@ void SimulatedAdNetwork::BeginLoad(const std::shared_ptr<AdSlot>& slot, const Ad
         invalid = LoadAdError{AdErrorCode::Network, "Network error: the device is offline."};
     }
     const bool personalized = Personalized();
-    worker_.Schedule(worker_.Now() + config_.latencySeconds,
-                     [this, slot, invalid, personalized] {
-                         {
-                             std::lock_guard lock(mutex_);
-                             slot->nonPersonalized = !personalized;
-                         }
-                         if (invalid) return CompleteLoad(slot, invalid);
-                         bool filled = false;
-                         LoadAdError error = DrawOutcome(filled);
-                         CompleteLoad(slot, filled ? std::nullopt
-                                                   : std::optional<LoadAdError>(error));
-                     });
+    worker_.Schedule(worker_.Now() + config_.latencySeconds, [this, slot, invalid, personalized] {
+        {
+            std::lock_guard lock(mutex_);
+            slot->nonPersonalized = !personalized;
+        }
+        if (invalid)
+            return CompleteLoad(slot, invalid);
+        bool filled = false;
+        LoadAdError error = DrawOutcome(filled);
+        CompleteLoad(slot, filled ? std::nullopt : std::optional<LoadAdError>(error));
+    });
 }
 
 // --- full-screen presentation --------------------------------------------------------------
 
 void SimulatedAdNetwork::BeginShow(const std::shared_ptr<AdSlot>& slot) {
-    const bool busy =
-        (presenting_ && presenting_->kind == AdOverlay::Kind::FullScreenAd) ||
-        std::any_of(waiting_.begin(), waiting_.end(),
-                    [](const Presentation& p) { return p.kind == AdOverlay::Kind::FullScreenAd; });
+    const bool busy = (presenting_ && presenting_->kind == AdOverlay::Kind::FullScreenAd) ||
+                      std::any_of(waiting_.begin(), waiting_.end(), [](const Presentation& p) {
+                          return p.kind == AdOverlay::Kind::FullScreenAd;
+                      });
     if (busy) {
         {
             std::lock_guard lock(mutex_);
@@ -164,7 +181,8 @@ void SimulatedAdNetwork::BeginShow(const std::shared_ptr<AdSlot>& slot) {
 
 void SimulatedAdNetwork::Present(Presentation presentation) {
     presenting_ = std::move(presentation);
-    if (presenting_->kind != AdOverlay::Kind::FullScreenAd) return;
+    if (presenting_->kind != AdOverlay::Kind::FullScreenAd)
+        return;
     const auto slot = presenting_->slot;
     // The ad's screen covers the application, which goes to the background until it closes.
     engine_.App().SetPaused(true);
@@ -182,9 +200,11 @@ AdValue SimulatedAdNetwork::PaidValue(AdFormat format) const {
 }
 
 void SimulatedAdNetwork::AdvancePresentation(double dt) {
-    if (!presenting_) return;
+    if (!presenting_)
+        return;
     presenting_->elapsed += dt;
-    if (presenting_->kind != AdOverlay::Kind::FullScreenAd) return;
+    if (presenting_->kind != AdOverlay::Kind::FullScreenAd)
+        return;
     const auto& slot = presenting_->slot;
     if (IsRewarded(slot->format) && !presenting_->rewarded &&
         presenting_->elapsed >= config_.rewardWatchSeconds) {
@@ -194,34 +214,40 @@ void SimulatedAdNetwork::AdvancePresentation(double dt) {
 }
 
 void SimulatedAdNetwork::RunViewer() {
-    if (!presenting_ || !config_.viewer || *config_.viewer == ViewerBehaviour::Ignore) return;
+    if (!presenting_ || !config_.viewer || *config_.viewer == ViewerBehaviour::Ignore)
+        return;
     const bool watch = *config_.viewer == ViewerBehaviour::Watch;
     const double t = presenting_->elapsed;
     switch (presenting_->kind) {
         case AdOverlay::Kind::FullScreenAd: {
             const bool rewarded = IsRewarded(presenting_->slot->format);
-            const double watchFor = rewarded ? config_.rewardWatchSeconds + 0.5
-                                             : config_.interstitialWatchSeconds;
+            const double watchFor =
+                rewarded ? config_.rewardWatchSeconds + 0.5 : config_.interstitialWatchSeconds;
             const double until = watch ? std::max(watchFor, config_.closeButtonDelaySeconds)
                                        : config_.closeButtonDelaySeconds;
-            if (t >= until) Press(kClose);
+            if (t >= until)
+                Press(kClose);
             break;
         }
         case AdOverlay::Kind::ConsentForm:
-            if (t >= config_.consentReadSeconds) Press(watch ? kConsent : kDecline);
+            if (t >= config_.consentReadSeconds)
+                Press(watch ? kConsent : kDecline);
             break;
         case AdOverlay::Kind::Inspector:
-            if (t >= (watch ? config_.consentReadSeconds : 0.0)) Press(kClose);
+            if (t >= (watch ? config_.consentReadSeconds : 0.0))
+                Press(kClose);
             break;
     }
 }
 
 bool SimulatedAdNetwork::Press(const std::string& label) {
-    if (!presenting_) return false;
+    if (!presenting_)
+        return false;
     AdOverlay overlay = BuildOverlay();
     auto it = std::find_if(overlay.buttons.begin(), overlay.buttons.end(),
                            [&](const OverlayButton& b) { return b.label == label && b.enabled; });
-    if (it == overlay.buttons.end()) return false;
+    if (it == overlay.buttons.end())
+        return false;
     if (label == kConsent) {
         Dismiss(ConsentChoice::Granted);
     } else if (label == kDecline) {
@@ -247,12 +273,14 @@ void SimulatedAdNetwork::Dismiss(std::optional<ConsentChoice> choice) {
             }
             SetConsentStatuses(ConsentStatus::Obtained, GetPrivacyOptionsRequirementStatus());
             Deliver([cb = std::move(p.consentDone)] {
-                if (cb) cb(std::nullopt);
+                if (cb)
+                    cb(std::nullopt);
             });
             break;
         case AdOverlay::Kind::Inspector:
             Deliver([cb = std::move(p.inspectorDone)] {
-                if (cb) cb(std::nullopt);
+                if (cb)
+                    cb(std::nullopt);
             });
             break;
     }
@@ -266,22 +294,23 @@ void SimulatedAdNetwork::BeginConsentUpdate(const ConsentRequestParameters& para
     const std::string region = debugRegion_.empty() ? config_.consentRegion : debugRegion_;
     const bool online = Online();
     const bool chosen = choice_.has_value();
-    worker_.Schedule(worker_.Now() + config_.latencySeconds,
-                     [this, region, online, chosen, cb = std::move(onUpdated)]() mutable {
-                         std::optional<FormError> error;
-                         if (!online) {
-                             error = FormError{2, "Network error: consent information could "
-                                                  "not be updated while offline."};
-                         } else if (region == "eea") {
-                             SetConsentStatuses(
-                                 chosen ? ConsentStatus::Obtained : ConsentStatus::Required,
-                                 PrivacyOptionsRequirementStatus::Required);
-                         } else {
-                             SetConsentStatuses(ConsentStatus::NotRequired,
-                                                PrivacyOptionsRequirementStatus::NotRequired);
-                         }
-                         if (cb) Deliver([cb = std::move(cb), error] { cb(error); });
-                     });
+    worker_.Schedule(worker_.Now() + config_.latencySeconds, [this, region, online, chosen,
+                                                              cb = std::move(onUpdated)]() mutable {
+        std::optional<FormError> error;
+        if (!online) {
+            error = FormError{2,
+                              "Network error: consent information could "
+                              "not be updated while offline."};
+        } else if (region == "eea") {
+            SetConsentStatuses(chosen ? ConsentStatus::Obtained : ConsentStatus::Required,
+                               PrivacyOptionsRequirementStatus::Required);
+        } else {
+            SetConsentStatuses(ConsentStatus::NotRequired,
+                               PrivacyOptionsRequirementStatus::NotRequired);
+        }
+        if (cb)
+            Deliver([cb = std::move(cb), error] { cb(error); });
+    });
 }
 
 void SimulatedAdNetwork::BeginConsentForm(ConsentCallback onDismissed) {
@@ -291,30 +320,34 @@ void SimulatedAdNetwork::BeginConsentForm(ConsentCallback onDismissed) {
         if (GetConsentStatus() == ConsentStatus::Unknown) {
             error = FormError{1, "Consent information has not been updated."};
         }
-        if (onDismissed) Deliver([cb = std::move(onDismissed), error] { cb(error); });
+        if (onDismissed)
+            Deliver([cb = std::move(onDismissed), error] { cb(error); });
         return;
     }
     const bool online = Online();
-    worker_.Schedule(worker_.Now() + config_.latencySeconds * 0.5,
-                     [this, online, cb = std::move(onDismissed)]() mutable {
-                         if (!online) {
-                             FormError error{2, "Network error: the consent form could not be "
-                                                "loaded while offline."};
-                             if (cb) Deliver([cb = std::move(cb), error] { cb(error); });
-                             return;
-                         }
-                         OnMainLoop([this, cb = std::move(cb)]() mutable {
-                             waiting_.push_back(
-                                 {AdOverlay::Kind::ConsentForm, nullptr, std::move(cb), nullptr});
-                         });
-                     });
+    worker_.Schedule(
+        worker_.Now() + config_.latencySeconds * 0.5,
+        [this, online, cb = std::move(onDismissed)]() mutable {
+            if (!online) {
+                FormError error{2,
+                                "Network error: the consent form could not be "
+                                "loaded while offline."};
+                if (cb)
+                    Deliver([cb = std::move(cb), error] { cb(error); });
+                return;
+            }
+            OnMainLoop([this, cb = std::move(cb)]() mutable {
+                waiting_.push_back({AdOverlay::Kind::ConsentForm, nullptr, std::move(cb), nullptr});
+            });
+        });
 }
 
 void SimulatedAdNetwork::BeginInspector(InspectorClosedCallback onClosed) {
     if (!Online()) {
         AdInspectorError error{AdErrorCode::Network,
                                "The ad inspector needs a network connection."};
-        if (onClosed) Deliver([cb = std::move(onClosed), error] { cb(error); });
+        if (onClosed)
+            Deliver([cb = std::move(onClosed), error] { cb(error); });
         return;
     }
     waiting_.push_back({AdOverlay::Kind::Inspector, nullptr, nullptr, std::move(onClosed)});
@@ -332,7 +365,8 @@ void SimulatedAdNetwork::OnTweens(float, float) {
         std::lock_guard lock(mainMutex_);
         work.swap(mainQueue_);
     }
-    for (auto& w : work) w();
+    for (auto& w : work)
+        w();
     AdvancePresentation(dt);
     RunViewer();
     if (!presenting_ && !waiting_.empty()) {
@@ -348,7 +382,8 @@ void SimulatedAdNetwork::OnTweens(float, float) {
 
 void SimulatedAdNetwork::CountBannerImpressions() {
     for (const auto& slot : Slots()) {
-        if (slot->format != AdFormat::Banner) continue;
+        if (slot->format != AdFormat::Banner)
+            continue;
         {
             std::lock_guard lock(mutex_);
             if (!slot->visible || slot->state != SlotState::Loaded || slot->impressionCounted) {
@@ -373,13 +408,20 @@ AdRect SimulatedAdNetwork::BannerRect(AdSize size, AdPosition position) const {
     const float w = float(size.width) * density, h = float(size.height) * density;
     const float W = float(width_), H = float(height_);
     switch (position) {
-        case AdPosition::Top: return {(W - w) / 2, 0, w, h};
-        case AdPosition::Bottom: return {(W - w) / 2, H - h, w, h};
-        case AdPosition::TopLeft: return {0, 0, w, h};
-        case AdPosition::TopRight: return {W - w, 0, w, h};
-        case AdPosition::BottomLeft: return {0, H - h, w, h};
-        case AdPosition::BottomRight: return {W - w, H - h, w, h};
-        case AdPosition::Center: return {(W - w) / 2, (H - h) / 2, w, h};
+        case AdPosition::Top:
+            return {(W - w) / 2, 0, w, h};
+        case AdPosition::Bottom:
+            return {(W - w) / 2, H - h, w, h};
+        case AdPosition::TopLeft:
+            return {0, 0, w, h};
+        case AdPosition::TopRight:
+            return {W - w, 0, w, h};
+        case AdPosition::BottomLeft:
+            return {0, H - h, w, h};
+        case AdPosition::BottomRight:
+            return {W - w, H - h, w, h};
+        case AdPosition::Center:
+            return {(W - w) / 2, (H - h) / 2, w, h};
     }
     return {0, 0, w, h};
 }
@@ -423,12 +465,14 @@ AdOverlay SimulatedAdNetwork::BuildOverlay() const {
             SlotInfo info = Info(*slot);
             std::string line = std::string(AdFormatName(slot->format)) + "  " +
                                MaskUnitId(slot->unitId) + "  " + SlotStateName(info.state);
-            if (slot->format == AdFormat::Banner) line += info.visible ? "  shown" : "  hidden";
+            if (slot->format == AdFormat::Banner)
+                line += info.visible ? "  shown" : "  hidden";
             line += info.nonPersonalized ? "  non-personalized" : "  personalized";
             line += "  loads " + std::to_string(info.loadCount);
             o.lines.push_back(std::move(line));
         }
-        if (o.lines.empty()) o.lines.push_back("No ad slots.");
+        if (o.lines.empty())
+            o.lines.push_back("No ad slots.");
         o.buttons.push_back({kClose, CloseButtonRect(), true});
     }
     return o;
@@ -439,19 +483,23 @@ AdScreen SimulatedAdNetwork::Screen() const {
     screen.width = width_;
     screen.height = height_;
     for (const auto& slot : Slots()) {
-        if (slot->format != AdFormat::Banner) continue;
+        if (slot->format != AdFormat::Banner)
+            continue;
         SlotInfo info = Info(*slot);
-        if (!info.visible || info.state != SlotState::Loaded) continue;
+        if (!info.visible || info.state != SlotState::Loaded)
+            continue;
         BannerDrawing b;
         b.slotId = slot->id;
         b.size = info.size;
         b.position = info.position;
         b.rect = BannerRect(info.size, info.position);
-        b.caption = "Ad " + std::to_string(info.size.width) + "x" + std::to_string(info.size.height);
+        b.caption =
+            "Ad " + std::to_string(info.size.width) + "x" + std::to_string(info.size.height);
         b.nonPersonalized = info.nonPersonalized;
         screen.banners.push_back(std::move(b));
     }
-    if (presenting_) screen.overlay = BuildOverlay();
+    if (presenting_)
+        screen.overlay = BuildOverlay();
     return screen;
 }
 
@@ -467,9 +515,11 @@ bool SimulatedAdNetwork::Tap(float x, float y) {
     }
     AdScreen screen = Screen();
     for (auto it = screen.banners.rbegin(); it != screen.banners.rend(); ++it) {
-        if (!it->rect.Contains(x, y)) continue;
+        if (!it->rect.Contains(x, y))
+            continue;
         for (const auto& slot : Slots()) {
-            if (slot->id == it->slotId) RaiseClicked(slot);
+            if (slot->id == it->slotId)
+                RaiseClicked(slot);
         }
         return true;
     }

@@ -78,8 +78,8 @@ protected:
 private:
     struct Presentation {
         AdOverlay::Kind kind;
-        std::shared_ptr<AdSlot> slot;   // full-screen ads
-        ConsentCallback consentDone;    // consent form
+        std::shared_ptr<AdSlot> slot;  // full-screen ads
+        ConsentCallback consentDone;   // consent form
         InspectorClosedCallback inspectorDone;
         double elapsed = 0;
         bool rewarded = false;
@@ -103,8 +103,8 @@ private:
     SimulatedNetworkConfig config_;
     std::unique_ptr<ConsentStore> consentStore_;
     std::optional<ConsentChoice> choice_;  // the stored choice, read once
-    std::string debugRegion_;          // from the consent request's debug settings
-    RandomGenerator random_;           // worker thread only
+    std::string debugRegion_;              // from the consent request's debug settings
+    RandomGenerator random_;               // worker thread only
     AdWorker worker_;
 
     std::mutex mainMutex_;

@@ -14,7 +14,8 @@ using Json = nlohmann::json;
 // Reads an optional number field in [lo, hi]; false with `error` set on a bad value.
 bool ReadNumber(const Json& obj, const char* field, double lo, double hi, double& out,
                 const std::string& where, std::string& error) {
-    if (!obj.contains(field)) return true;
+    if (!obj.contains(field))
+        return true;
     const Json& v = obj[field];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo ||
         v.get<double>() > hi) {
@@ -28,14 +29,16 @@ bool ReadNumber(const Json& obj, const char* field, double lo, double hi, double
 }
 
 bool ReadRegion(const std::string& text, std::string& out) {
-    if (text != "eea" && text != "other") return false;
+    if (text != "eea" && text != "other")
+        return false;
     out = text;
     return true;
 }
 
 std::string ParseNetwork(const Json& net, const std::string& file, SimulatedNetworkConfig& c) {
     const std::string where = file + ": network.";
-    if (!net.is_object()) return file + ": network: must be an object";
+    if (!net.is_object())
+        return file + ": network: must be an object";
     std::string error;
     double seed = double(c.seed);
     constexpr double kBig = 1e9;
@@ -61,7 +64,8 @@ std::string ParseNetwork(const Json& net, const std::string& file, SimulatedNetw
     if (net.contains("headlessViewer")) {
         const Json& v = net["headlessViewer"];
         auto viewer = v.is_string() ? ViewerFromName(v.get<std::string>()) : std::nullopt;
-        if (!viewer) return where + "headlessViewer: must be \"watch\", \"close\" or \"ignore\"";
+        if (!viewer)
+            return where + "headlessViewer: must be \"watch\", \"close\" or \"ignore\"";
         c.viewer = viewer;
     }
     if (net.contains("reward")) {
@@ -81,10 +85,12 @@ std::string ParseNetwork(const Json& net, const std::string& file, SimulatedNetw
     }
     if (net.contains("paidMicros")) {
         const Json& p = net["paidMicros"];
-        if (!p.is_object()) return where + "paidMicros: must be an object";
+        if (!p.is_object())
+            return where + "paidMicros: must be an object";
         for (auto it = p.begin(); it != p.end(); ++it) {
             auto format = AdFormatFromName(it.key());
-            if (!format) return where + "paidMicros." + it.key() + ": not an ad format";
+            if (!format)
+                return where + "paidMicros." + it.key() + ": not an ad format";
             if (!it.value().is_number_integer() || it.value().get<int64_t>() < 0) {
                 return where + "paidMicros." + it.key() + ": must be a whole number >= 0";
             }
@@ -95,7 +101,8 @@ std::string ParseNetwork(const Json& net, const std::string& file, SimulatedNetw
 }
 
 std::string ParseUnits(const Json& units, const std::string& file, SimulatedNetworkConfig& c) {
-    if (!units.is_array()) return file + ": units: must be a list";
+    if (!units.is_array())
+        return file + ": units: must be a list";
     for (size_t i = 0; i < units.size(); ++i) {
         const std::string where = file + ": units[" + std::to_string(i) + "]";
         const Json& u = units[i];
@@ -107,8 +114,9 @@ std::string ParseUnits(const Json& units, const std::string& file, SimulatedNetw
                           ? AdFormatFromName(u["format"].get<std::string>())
                           : std::nullopt;
         if (!format) {
-            return where + ".format: must be one of banner, interstitial, rewarded, "
-                           "rewarded_interstitial, app_open";
+            return where +
+                   ".format: must be one of banner, interstitial, rewarded, "
+                   "rewarded_interstitial, app_open";
         }
         if (!c.units.emplace(u["id"].get<std::string>(), *format).second) {
             return where + ".id: the same unit is listed twice";
@@ -120,15 +128,19 @@ std::string ParseUnits(const Json& units, const std::string& file, SimulatedNetw
 }  // namespace
 
 std::optional<ViewerBehaviour> ViewerFromName(const std::string& name) {
-    if (name == "watch") return ViewerBehaviour::Watch;
-    if (name == "close") return ViewerBehaviour::Close;
-    if (name == "ignore") return ViewerBehaviour::Ignore;
+    if (name == "watch")
+        return ViewerBehaviour::Watch;
+    if (name == "close")
+        return ViewerBehaviour::Close;
+    if (name == "ignore")
+        return ViewerBehaviour::Ignore;
     return std::nullopt;
 }
 
 SimulatedNetworkConfig::LoadResult SimulatedNetworkConfig::LoadFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) return {{}, path + ": cannot be read"};
+    if (!in)
+        return {{}, path + ": cannot be read"};
     std::stringstream text;
     text << in.rdbuf();
     return Parse(text.str(), path);
@@ -142,11 +154,13 @@ SimulatedNetworkConfig::LoadResult SimulatedNetworkConfig::Parse(const std::stri
         result.error = fileName + ": not a JSON object";
         return result;
     }
-    if (root.contains("network")) result.error = ParseNetwork(root["network"], fileName, result.config);
+    if (root.contains("network"))
+        result.error = ParseNetwork(root["network"], fileName, result.config);
     if (result.error.empty() && root.contains("units")) {
         result.error = ParseUnits(root["units"], fileName, result.config);
     }
-    if (!result.error.empty()) result.config = {};
+    if (!result.error.empty())
+        result.config = {};
     return result;
 }
 
@@ -169,15 +183,19 @@ std::string SimulatedNetworkConfig::ApplyOverride(const std::string& option,
         out = v;
         return {};
     };
-    if (option == "--ads-fill") return number(0, 1, fillRate);
-    if (option == "--ads-latency") return number(0, 600, latencySeconds);
+    if (option == "--ads-fill")
+        return number(0, 1, fillRate);
+    if (option == "--ads-latency")
+        return number(0, 600, latencySeconds);
     if (option == "--consent-region") {
-        if (!ReadRegion(value, consentRegion)) return option + ": must be eea or other";
+        if (!ReadRegion(value, consentRegion))
+            return option + ": must be eea or other";
         return {};
     }
     if (option == "--ads-viewer") {
         auto v = ViewerFromName(value);
-        if (!v) return option + ": must be watch, close or ignore";
+        if (!v)
+            return option + ": must be watch, close or ignore";
         viewer = v;
         return {};
     }

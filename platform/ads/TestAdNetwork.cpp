@@ -35,54 +35,64 @@ std::shared_ptr<AdSlot> TestAdNetwork::PendingLoad(AdFormat format) const {
 
 bool TestAdNetwork::CompleteLoad(AdFormat format) {
     auto slot = PendingLoad(format);
-    if (slot) CompleteLoad(slot, std::nullopt);
+    if (slot)
+        CompleteLoad(slot, std::nullopt);
     return bool(slot);
 }
 
 bool TestAdNetwork::FailLoad(AdFormat format, const std::string& message) {
     auto slot = PendingLoad(format);
-    if (slot) CompleteLoad(slot, LoadAdError{AdErrorCode::NoFill, message, "ads.test"});
+    if (slot)
+        CompleteLoad(slot, LoadAdError{AdErrorCode::NoFill, message, "ads.test"});
     return bool(slot);
 }
 
 bool TestAdNetwork::CompleteLoadWithoutAd(AdFormat format) {
     auto slot = PendingLoad(format);
-    if (slot) CompleteLoad(slot, std::nullopt, false);
+    if (slot)
+        CompleteLoad(slot, std::nullopt, false);
     return bool(slot);
 }
 
 bool TestAdNetwork::Open() {
-    if (showing_) RaiseOpened(showing_);
+    if (showing_)
+        RaiseOpened(showing_);
     return bool(showing_);
 }
 
 bool TestAdNetwork::Impression() {
-    if (showing_) RaiseImpression(showing_);
+    if (showing_)
+        RaiseImpression(showing_);
     return bool(showing_);
 }
 
 bool TestAdNetwork::Click() {
-    if (showing_) RaiseClicked(showing_);
+    if (showing_)
+        RaiseClicked(showing_);
     return bool(showing_);
 }
 
 bool TestAdNetwork::Paid(const AdValue& value) {
-    if (showing_) RaisePaid(showing_, value);
+    if (showing_)
+        RaisePaid(showing_, value);
     return bool(showing_);
 }
 
 bool TestAdNetwork::Reward(double amount, const std::string& type) {
-    if (showing_) GrantReward(showing_, Ads::Reward{amount, type});
+    if (showing_)
+        GrantReward(showing_, Ads::Reward{amount, type});
     return bool(showing_);
 }
 
 bool TestAdNetwork::FailShow(const std::string& message) {
-    if (showing_) RaiseShowFailed(showing_, {AdErrorCode::Internal, message, "ads.test"});
+    if (showing_)
+        RaiseShowFailed(showing_, {AdErrorCode::Internal, message, "ads.test"});
     return bool(showing_);
 }
 
 bool TestAdNetwork::Close() {
-    if (!showing_) return false;
+    if (!showing_)
+        return false;
     auto slot = std::move(showing_);
     showing_.reset();
     RaiseClosed(slot);
@@ -90,7 +100,8 @@ bool TestAdNetwork::Close() {
 }
 
 void TestAdNetwork::CompleteInitialize(std::optional<InitializationStatus> status) {
-    if (!initCallback_) return;
+    if (!initCallback_)
+        return;
     auto cb = std::move(initCallback_);
     initCallback_ = nullptr;
     Deliver([cb = std::move(cb), status] { cb(status); });
@@ -99,23 +110,28 @@ void TestAdNetwork::CompleteInitialize(std::optional<InitializationStatus> statu
 void TestAdNetwork::CompleteConsentUpdate(ConsentStatus consent,
                                           PrivacyOptionsRequirementStatus privacy,
                                           std::optional<FormError> error) {
-    if (!error) SetConsentStatuses(consent, privacy);
-    if (!consentCallback_) return;
+    if (!error)
+        SetConsentStatuses(consent, privacy);
+    if (!consentCallback_)
+        return;
     auto cb = std::move(consentCallback_);
     consentCallback_ = nullptr;
     Deliver([cb = std::move(cb), error] { cb(error); });
 }
 
 void TestAdNetwork::DismissConsentForm(std::optional<FormError> error) {
-    if (!error) SetConsentStatuses(ConsentStatus::Obtained, GetPrivacyOptionsRequirementStatus());
-    if (!formCallback_) return;
+    if (!error)
+        SetConsentStatuses(ConsentStatus::Obtained, GetPrivacyOptionsRequirementStatus());
+    if (!formCallback_)
+        return;
     auto cb = std::move(formCallback_);
     formCallback_ = nullptr;
     Deliver([cb = std::move(cb), error] { cb(error); });
 }
 
 void TestAdNetwork::CloseInspector(std::optional<AdInspectorError> error) {
-    if (!inspectorCallback_) return;
+    if (!inspectorCallback_)
+        return;
     auto cb = std::move(inspectorCallback_);
     inspectorCallback_ = nullptr;
     Deliver([cb = std::move(cb), error] { cb(error); });
@@ -154,7 +170,8 @@ void TestAdNetwork::BannerChanged(const std::shared_ptr<AdSlot>& slot, BannerCha
 
 void TestAdNetwork::SlotDestroyed(const std::shared_ptr<AdSlot>& slot) {
     Record("destroy", *slot);
-    if (showing_ == slot) showing_.reset();
+    if (showing_ == slot)
+        showing_.reset();
 }
 
 void TestAdNetwork::BeginInspector(InspectorClosedCallback onClosed) {

@@ -42,11 +42,12 @@ protected:
     // Loads an interstitial and returns it once loaded (or null on failure).
     std::shared_ptr<InterstitialAd> LoadInterstitial(std::optional<LoadAdError>* error = nullptr) {
         std::shared_ptr<InterstitialAd> result;
-        InterstitialAd::Load("unit", {}, [&](std::shared_ptr<InterstitialAd> ad,
-                                             std::optional<LoadAdError> e) {
-            result = std::move(ad);
-            if (error) *error = e;
-        });
+        InterstitialAd::Load("unit", {},
+                             [&](std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> e) {
+                                 result = std::move(ad);
+                                 if (error)
+                                     *error = e;
+                             });
         Seconds(1.2);
         return result;
     }
@@ -109,7 +110,8 @@ TEST_F(SimulatedNetworkTest, LoadFailuresCarryTheirCause) {
         config.units = {{"sim-inter", AdFormat::Interstitial}, {"sim-banner", AdFormat::Banner}};
         Install(config);
         MobileAds::RaiseAdEventsOnMainThread(true);
-        if (c.offline) E().App().OverrideReachability(NetworkReachability::NotReachable);
+        if (c.offline)
+            E().App().OverrideReachability(NetworkReachability::NotReachable);
         std::optional<LoadAdError> error;
         bool called = false;
         InterstitialAd::Load(c.unit, {}, [&](std::shared_ptr<InterstitialAd> ad, auto e) {
@@ -182,7 +184,8 @@ TEST_F(SimulatedNetworkTest, FullScreenAdPausesTheApplicationUntilClosed) {
     Frames(2);
     EXPECT_EQ(probe.calls, (std::vector<bool>{true, false}));
     EXPECT_FALSE(network.Screen().overlay);
-    EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paid USD 15000", "closed"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"opened", "impression", "paid USD 15000", "closed"}));
 
     ad->Show();  // an ad is shown once
     Frames(2);

@@ -41,8 +41,8 @@ TEST(SimulatedNetworkConfig, BadFilesNameFileAndField) {
         EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
         EXPECT_TRUE(result.config.units.empty()) << "a file with a problem is not used";
     }
-    EXPECT_NE(SimulatedNetworkConfig::LoadFile("/nonexistent/ads.json").error.find(
-                  "/nonexistent/ads.json: cannot be read"),
+    EXPECT_NE(SimulatedNetworkConfig::LoadFile("/nonexistent/ads.json")
+                  .error.find("/nonexistent/ads.json: cannot be read"),
               std::string::npos);
 }
 
@@ -57,7 +57,7 @@ TEST(SimulatedNetworkConfig, CommandLineOverrides) {
     EXPECT_EQ(c.consentRegion, "other");
     EXPECT_EQ(c.viewer, ViewerBehaviour::Ignore);
     const std::pair<const char*, const char*> bad[] = {
-        {"--ads-fill", "2"}, {"--ads-fill", "x"},        {"--ads-latency", "-1"},
+        {"--ads-fill", "2"},        {"--ads-fill", "x"},      {"--ads-latency", "-1"},
         {"--consent-region", "us"}, {"--ads-viewer", "skip"}, {"--ads-speed", "1"}};
     for (auto [option, value] : bad) {
         std::string error = c.ApplyOverride(option, value);
