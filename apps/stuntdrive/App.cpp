@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "apps/stuntdrive/HeadlessRun.h"
 #include "apps/stuntdrive/Options.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
@@ -45,13 +46,7 @@ int Run(const std::vector<std::string>& args) {
     engine.SetPrefs(SqlitePreferenceStore::OpenOrInMemory(ResolveDataDir(o.dataDir)));
     if (o.offline)
         engine.App().OverrideReachability(NetworkReachability::NotReachable);
-    Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " headless");
-    int64_t limit = o.frames ? *o.frames : o.seconds ? int64_t(*o.seconds * 60.0 + 0.5) : 600;
-    for (int64_t f = 0; f < limit && !engine.App().QuitRequested(); ++f) {
-        engine.Step(Engine::kHeadlessFrame);
-    }
-    Log::Info("[app] ran " + std::to_string(Time::FrameCount()) + " frames");
-    return 0;
+    return RunHeadless(engine, o);
 }
 
 int Main(int argc, char** argv) {

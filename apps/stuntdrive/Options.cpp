@@ -28,7 +28,10 @@ std::string Usage() {
            "  --data-dir DIR       where progress and settings are kept\n"
            "  --offline            behave as if the device had no network\n"
            "  --log-file FILE      also write the log to FILE\n"
-           "  --validate [DIR]     check every scene and prefab under DIR (default: content)\n";
+           "  --validate [DIR]     check every scene and prefab under DIR (default: content)\n"
+           "  --script FILE        play the automation steps in FILE, then stop\n"
+           "  --report FILE        write the run's report (state dumps, log lines) to FILE\n"
+           "  --screenshot-dir DIR where screenshots are written (default: the current folder)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -55,33 +58,49 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.offline = true;
         } else if (a == "--frames") {
             int64_t n = 0;
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             if (!ParseNumber(v, n) || n < 0) {
                 r.error = "option --frames needs a whole number of 0 or more, not \"" + v + "\"";
                 return r;
             }
             o.frames = n;
         } else if (a == "--seconds") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             double s = 0;
             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
-                r.error = "option --seconds needs a number of seconds of 0 or more, not \"" + v + "\"";
+                r.error =
+                    "option --seconds needs a number of seconds of 0 or more, not \"" + v + "\"";
                 return r;
             }
             o.seconds = s;
         } else if (a == "--seed") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             if (!ParseNumber(v, o.seed)) {
                 r.error = "option --seed needs a whole number of 0 or more, not \"" + v + "\"";
                 return r;
             }
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
+            if (!value(o.dataDir))
+                return r;
         } else if (a == "--log-file") {
-            if (!value(o.logFile)) return r;
+            if (!value(o.logFile))
+                return r;
+        } else if (a == "--script") {
+            if (!value(o.script))
+                return r;
+        } else if (a == "--report") {
+            if (!value(o.report))
+                return r;
+        } else if (a == "--screenshot-dir") {
+            if (!value(o.screenshotDir))
+                return r;
         } else if (a == "--validate") {
             o.validateDir = std::string();
-            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) o.validateDir = args[++i];
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
+                o.validateDir = args[++i];
         } else {
             r.error = "unknown option " + a;
             return r;

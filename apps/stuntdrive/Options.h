@@ -13,13 +13,16 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
-    std::optional<int64_t> frames;     // --frames N: stop after N frames
-    std::optional<double> seconds;     // --seconds S: stop after S seconds of real (or headless) time
+    std::optional<int64_t> frames;  // --frames N: stop after N frames
+    std::optional<double> seconds;  // --seconds S: stop after S seconds of real (or headless) time
     uint64_t seed = 1;
-    std::string dataDir;               // empty: $XDG_DATA_HOME/stuntdrive or ~/.local/share/stuntdrive
+    std::string dataDir;  // empty: $XDG_DATA_HOME/stuntdrive or ~/.local/share/stuntdrive
     bool offline = false;
     std::string logFile;
     std::optional<std::string> validateDir;  // --validate [DIR]
+    std::string script;                      // --script FILE: automation steps to play
+    std::string report;                      // --report FILE: where the run's report goes
+    std::string screenshotDir;               // --screenshot-dir DIR: where screenshots are written
 };
 
 struct ParseResult {

@@ -1,0 +1,162 @@
+#include "apps/stuntdrive/ScriptRunner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "game/state/GlobalManager.h"
+#include "platform/engine/Engine.h"
+
+namespace StuntDrive {
+
+using nlohmann::json;
+using namespace Platform;
+
+ScriptRunner::ScriptRunner(Engine& engine, AutomationHost& host, Script script,
+                           std::string screenshotDir)
+    : engine_(engine),
+      host_(host),
+      script_(std::move(script)),
+      screenshotDir_(std::move(screenshotDir)) {}
+
+void ScriptRunner::Fail(const ScriptStep& step, const std::string& why) {
+    error_ = script_.file + ": step " + std::to_string(next_ + 1) + " (" + VerbOf(step.kind) +
+             "): " + why;
+    Log::Error("[script] " + error_);
+    finished_ = true;
+}
+
+bool ScriptRunner::Begin(const ScriptStep& step) {
+    std::string why;
+    switch (step.kind) {
+        case ScriptStep::Kind::Wait:
+            waiting_ = true;
+            waitUntil_ = engine_.GetTimeState().unscaledTime + step.seconds;
+            return false;
+        case ScriptStep::Kind::Frames:
+            waitFrames_ = step.frames;
+            waiting_ = true;
+            return false;
+        case ScriptStep::Kind::Press:
+            if (!host_.Press(step.text, why))
+                Fail(step, why);
+            return true;
+        case ScriptStep::Kind::Drive:
+            if (!host_.Drive(step.drive, why)) {
+                Fail(step, why);
+                return true;
+            }
+            driving_ = true;
+            waiting_ = true;
+            waitUntil_ = engine_.GetTimeState().unscaledTime + step.seconds;
+            return false;
+        case ScriptStep::Kind::MoveCar:
+            if (!host_.MoveCar(step.position, step.rotation, why))
+                Fail(step, why);
+            return true;
+        case ScriptStep::Kind::TimeScale:
+            Time::SetTimeScale(step.timeScale);
+            return true;
+        case ScriptStep::Kind::Screenshot: {
+            std::filesystem::path dir = screenshotDir_.empty() ? "." : screenshotDir_;
+            std::string name = step.text.ends_with(".png") ? step.text : step.text + ".png";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            if (!host_.Screenshot((dir / name).string(), why))
+                Fail(step, why);
+            return true;
+        }
+        case ScriptStep::Kind::Dump:
+            AddDump(step.text);
+            return true;
+    }
+    return true;
+}
+
+bool ScriptRunner::BeforeFrame() {
+    while (!finished_) {
+        if (waiting_) {
+            const ScriptStep& step = script_.steps[next_];
+            if (step.kind == ScriptStep::Kind::Frames) {
+                if (waitFrames_ > 0) {
+                    --waitFrames_;
+                    return true;  // one more frame runs
+                }
+            } else if (engine_.GetTimeState().unscaledTime + 1e-9 < waitUntil_) {
+                return true;
+            }
+            waiting_ = false;
+            if (driving_) {
+                driving_ = false;
+                std::string why;
+                host_.Drive(DriveInput{}, why);  // let go of the controls
+            }
+            ++next_;
+            continue;
+        }
+        if (next_ >= script_.steps.size()) {
+            finished_ = true;
+            break;
+        }
+        if (Begin(script_.steps[next_]) && !finished_)
+            ++next_;
+    }
+    return false;
+}
+
+json ScriptRunner::Dump(const std::string& label) {
+    const TimeState& t = engine_.GetTimeState();
+    json d;
+    d["label"] = label;
+    d["frame"] = t.frameCount;
+    d["time"] = t.gameTime;
+    d["unscaledTime"] = t.unscaledTime;
+    d["timeScale"] = t.timeScale;
+    d["cash"] = Global::GlobalManager::Cash();
+    json prefs = json::object();
+    for (const auto& [key, value] : engine_.GetPrefs().All()) {
+        std::visit([&](const auto& v) { prefs[key] = v; }, value);
+    }
+    d["prefs"] = prefs;
+    json state = json::object();
+    host_.DescribeState(state);
+    d["state"] = state;
+    json log = json::array();
+    for (const LogEntry& e : engine_.GetLogger().TakeNew()) {
+        log.push_back({{"level", LogLevelName(e.level)}, {"message", e.message}});
+    }
+    d["log"] = log;
+    return d;
+}
+
+json ScriptRunner::Report() const {
+    json r;
+    r["script"] = script_.file;
+    r["result"] = Failed() ? "failed" : finished_ ? "finished" : "running";
+    r["error"] = error_;
+    r["frames"] = engine_.GetTimeState().frameCount;
+    r["stepsDone"] = next_;
+    r["dumps"] = dumps_;
+    return r;
+}
+
+bool ScriptRunner::WriteReport(const std::string& path) const {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << Report().dump(2) << "\n";
+        if (!out) {
+            Log::Error("[script] cannot write the report to " + temporary);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        Log::Error("[script] cannot move the report to " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace StuntDrive

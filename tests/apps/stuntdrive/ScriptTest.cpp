@@ -1,0 +1,177 @@
+// Automation scripts: what a malformed one reports, how steps pace the frames, and the report of
+// a real headless run of the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/stuntdrive/ScriptRunner.h"
+#include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace StuntDrive;
+
+namespace {
+
+TEST(ScriptParsing, MalformedScriptsNameTheStepAndField) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"steps": [{"wait": 1}, {"jump": 2}]})",
+         "s.json: step 2: unknown step \"jump\" (expected one of wait, frames, press, drive, "
+         "move_car, time_scale, screenshot, dump)"},
+        {R"([{"wait": -1}])", "s.json: step 1 (wait): field \"wait\" must be from 0 to 86400"},
+        {R"([{"wait": "soon"}])", "s.json: step 1 (wait): field \"wait\" must be a number"},
+        {R"([{"frames": 1.5}])",
+         "s.json: step 1 (frames): field \"frames\" must be a whole number"},
+        {R"([{"press": ""}])",
+         "s.json: step 1 (press): field \"press\" must be a non-empty string"},
+        {R"([{"drive": {"throttle": 2, "seconds": 1}}])",
+         "s.json: step 1 (drive): field \"throttle\" must be from 0 to 1"},
+        {R"([{"drive": {"throttle": 1}}])", "s.json: step 1 (drive): field \"seconds\" is missing"},
+        {R"([{"drive": {"speed": 1, "seconds": 1}}])",
+         "s.json: step 1 (drive): unknown field \"speed\""},
+        {R"([{"move_car": {"position": [1, 2]}}])",
+         "s.json: step 1 (move_car): field \"position\" must be an array of 3 numbers"},
+        {R"([{"screenshot": "../../etc/x"}])",
+         "s.json: step 1 (screenshot): field \"screenshot\" must be a plain file name"},
+        {R"([{"wait": 1, "dump": "x"}])",
+         "s.json: step 1: a step must be an object with exactly one"},
+        {R"({"steps": [{"wait": 1})", "s.json: not valid JSON at byte 23"},
+        {R"({"stepz": []})", "s.json: a script is an object with one field \"steps\""},
+    };
+    for (const auto& c : cases) {
+        ScriptParse parsed = ParseScript(c.text, "s.json");
+        EXPECT_FALSE(parsed.script) << c.text;
+        EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << "got: " << parsed.error;
+    }
+    ScriptParse ok = ParseScript(
+        R"({"steps": [{"wait": 0.5}, {"drive": {"throttle": 1, "steer": -0.5, "seconds": 2}},
+            {"move_car": {"position": [1, 2, 3], "rotation": [0, 90, 0]}}, {"dump": "x"}]})",
+        "s.json");
+    ASSERT_TRUE(ok.script) << ok.error;
+    ASSERT_EQ(ok.script->steps.size(), 4u);
+    EXPECT_FLOAT_EQ(ok.script->steps[1].drive.steer, -0.5f);
+    EXPECT_FLOAT_EQ(ok.script->steps[2].position.z, 3.0f);
+}
+
+// Records what the runner asked for.
+struct FakeHost : AutomationHost {
+    std::vector<std::string> calls;
+    bool Press(const std::string& path, std::string& error) override {
+        calls.push_back("press " + path);
+        if (path == "Missing")
+            error = "no object at \"Missing\"";
+        return path != "Missing";
+    }
+    bool Drive(const DriveInput& in, std::string&) override {
+        calls.push_back("drive " + std::to_string(in.throttle).substr(0, 3) + " at frame " +
+                        std::to_string(Platform::Time::FrameCount()));
+        return true;
+    }
+    bool MoveCar(const Platform::Vector3&, const Platform::Vector3&, std::string&) override {
+        calls.push_back("move");
+        return true;
+    }
+    bool Screenshot(const std::string& path, std::string&) override {
+        calls.push_back("shot " + std::filesystem::path(path).filename().string());
+        return true;
+    }
+    void DescribeState(nlohmann::json& state) override { state["screen"] = "Menu"; }
+};
+
+class Runner : public TestSupport::EngineFixture {
+protected:
+    // Runs the script to its end (at most 10,000 frames); returns the frames run.
+    int RunToEnd(ScriptRunner& runner) {
+        int frames = 0;
+        while (runner.BeforeFrame() && frames < 10000) {
+            E().Step(Platform::Engine::kHeadlessFrame);
+            ++frames;
+        }
+        return frames;
+    }
+    FakeHost host;
+};
+
+TEST_F(Runner, StepsPaceTheFramesAndDumpTheState) {
+    ScriptParse parsed = ParseScript(R"([
+        {"frames": 3}, {"press": "Canvas/Play"},
+        {"drive": {"throttle": 1, "seconds": 0.5}},
+        {"time_scale": 0}, {"wait": 1}, {"time_scale": 1},
+        {"screenshot": "menu"}, {"dump": "done"}])",
+                                     "s.json");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    E().GetPrefs().SetInt("Total_Gold", 6676);
+    Platform::Log::Info("before the dump");
+    ScriptRunner runner(E(), host, std::move(*parsed.script), "");
+    int frames = RunToEnd(runner);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_FALSE(runner.Failed());
+    // 3 frames, then 30 frames of driving, then a real second at time scale 0.
+    EXPECT_EQ(frames, 3 + 30 + 60);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"press Canvas/Play", "drive 1.0 at frame 3",
+                                                    "drive 0.0 at frame 33", "shot menu.png"}));
+    nlohmann::json report = runner.Report();
+    ASSERT_EQ(report["dumps"].size(), 1u);
+    const nlohmann::json& dump = report["dumps"][0];
+    EXPECT_EQ(dump["label"], "done");
+    EXPECT_EQ(dump["prefs"]["Total_Gold"], 6676);
+    EXPECT_EQ(dump["state"]["screen"], "Menu");
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    EXPECT_NEAR(dump["time"].get<double>(), 0.55, 0.02);  // the second at scale 0 adds nothing
+    EXPECT_EQ(report["result"], "finished");
+}
+
+TEST_F(Runner, AStepThatCannotBeDoneStopsTheScript) {
+    ScriptParse parsed = ParseScript(R"([{"press": "Missing"}, {"dump": "never"}])", "s.json");
+    ASSERT_TRUE(parsed.script);
+    ScriptRunner runner(E(), host, std::move(*parsed.script), "");
+    RunToEnd(runner);
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_EQ(runner.Error(), "s.json: step 1 (press): no object at \"Missing\"");
+    EXPECT_TRUE(runner.Report()["dumps"].empty());
+    EXPECT_TRUE(LogCapture().Contains(Platform::LogLevel::Error, "step 1 (press)"));
+}
+
+// The program itself: a script run writes its report; a malformed script exits with 2.
+TEST(ProgramScript, HeadlessRunWritesTheReport) {
+    const char* exe = std::getenv("SD_STUNTDRIVE");
+    if (!exe)
+        GTEST_SKIP() << "SD_STUNTDRIVE is not set (run through ctest)";
+    auto dir = std::filesystem::temp_directory_path() / ("sd-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "ok.json") << R"([{"wait": 0.5}, {"dump": "half a second"}])";
+        std::ofstream(dir / "bad.json") << R"([{"wait": 0.5}, {"dump": 3}])";
+    }
+    std::string base = std::string(exe) + " --headless --data-dir " + (dir / "data").string();
+    std::string run = base + " --script " + (dir / "ok.json").string() + " --report " +
+                      (dir / "report.json").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::ifstream in(dir / "report.json");
+    nlohmann::json report = nlohmann::json::parse(in);
+    EXPECT_EQ(report["result"], "finished");
+    ASSERT_EQ(report["dumps"].size(), 2u);
+    EXPECT_EQ(report["dumps"][0]["label"], "half a second");
+    EXPECT_EQ(report["dumps"][0]["frame"], 30);
+    EXPECT_EQ(report["dumps"][1]["label"], "end");
+
+    std::string bad =
+        base + " --script " + (dir / "bad.json").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(bad.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::stringstream err;
+    err << std::ifstream(dir / "err.txt").rdbuf();
+    EXPECT_NE(err.str().find("step 2 (dump): field \"dump\" must be a non-empty string"),
+              std::string::npos)
+        << err.str();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
