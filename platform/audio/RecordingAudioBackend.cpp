@@ -1,0 +1,57 @@
+#include "platform/audio/RecordingAudioBackend.h"
+
+#include <limits>
+
+namespace Platform {
+
+VoiceId RecordingAudioBackend::Play(const AudioClipRef& clip, float volume, bool loop) {
+    if (!clip)
+        return 0;
+    VoiceId id = next_++;
+    double end = loop && clip->Length() > 0 ? std::numeric_limits<double>::infinity()
+                                            : clock_ + clip->Length();
+    voices_[id] = {clip->Name(), end};
+    events_.push_back({AudioEvent::Kind::Play, id, clip->Name(), volume, loop, clock_});
+    return id;
+}
+
+void RecordingAudioBackend::Stop(VoiceId voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end())
+        return;
+    events_.push_back({AudioEvent::Kind::Stop, voice, it->second.clip, 0, false, clock_});
+    voices_.erase(it);
+}
+
+void RecordingAudioBackend::SetVolume(VoiceId voice, float volume) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end())
+        return;
+    events_.push_back({AudioEvent::Kind::Volume, voice, it->second.clip, volume, false, clock_});
+}
+
+bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && it->second.endsAt > clock_;
+}
+
+void RecordingAudioBackend::Update(float realSeconds) {
+    clock_ += realSeconds;
+    std::erase_if(voices_, [&](const auto& v) { return v.second.endsAt <= clock_; });
+}
+
+int RecordingAudioBackend::PlayCount(const std::string& clipName) const {
+    int n = 0;
+    for (const auto& e : events_)
+        n += e.kind == AudioEvent::Kind::Play && e.clip == clipName;
+    return n;
+}
+
+size_t RecordingAudioBackend::PlayingCount() const {
+    size_t n = 0;
+    for (const auto& [id, v] : voices_)
+        n += v.endsAt > clock_;
+    return n;
+}
+
+}  // namespace Platform

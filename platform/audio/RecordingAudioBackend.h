@@ -1,0 +1,50 @@
+// RecordingAudioBackend: the null sound device of headless runs and tests. It plays nothing but
+// keeps a journal of every call (play, stop, volume change) and times each voice with its clip's
+// length on the real-time clock it is given, so IsPlaying answers as a device would.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+
+namespace Platform {
+
+struct AudioEvent {
+    enum class Kind { Play, Stop, Volume };
+    Kind kind;
+    VoiceId voice;
+    std::string clip;  // clip name
+    float volume;
+    bool loop;
+    double time;  // backend clock, real seconds
+};
+
+class RecordingAudioBackend : public AudioBackend {
+public:
+    VoiceId Play(const AudioClipRef& clip, float volume, bool loop) override;
+    void Stop(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    bool IsPlaying(VoiceId voice) const override;
+    void Update(float realSeconds) override;
+
+    const std::vector<AudioEvent>& Events() const { return events_; }
+    void ClearEvents() { events_.clear(); }
+    // Number of plays of the clip with this name in the journal.
+    int PlayCount(const std::string& clipName) const;
+    // Voices sounding now.
+    size_t PlayingCount() const;
+
+private:
+    struct Voice {
+        std::string clip;
+        double endsAt;  // infinity while looping
+    };
+    std::unordered_map<VoiceId, Voice> voices_;
+    std::vector<AudioEvent> events_;
+    VoiceId next_ = 1;
+    double clock_ = 0;
+};
+
+}  // namespace Platform
