@@ -142,6 +142,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         Log::Error("[prefs] cannot open preference file '" + path + "': " + attempt.reason);
         return nullptr;
     }
+    Log::Info("[prefs] settings in '" + path + "'");
     return store;
 }
 
