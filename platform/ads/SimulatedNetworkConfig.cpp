@@ -160,7 +160,7 @@ SimulatedNetworkConfig::LoadResult SimulatedNetworkConfig::Parse(const std::stri
         result.error = ParseUnits(root["units"], fileName, result.config);
     }
     if (!result.error.empty())
-        result.config = {};
+        result.config = SimulatedNetworkConfig();
     return result;
 }
 
