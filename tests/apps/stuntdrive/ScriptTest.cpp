@@ -141,9 +141,7 @@ TEST_F(Runner, AStepThatCannotBeDoneStopsTheScript) {
 
 // The program itself: a script run writes its report; a malformed script exits with 2.
 TEST(ProgramScript, HeadlessRunWritesTheReport) {
-    const char* exe = std::getenv("SD_STUNTDRIVE");
-    if (!exe)
-        GTEST_SKIP() << "SD_STUNTDRIVE is not set (run through ctest)";
+    const char* exe = SD_STUNTDRIVE_EXE;
     auto dir = std::filesystem::temp_directory_path() / ("sd-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
