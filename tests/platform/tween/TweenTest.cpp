@@ -15,6 +15,9 @@
 using namespace Platform;
 
 // Counts every allocation of this test program, to show warm tweens allocate nothing.
+// GCC pairs inlined news with these frees and warns of a mismatch that is not there: every
+// operator new of this program is the one below, which takes from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> gAllocations{0};
 void* operator new(size_t size) {
     ++gAllocations;
