@@ -278,6 +278,8 @@ void Engine::CompactComponents() {
 void Engine::Step(double realSeconds) {
     Engine* outer = gCurrent;
     gCurrent = this;
+    // 0. Outside input.
+    realSeconds = events_.BeginFrame(realSeconds, time_.frameCount + 1);
     if (!(realSeconds >= 0) || !std::isfinite(realSeconds))
         realSeconds = 0;
 
@@ -312,6 +314,7 @@ void Engine::Step(double realSeconds) {
     float alpha = float(std::clamp(time_.fixedAccumulator / Time::FixedDeltaTime(), 0.0, 1.0));
     for (size_t s = 0; s < systems_.size(); ++s)
         systems_[s]->OnRender(alpha);
+    input_.BeginFrame();  // edges seen by this frame end with it
 
     gCurrent = outer ? outer : this;
 }

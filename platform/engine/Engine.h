@@ -5,6 +5,8 @@
 // (Time, Log, Random, Prefs, Input, Application) reach the current engine.
 //
 // One frame, Step(realSeconds):
+//  0. Outside input: the event queue applies what was posted since the last frame (or, while a
+//     journal plays, that frame's recorded input and real time).
 //  1. Time: unscaled += real; DeltaTime = min(real, 1/3 s) x TimeScale; game time += DeltaTime.
 //     Scene loads requested in the previous frame complete here.
 //  2. Physics: for each whole fixed step of 0.02 s in the accumulated DeltaTime: FixedUpdate on
@@ -19,6 +21,7 @@
 //  9. LateUpdate.
 // 10. Deferred destruction.
 // 11. Systems' OnRender (desktop only).
+// Then the input state's one-frame edges and deltas are cleared.
 #pragma once
 
 #include <exception>
@@ -32,6 +35,7 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EventQueue.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Invoker.h"
 #include "platform/engine/MainThreadExecutor.h"
@@ -91,6 +95,7 @@ public:
     MainThreadExecutor& Executor() { return executor_; }
     Application& App() { return *application_; }
     InputState& GetInput() { return input_; }
+    EventQueue& Events() { return events_; }
     PreferenceStore& GetPrefs() { return *prefs_; }
     void SetPrefs(std::unique_ptr<PreferenceStore> store);
     RoutineScheduler& Routines() { return routines_; }
@@ -160,6 +165,7 @@ private:
     TimeState time_;
     MainThreadExecutor executor_;
     InputState input_;
+    EventQueue events_{*this};
     std::unique_ptr<PreferenceStore> prefs_;
     RoutineScheduler routines_;
     Invoker invoker_;

@@ -1,7 +1,8 @@
-// Input: what the player's hands are doing this frame, written by a backend (SDL on the desktop,
-// the automation queue headless, tests directly) and read by game code through static calls.
-// Pointer positions are in window pixels, origin bottom-left, y up. The backend calls
-// BeginFrame before feeding a frame's events so that "down"/"up" edges last exactly one frame.
+// Input: what the player's hands are doing this frame, read by game code through static calls.
+// Backends post their events to the engine's EventQueue, which applies them here at the start
+// of a frame (tests may also write the state directly between frames). Pointer positions are in
+// window pixels, origin bottom-left, y up. The engine calls BeginFrame at the end of each frame,
+// so "down"/"up" edges and deltas applied before a frame last exactly that frame.
 #pragma once
 
 #include <array>
