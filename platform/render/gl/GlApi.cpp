@@ -1,0 +1,25 @@
+#include "platform/render/gl/GlApi.h"
+
+namespace Platform::GL {
+
+std::string TakeGlError() {
+    GLenum e = glGetError();
+    switch (e) {
+        case GL_NO_ERROR:
+            return {};
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        default:
+            return "GL error " + std::to_string(e);
+    }
+}
+
+}  // namespace Platform::GL

@@ -1,0 +1,145 @@
+// RenderFrame: everything the GL renderer draws in one frame, in plain data. The scene side
+// (cameras, mesh renderers, lights, particle systems, the UI canvas, ad overlays) fills one of
+// these each frame; the renderer knows nothing about scene objects. Positions are world metres,
+// colours linear 0..1, UI coordinates window pixels with the origin at the bottom left, y up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+
+namespace Platform::GL {
+
+// Handles to GPU resources owned by the renderer; 0 is "none".
+using MeshHandle = uint32_t;
+using TextureHandle = uint32_t;
+
+struct Vertex {
+    Vector3 position{0, 0, 0};
+    Vector3 normal{0, 1, 0};
+    Vector2 uv{0, 0};
+};
+
+// CPU-side mesh: triangles as indices into `vertices`, counter-clockwise seen from outside.
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// CPU-side image: RGBA8 rows, top row first.
+struct ImageData {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// How a surface is shaded. Items with the same mesh, texture and flags are drawn in one instanced
+// call whatever their colours.
+struct SurfaceDesc {
+    Color diffuse = Color::White();
+    TextureHandle mainTexture = 0;
+    // Emissive surfaces ignore light and fog darkening (lamps, markers).
+    bool unlit = false;
+};
+
+struct DrawItem {
+    MeshHandle mesh = 0;
+    SurfaceDesc surface;
+    Matrix4 model{1.0f};
+    bool castShadow = true;
+};
+
+struct CameraView {
+    Vector3 position{0, 1, -10};
+    Quaternion rotation{1, 0, 0, 0};
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+};
+
+struct Environment {
+    // Direction the sunlight travels (from the sun towards the ground).
+    Vector3 sunDirection{-0.4f, -0.8f, 0.45f};
+    Color sunColor{1.0f, 0.96f, 0.88f};
+    float sunIntensity = 1.0f;
+    Color ambient{0.38f, 0.42f, 0.5f};
+    bool fog = true;
+    Color fogColor{0.72f, 0.8f, 0.9f};
+    float fogStart = 80.0f;
+    float fogEnd = 600.0f;
+    Color skyTop{0.22f, 0.45f, 0.85f};
+    Color skyHorizon{0.72f, 0.8f, 0.9f};
+    Color skyGround{0.35f, 0.34f, 0.32f};
+    // Shadow map coverage: a square of this many metres around the shadow focus.
+    float shadowExtent = 60.0f;
+    bool shadows = true;
+};
+
+// A cone light such as a car's low-beam headlight.
+struct SpotLight {
+    Vector3 position{0, 0, 0};
+    Vector3 direction{0, 0, 1};
+    Color color{1.0f, 0.95f, 0.8f};
+    float intensity = 1.5f;
+    float range = 30.0f;
+    float spotAngle = 50.0f;  // full cone, degrees
+};
+
+struct ParticleQuad {
+    Vector3 position{0, 0, 0};
+    float size = 0.5f;  // metres, edge length
+    Color color = Color::White();
+};
+
+// One UI vertex in window pixels.
+struct UiVertex {
+    Vector2 position{0, 0};
+    Vector2 uv{0, 0};
+    Color color = Color::White();
+};
+
+// A run of UI triangles sharing one texture (0: plain colour).
+struct UiBatch {
+    TextureHandle texture = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+};
+
+// The UI for one frame: triangles in draw order, later ones on top.
+struct UiDrawList {
+    std::vector<UiVertex> vertices;
+    std::vector<UiBatch> batches;
+
+    void Clear() {
+        vertices.clear();
+        batches.clear();
+    }
+    // Appends one triangle list run, merging with the previous run when the texture matches.
+    void Append(TextureHandle texture, const UiVertex* v, size_t count);
+    // An axis-aligned quad: `min`/`max` in pixels, `uvMin`/`uvMax` texture coordinates.
+    void AddQuad(TextureHandle texture, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax,
+                 Color color);
+};
+
+struct RenderFrame {
+    CameraView camera;
+    // Clear colour behind the sky when `drawSky` is off.
+    Color clearColor{0.2f, 0.2f, 0.25f};
+    bool drawSky = true;
+    Environment environment;
+    // Centre of the shadow-map square (the player's car, or in front of the camera when unset).
+    bool hasShadowFocus = false;
+    Vector3 shadowFocus{0, 0, 0};
+    std::vector<DrawItem> items;
+    std::vector<SpotLight> spotLights;  // the first kMaxSpotLights are used
+    std::vector<ParticleQuad> particles;
+    // Drawn over the scene in order: the game's canvases, then ad overlays.
+    UiDrawList ui;
+
+    void Clear();
+};
+
+inline constexpr int kMaxSpotLights = 4;
+
+}  // namespace Platform::GL

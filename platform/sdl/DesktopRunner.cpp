@@ -1,0 +1,222 @@
+#include "platform/sdl/DesktopRunner.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/sdl/Screenshot.h"
+
+namespace Platform {
+
+// Draws in the engine's render phase (after LateUpdate and deferred destruction).
+class DesktopRunner::RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(DesktopRunner& runner) : runner_(runner) {}
+    void OnRender(float alpha) override { runner_.RenderNow(alpha); }
+
+private:
+    DesktopRunner& runner_;
+};
+
+DesktopRunner::DesktopRunner(Engine& engine) : engine_(engine) {}
+
+DesktopRunner::~DesktopRunner() {
+    Close();
+}
+
+bool DesktopRunner::Open(const DesktopConfig& config) {
+    Close();
+    config_ = config;
+    // Touch screens: SDL's made-up mouse events would click the UI a second time.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (!window_.Open(config.window))
+        return false;
+    if (!renderer_.Initialize(window_.Profile())) {
+        Log::Error("[sdl] the renderer does not run on " + window_.Describe());
+        window_.Close();
+        return false;
+    }
+    fonts_ = std::make_unique<GL::FontAtlas>(renderer_);
+    const std::string font =
+        config.fontPath.empty() ? GL::FontAtlas::DefaultFontPath() : config.fontPath;
+    if (font.empty() || !fonts_->Open(font)) {
+        Log::Error(
+            "[sdl] no font for the UI (DejaVu Sans is in fonts-dejavu-core); texts are "
+            "not drawn");
+    }
+    input_.OpenGamepads();
+    engine_.App().SetUrlOpener([](const std::string& url) {
+        // SDL answers 0 even where nothing can open the address, so only a refusal counts.
+        return SDL_OpenURL(url.c_str()) == 0;
+    });
+    renderSystem_ = std::make_unique<RenderSystem>(*this);
+    engine_.AddSystem(*renderSystem_);
+    open_ = true;
+    quit_ = false;
+    lastCounter_ = SDL_GetPerformanceCounter();
+    Log::Info("[sdl] window " + std::to_string(config.window.width) + " x " +
+              std::to_string(config.window.height) + ", " + window_.Describe());
+    return true;
+}
+
+void DesktopRunner::Close() {
+    if (!open_)
+        return;
+    engine_.RemoveSystem(*renderSystem_);
+    renderSystem_.reset();
+    engine_.App().SetUrlOpener(nullptr);
+    fonts_.reset();
+    renderer_.Shutdown();
+    window_.Close();
+    open_ = false;
+}
+
+void DesktopRunner::AddContributor(RenderContributor& contributor) {
+    contributors_.push_back(&contributor);
+}
+
+void DesktopRunner::RemoveContributor(RenderContributor& contributor) {
+    std::erase(contributors_, &contributor);
+}
+
+void DesktopRunner::RequestScreenshot(std::string path) {
+    pendingShots_.push_back(path.empty() ? NextScreenshotPath(config_.screenshotDir) : path);
+}
+
+void DesktopRunner::HandleWindowEvent(int windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopRunner::PumpEvents() {
+    InputState& state = engine_.GetInput();
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    window_.WindowSize(ww, wh);
+    window_.DrawableSize(dw, dh);
+    input_.SetWindowSize(ww, wh, dw, dh);
+    input_.BeginFrame(state);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            HandleWindowEvent(event.window.event);
+        } else {
+            input_.Handle(event, state);
+        }
+    }
+    input_.EndFrame(state);
+}
+
+void DesktopRunner::UpdateBackground() {
+    const bool background = config_.pauseInBackground && InBackground();
+    if (background == background_)
+        return;
+    background_ = background;
+    if (background)
+        input_.ReleaseAll(engine_.GetInput());
+    Log::Info(background ? "[sdl] in the background: paused" : "[sdl] back: resumed");
+    engine_.App().SetPaused(background);
+    // The time spent away does not count as a frame.
+    lastCounter_ = SDL_GetPerformanceCounter();
+}
+
+bool DesktopRunner::RunFrame() {
+    if (!open_)
+        return false;
+    PumpEvents();
+    if (quit_)
+        engine_.App().RequestQuit();
+    if (engine_.App().QuitRequested())
+        return false;
+    UpdateBackground();
+    if (background_) {
+        // Nothing runs in the background; wake now and then for the events that bring us back.
+        SDL_WaitEventTimeout(nullptr, 100);
+        return true;
+    }
+    InputState& input = engine_.GetInput();
+    if (input.GetKeyDown(Key::F11))
+        window_.ToggleFullscreen();
+    if (input.GetKeyDown(Key::F12))
+        RequestScreenshot();
+
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    rendered_ = false;
+    engine_.Step(seconds);
+    // The render phase does not run when a system is missing; draw anyway so the window
+    // never shows garbage.
+    if (!rendered_)
+        RenderNow(1.0f);
+    FinishFrame();
+    return !engine_.App().QuitRequested();
+}
+
+void DesktopRunner::RenderNow(float alpha) {
+    int width = 0, height = 0;
+    window_.DrawableSize(width, height);
+    frame_.Clear();
+    RenderContext context{renderer_, *fonts_, width, height, alpha};
+    for (RenderContributor* c : contributors_)
+        c->Contribute(frame_, context);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.Render(frame_, width, height);
+    rendered_ = true;
+}
+
+void DesktopRunner::FinishFrame() {
+    if (!pendingShots_.empty()) {
+        int width = 0, height = 0;
+        window_.DrawableSize(width, height);
+        // The back buffer still holds this frame until the swap.
+        const GL::ImageData image = GL::GlRenderer::ReadPixels(width, height);
+        for (const std::string& path : pendingShots_)
+            WritePng(path, image);
+        pendingShots_.clear();
+    }
+    window_.Swap();
+}
+
+int64_t DesktopRunner::Run(const RunLimits& limits) {
+    int64_t frames = 0;
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    while (true) {
+        if (limits.frames && frames >= *limits.frames)
+            break;
+        if (limits.seconds &&
+            double(SDL_GetPerformanceCounter() - start) / frequency >= *limits.seconds) {
+            break;
+        }
+        const bool stepped = !background_;
+        if (!RunFrame())
+            break;
+        if (stepped && !background_)
+            ++frames;
+    }
+    return frames;
+}
+
+}  // namespace Platform

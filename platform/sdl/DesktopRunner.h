@@ -1,0 +1,101 @@
+// DesktopRunner: the game on a desktop. Opens the window and GL context, the renderer and the
+// fonts, pumps SDL's events into the engine's input, runs Engine::Step with real frame times,
+// draws through its render contributors in the engine's render phase, and presents the frame.
+//  - Close button or Application::Quit: the loop ends.
+//  - Minimise or focus loss: OnApplicationPause(true), the engine stops stepping (the time spent
+//    away is not counted), OnApplicationPause(false) on return.
+//  - F11 toggles full screen; F12 saves a screenshot to the screenshot folder.
+// Needs the engine to outlive it; the engine must be current on this thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/sdl/DesktopInput.h"
+#include "platform/sdl/RenderContributor.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace Platform {
+
+struct DesktopConfig {
+    WindowConfig window;
+    // Where F12 puts its PNG files.
+    std::string screenshotDir = "screenshots";
+    // Freeze the game while the window is minimised or has lost focus (as a phone app in the
+    // background). Benchmarks turn this off.
+    bool pauseInBackground = true;
+    std::string fontPath;  // empty: DejaVu Sans from the system
+};
+
+struct RunLimits {
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;  // of real time
+};
+
+class DesktopRunner {
+public:
+    explicit DesktopRunner(Engine& engine);
+    ~DesktopRunner();
+    DesktopRunner(const DesktopRunner&) = delete;
+    DesktopRunner& operator=(const DesktopRunner&) = delete;
+
+    // Window, context, renderer, fonts, gamepads, the URL opener; false (logged) when the window
+    // or the renderer cannot be had.
+    bool Open(const DesktopConfig& config);
+    void Close();
+
+    // Added contributors draw in order each frame; the runner does not own them and they must
+    // be removed (or outlive it).
+    void AddContributor(RenderContributor& contributor);
+    void RemoveContributor(RenderContributor& contributor);
+
+    // Runs frames until quit or a limit; returns the number of frames stepped.
+    int64_t Run(const RunLimits& limits = {});
+    // One pass: events, a step of the engine (unless in the background), present. False once
+    // the program should end.
+    bool RunFrame();
+
+    // Saves the next rendered frame to `path` (empty: a new name in the screenshot folder).
+    void RequestScreenshot(std::string path = {});
+
+    GL::GlRenderer& Renderer() { return renderer_; }
+    GL::FontAtlas& Fonts() { return *fonts_; }
+    SdlWindow& Window() { return window_; }
+    DesktopInput& Inputs() { return input_; }
+    const GL::RenderStats& LastStats() const { return renderer_.LastStats(); }
+    bool InBackground() const { return minimised_ || !focused_; }
+
+private:
+    class RenderSystem;
+    void PumpEvents();
+    void HandleWindowEvent(int windowEvent);
+    void UpdateBackground();
+    void RenderNow(float alpha);
+    void FinishFrame();
+
+    Engine& engine_;
+    DesktopConfig config_;
+    SdlWindow window_;
+    GL::GlRenderer renderer_;
+    std::unique_ptr<GL::FontAtlas> fonts_;
+    DesktopInput input_;
+    std::unique_ptr<RenderSystem> renderSystem_;
+    std::vector<RenderContributor*> contributors_;
+    GL::RenderFrame frame_;
+    std::vector<std::string> pendingShots_;
+    bool open_ = false;
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    bool background_ = false;
+    bool rendered_ = false;
+    uint64_t lastCounter_ = 0;
+};
+
+}  // namespace Platform

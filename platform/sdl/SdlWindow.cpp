@@ -1,0 +1,132 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+
+namespace Platform {
+
+SdlWindow::~SdlWindow() {
+    Close();
+}
+
+bool SdlWindow::DisplayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (driver && *driver)
+        return true;
+    return (display && *display) || (wayland && *wayland);
+}
+
+bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {
+    SDL_GL_ResetAttributes();
+    if (profile == GL::GlProfile::Core33) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.hidden)
+        flags |= SDL_WINDOW_HIDDEN;
+    if (config.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config.width, config.height, flags);
+    if (!window_)
+        return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    profile_ = profile;
+    return true;
+}
+
+bool SdlWindow::Open(const WindowConfig& config) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("[sdl] no video device: ") + SDL_GetError());
+        return false;
+    }
+    videoInit_ = true;
+    if (!CreateWith(config, GL::GlProfile::Core33)) {
+        const std::string coreError = SDL_GetError();
+        if (!CreateWith(config, GL::GlProfile::Es30)) {
+            Log::Error("[sdl] cannot create an OpenGL 3.3 core (" + coreError +
+                       ") or OpenGL ES 3.0 (" + SDL_GetError() + ") window");
+            Close();
+            return false;
+        }
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (!config.vsync || SDL_GL_SetSwapInterval(1) != 0)
+        SDL_GL_SetSwapInterval(0);
+    fullscreen_ = config.fullscreen;
+    return true;
+}
+
+void SdlWindow::Close() {
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    if (videoInit_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoInit_ = false;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (!window_)
+        return;
+    const bool next = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, next ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("[sdl] cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = next;
+}
+
+void SdlWindow::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_)
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void SdlWindow::WindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_)
+        SDL_GetWindowSize(window_, &width, &height);
+}
+
+void SdlWindow::Swap() {
+    if (window_)
+        SDL_GL_SwapWindow(window_);
+}
+
+std::string SdlWindow::Describe() const {
+    if (!window_)
+        return "no window";
+    auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s ? s : "?");
+    };
+    return std::string(profile_ == GL::GlProfile::Es30 ? "OpenGL ES " : "OpenGL ") +
+           text(GL_VERSION) + ", " + text(GL_RENDERER) + ", video driver " +
+           SDL_GetCurrentVideoDriver();
+}
+
+}  // namespace Platform
