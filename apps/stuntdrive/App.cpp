@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "apps/stuntdrive/DesktopRun.h"
 #include "apps/stuntdrive/HeadlessRun.h"
 #include "apps/stuntdrive/Options.h"
 #include "platform/engine/Engine.h"
@@ -46,6 +47,11 @@ int Run(const std::vector<std::string>& args) {
     engine.SetPrefs(SqlitePreferenceStore::OpenOrInMemory(ResolveDataDir(o.dataDir)));
     if (o.offline)
         engine.App().OverrideReachability(NetworkReachability::NotReachable);
+    if (WantsWindow(o)) {
+        if (auto status = RunWindowed(engine, o, ResolveDataDir(o.dataDir)))
+            return *status;
+        Log::Warning("[app] no window could be opened; running headless");
+    }
     return RunHeadless(engine, o);
 }
 

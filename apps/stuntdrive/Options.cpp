@@ -15,6 +15,21 @@ bool ParseNumber(std::string_view text, T& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// "1280x720": two whole numbers of sensible window size.
+bool ParseWindowSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return false;
+    int w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h))
+        return false;
+    if (w < 160 || h < 120 || w > 16384 || h > 16384)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -22,6 +37,8 @@ std::string Usage() {
            "  --help               show this help and exit\n"
            "  --version            print the version and exit\n"
            "  --headless           run without a window or sound\n"
+           "  --window WxH         window size in pixels (default 1280x720)\n"
+           "  --fullscreen         start in full screen (F11 switches)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop after S seconds\n"
            "  --seed N             seed of the shared random generator (default 1)\n"
@@ -54,6 +71,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window") {
+            if (!value(v))
+                return r;
+            if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
+                r.error =
+                    "option --window needs a size WIDTHxHEIGHT of at least 160x120, such as "
+                    "1280x720, not \"" +
+                    v + "\"";
+                return r;
+            }
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--frames") {

@@ -13,6 +13,9 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    int windowWidth = 1280;  // --window WxH
+    int windowHeight = 720;
+    bool fullscreen = false;        // --fullscreen
     std::optional<int64_t> frames;  // --frames N: stop after N frames
     std::optional<double> seconds;  // --seconds S: stop after S seconds of real (or headless) time
     uint64_t seed = 1;

@@ -96,6 +96,8 @@ void GlRenderer::EnsureShadowMap() {
 }
 
 void GlRenderer::Shutdown() {
+    for (GlShader* s : {&lit_, &depth_, &sky_, &particle_, &ui_})
+        s->Release();
     if (!ready_)
         return;
     for (auto& m : meshes_) {

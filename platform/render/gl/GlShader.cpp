@@ -35,9 +35,13 @@ std::string InfoLog(GLuint object, bool program) {
 
 }  // namespace
 
-GlShader::~GlShader() {
+GlShader::~GlShader() { Release(); }
+
+void GlShader::Release() {
     if (program_)
         glDeleteProgram(program_);
+    program_ = 0;
+    locations_.clear();
 }
 
 GLuint GlShader::Compile(GLenum stage, const std::string& source) {

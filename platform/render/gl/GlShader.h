@@ -24,6 +24,8 @@ public:
     bool Build(GlProfile profile, const std::string& name, const char* vertexSource,
                const char* fragmentSource);
     bool Valid() const { return program_ != 0; }
+    // Deletes the program now (the context is about to go).
+    void Release();
     void Use() const { glUseProgram(program_); }
     GLuint Program() const { return program_; }
 

@@ -1,0 +1,50 @@
+#include "apps/stuntdrive/DesktopRun.h"
+
+#include "platform/core/Log.h"
+
+#if SD_HAVE_DESKTOP
+#include "platform/sdl/DesktopRunner.h"
+#include "platform/sdl/SdlWindow.h"
+#endif
+
+namespace StuntDrive {
+
+using namespace Platform;
+
+#if SD_HAVE_DESKTOP
+
+bool WantsWindow(const Options& options) {
+    return !options.headless && SdlWindow::DisplayAvailable();
+}
+
+std::optional<int> RunWindowed(Engine& engine, const Options& options, const std::string& dataDir) {
+    DesktopConfig config;
+    config.window.width = options.windowWidth;
+    config.window.height = options.windowHeight;
+    config.window.fullscreen = options.fullscreen;
+    config.screenshotDir = dataDir + "/screenshots";
+    DesktopRunner runner(engine);
+    if (!runner.Open(config))
+        return std::nullopt;
+    Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " in a window");
+    RunLimits limits;
+    limits.frames = options.frames;
+    limits.seconds = options.seconds;
+    const int64_t frames = runner.Run(limits);
+    Log::Info("[app] ran " + std::to_string(frames) + " frames");
+    return 0;
+}
+
+#else
+
+bool WantsWindow(const Options&) {
+    return false;
+}
+
+std::optional<int> RunWindowed(Engine&, const Options&, const std::string&) {
+    return std::nullopt;
+}
+
+#endif
+
+}  // namespace StuntDrive

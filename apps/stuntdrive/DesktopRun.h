@@ -1,0 +1,23 @@
+// DesktopRun: the windowed run of the program. Opens the desktop front end (window, renderer,
+// input, sound, rumble) around an engine the caller has set up, hooks the scene, UI and ad
+// drawing into it and runs frames in real time until quit or the --frames / --seconds limit.
+// Built only with the desktop front end; elsewhere WantsWindow answers false.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "apps/stuntdrive/Options.h"
+#include "platform/engine/Engine.h"
+
+namespace StuntDrive {
+
+// Not --headless, built with the desktop front end, and a display to show a window on.
+bool WantsWindow(const Options& options);
+
+// The exit status of the windowed run, or nothing when no window could be opened (the caller
+// then runs headless).
+std::optional<int> RunWindowed(Platform::Engine& engine, const Options& options,
+                               const std::string& dataDir);
+
+}  // namespace StuntDrive
