@@ -14,7 +14,8 @@ using namespace Platform;
 #if SD_HAVE_DESKTOP
 
 bool WantsWindow(const Options& options) {
-    return !options.headless && SdlWindow::DisplayAvailable();
+    // Automation scripts run on the fixed headless clock so that their results repeat.
+    return !options.headless && options.script.empty() && SdlWindow::DisplayAvailable();
 }
 
 std::optional<int> RunWindowed(Engine& engine, const Options& options, const std::string& dataDir) {
