@@ -31,10 +31,14 @@ UIManager::UIManager() {
         Instance = this;
 }
 
+void UIManager::Awake() {
+    // Before any other component's Start can switch screens.
+    previousScreen = privacyScreen;
+}
+
 void UIManager::Start() {
     if (!audioSource)
         audioSource = GetComponent<AudioSource>();
-    previousScreen = privacyScreen;
 }
 
 bool UIManager::SoundEffectsOn() {
@@ -58,6 +62,9 @@ void UIManager::ActivateScreen(Screen screen) {
     }
     PlayScreenSound();
     screen->GetSceneObject().SetAsLastSibling();
+    // Set first: nothing in the switch reads it, except the fallback that hides the previous
+    // screen at once, which must already know the new one.
+    currentScreen = screen;
     switch (swoopScreen.animationType) {
         case Screens::Simple:
             SimpleScreen(screen);
@@ -67,7 +74,6 @@ void UIManager::ActivateScreen(Screen screen) {
             TweenIn(screen, swoopScreen.fadeTime);
             break;
     }
-    currentScreen = screen;
 }
 
 void UIManager::SimpleScreen(const Screen& screen) {
@@ -84,54 +90,66 @@ void UIManager::SimpleScreen(const Screen& screen) {
 }
 
 void UIManager::TweenIn(const Screen& screen, float fadeTime) {
-    tweenInScreen.Complete();
+    if (tweenInScreen) {
+        bool started = tweenInScreen.IsPlaying();
+        tweenInScreen.Complete();
+        // An arrival cut short before it started playing was never seen and took nothing out;
+        // left on, it would linger behind every later screen.
+        if (!started && arrivingScreen_ && arrivingScreen_ != screen &&
+            arrivingScreen_ != previousScreen)
+            arrivingScreen_->GetSceneObject().SetActive(false);
+    }
     SceneObject& object = screen->GetSceneObject();
     object.SetActive(true);
     auto* group = object.GetComponent<CanvasGroup>();
     if (group)
         group->SetAlpha(0);
+    arrivingScreen_ = screen;
     Ref<UIManager> self(this);
     Transform& transform = object.GetTransform();
     if (swoopScreen.animationType == Screens::SwoopMove) {
         auto* rect = object.GetComponent<RectTransform>();
         if (!rect) {
-            Fault(object.Path() + " has no RectTransform to slide");
+            Fault(object.Path() + " has no RectTransform to slide; shown at once");
+            if (group)
+                group->SetAlpha(1);
+            InTransitionStarted(screen, fadeTime);
             return;
         }
         transform.SetLocalPosition({0, -kSwoopDistance, 0});
         tweenInScreen = Tweens::AnchorPos(*rect, {0, 0}, fadeTime)
                             .SetEase(swoopScreen.easeOut)
-                            .OnStart([self, fadeTime] {
+                            .OnStart([self, screen, fadeTime] {
                                 if (self)
-                                    self->SwoopMoveStarted(fadeTime);
+                                    self->InTransitionStarted(screen, fadeTime);
                             });
     } else {
         transform.SetLocalScale({kSwoopScale, kSwoopScale, 1});
+        // The leaving screen shrinks away in half the time.
         tweenInScreen = Tweens::Scale(transform, 1, fadeTime)
                             .SetEase(swoopScreen.easeOut)
-                            .OnStart([self, fadeTime] {
+                            .OnStart([self, screen, fadeTime] {
                                 if (self)
-                                    self->SwoopScaleStarted(fadeTime);
+                                    self->InTransitionStarted(screen, fadeTime * 0.5f);
                             });
     }
     if (group)
         Tweens::Fade(*group, 1, fadeTime);
 }
 
-void UIManager::SwoopMoveStarted(float fadeTime) {
-    if (previousScreen != currentScreen)
-        TweenOut(previousScreen, fadeTime);
+void UIManager::InTransitionStarted(const Screen& arriving, float fadeTime) {
+    // A running out-transition ends now: its screen goes and previousScreen moves on to the
+    // screen that arrived before this one, which is the one to take out next.
+    tweenOutScreen.Complete();
+    Screen leaving = previousScreen;
+    if (!leaving || leaving == arriving) {
+        previousScreen = arriving;  // nothing (alive) to take out
+        return;
+    }
+    TweenOut(leaving, fadeTime, arriving);
 }
 
-void UIManager::SwoopScaleStarted(float fadeTime) {
-    if (previousScreen != currentScreen)
-        TweenOut(previousScreen, fadeTime * 0.5f);
-}
-
-void UIManager::TweenOut(const Screen& screen, float fadeTime) {
-    if (!screen)
-        return;  // nothing to take out; previousScreen stays
-    // Completing the last out-transition deactivates its screen and advances previousScreen.
+void UIManager::TweenOut(Screen screen, float fadeTime, const Screen& arriving) {
     tweenOutScreen.Complete();
     if (!screen)
         return;
@@ -140,15 +158,16 @@ void UIManager::TweenOut(const Screen& screen, float fadeTime) {
     if (group)
         group->SetAlpha(1);
     Ref<UIManager> self(this);
-    auto done = [self] {
+    auto done = [self, screen, arriving] {
         if (self)
-            self->DisablePrevScreen();
+            self->DisablePrevScreen(screen, arriving);
     };
     Transform& transform = object.GetTransform();
     if (swoopScreen.animationType == Screens::SwoopMove) {
         auto* rect = object.GetComponent<RectTransform>();
         if (!rect) {
-            Fault(object.Path() + " has no RectTransform to slide");
+            Fault(object.Path() + " has no RectTransform to slide; hidden at once");
+            DisablePrevScreen(screen, arriving);
             return;
         }
         transform.SetLocalPosition({0, 0, 0});
@@ -163,10 +182,11 @@ void UIManager::TweenOut(const Screen& screen, float fadeTime) {
         Tweens::Fade(*group, 0, fadeTime);
 }
 
-void UIManager::DisablePrevScreen() {
-    if (previousScreen)
-        previousScreen->GetSceneObject().SetActive(false);
-    previousScreen = currentScreen;
+void UIManager::DisablePrevScreen(const Screen& leaving, const Screen& arriving) {
+    // A screen brought back in while it was leaving stays.
+    if (leaving && leaving != currentScreen)
+        leaving->GetSceneObject().SetActive(false);
+    previousScreen = arriving;
 }
 
 void UIManager::ScoreUpdate(float score) {

@@ -14,6 +14,19 @@
 // one). The in-transition's start callback starts the out-transition of whatever is the previous
 // screen at that moment; callbacks run in the tween phase, after ActivateScreen returned.
 //
+// Quick successions stay consistent: an out-transition hands `previousScreen` to the screen whose
+// arrival started it (not to whatever is current when it ends), and it never hides a screen that
+// has been brought back in meanwhile. So when a new arrival completes a running out-transition at
+// once, the screen that arrived last is the one taken out next. An arrival cut short before it
+// started playing (two switches in one frame) never showed and never took anything out: its
+// screen is deactivated. When there is nothing alive to take out, `previousScreen` moves on to
+// the arriving screen, so one destroyed panel does not stop every later switch from hiding the
+// screen before it.
+//
+// Extending this class: the menu, privacy, settings and advertisement parts of the screen
+// manager live on this class too; they add their fields after the sound references and their
+// own start-up routine. Start() below only fills audioSource and may be replaced by that routine.
+//
 // Reached through the static Instance: the first manager created, or a newer one once that was
 // destroyed; never cleared. Relies on the scene setting the fields; a missing one is logged and
 // the step that needs it skipped.
@@ -99,6 +112,7 @@ public:
     const Screen& PreviousScreen() const { return previousScreen; }
     const Screen& CurrentScreen() const { return currentScreen; }
 
+    void Awake() override;
     void Start() override;
 
     // Brings `screen` in with the configured transition and takes the previous screen out.
@@ -113,11 +127,13 @@ private:
     void PlayScreenSound();
     void SimpleScreen(const Screen& screen);
     void TweenIn(const Screen& screen, float fadeTime);
-    void TweenOut(const Screen& screen, float fadeTime);
-    void DisablePrevScreen();
-    // The in-transition's start callbacks.
-    void SwoopMoveStarted(float fadeTime);
-    void SwoopScaleStarted(float fadeTime);
+    // Takes `screen` out for the arrival of `arriving` (its slide or shrink, and its fade).
+    void TweenOut(Screen screen, float fadeTime, const Screen& arriving);
+    // End of an out-transition: hides `leaving` (unless it is current again) and makes the screen
+    // that arrived the previous one.
+    void DisablePrevScreen(const Screen& leaving, const Screen& arriving);
+    // The in-transition's start callback: takes the previous screen out over `fadeTime`.
+    void InTransitionStarted(const Screen& arriving, float fadeTime);
 
     Screen privacyScreen;
 
@@ -126,6 +142,7 @@ private:
     Platform::Tween tweenOutScreen;
     Screen previousScreen;
     Screen currentScreen;
+    Screen arrivingScreen_;  // the screen tweenInScreen brings in
 };
 
 }  // namespace Game::UI
