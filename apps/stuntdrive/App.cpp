@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "apps/stuntdrive/DesktopRun.h"
 #include "apps/stuntdrive/HeadlessRun.h"
+#include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/Options.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
@@ -39,20 +41,59 @@ int Run(const std::vector<std::string>& args) {
         std::cout << "stuntdrive " << SD_VERSION << "\n";
         return 0;
     }
-    EngineConfig config;
-    config.seed = o.seed;
-    Engine engine(config);
-    if (!o.logFile.empty() && !engine.GetLogger().OpenFile(o.logFile))
-        return 1;
-    engine.SetPrefs(SqlitePreferenceStore::OpenOrInMemory(ResolveDataDir(o.dataDir)));
-    if (o.offline)
-        engine.App().OverrideReachability(NetworkReachability::NotReachable);
-    if (WantsWindow(o)) {
-        if (auto status = RunWindowed(engine, o, ResolveDataDir(o.dataDir)))
-            return *status;
-        Log::Warning("[app] no window could be opened; running headless");
+    ReplaySetup replay;
+    if (!parsed.options.replay.empty()) {
+        replay = PrepareReplay(parsed.options);
+        if (!replay.error.empty()) {
+            std::cerr << "stuntdrive: " << replay.error << "\n";
+            return 2;
+        }
     }
-    return RunHeadless(engine, o);
+    const Options& run = replay.player ? replay.options : o;
+    EngineConfig config;
+    config.seed = run.seed;
+    Engine engine(config);
+    if (!run.logFile.empty() && !engine.GetLogger().OpenFile(run.logFile))
+        return 1;
+    if (replay.player)
+        engine.SetPrefs(std::move(replay.prefs));
+    else
+        engine.SetPrefs(SqlitePreferenceStore::OpenOrInMemory(ResolveDataDir(run.dataDir)));
+    if (run.offline)
+        engine.App().OverrideReachability(NetworkReachability::NotReachable);
+    if (!run.record.empty()) {
+        auto recorder =
+            std::make_unique<JournalRecorder>(run.record, RecordingHeader(args, engine));
+        if (!recorder->Error().empty()) {
+            std::cerr << "stuntdrive: " << recorder->Error() << "\n";
+            return 1;
+        }
+        engine.Events().StartRecording(std::move(recorder));
+    }
+    if (replay.player) {
+        Log::Info("[replay] playing " + run.replay + " (" +
+                  std::to_string(replay.player->FrameCount()) + " frames, seed " +
+                  std::to_string(run.seed) + ")");
+        engine.Events().StartPlayback(std::move(replay.player));
+    }
+    std::optional<int> windowed;
+    if (WantsWindow(run)) {
+        windowed = RunWindowed(engine, run, ResolveDataDir(run.dataDir));
+        if (!windowed)
+            Log::Warning("[app] no window could be opened; running headless");
+    }
+    int status = windowed ? *windowed : RunHeadless(engine, run);
+    if (JournalRecorder* recorder = engine.Events().Recorder()) {
+        recorder->Finish();
+        if (!recorder->Error().empty()) {
+            Log::Error("[app] the journal is incomplete: " + recorder->Error());
+            status = 1;
+        } else {
+            Log::Info("[app] journal written to " + run.record);
+        }
+        engine.Events().StopRecording();
+    }
+    return status;
 }
 
 int Main(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "apps/stuntdrive/AutomationHost.h"
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 
 namespace StuntDrive {
@@ -36,6 +38,15 @@ bool EngineAutomationHost::MoveCar(const Platform::Vector3& position,
         return false;
     }
     return moveHook(position, rotation, error);
+}
+
+bool EngineAutomationHost::SetTimeScale(float scale, std::string& error) {
+    if (!(scale >= 0) || !std::isfinite(scale)) {
+        error = "time scale must be a number of 0 or more";
+        return false;
+    }
+    Platform::Time::SetTimeScale(scale);
+    return true;
 }
 
 bool EngineAutomationHost::Screenshot(const std::string& path, std::string& error) {

@@ -29,6 +29,8 @@ public:
     // Puts the player's car at a pose (world position, Euler degrees) and stops it.
     virtual bool MoveCar(const Platform::Vector3& position, const Platform::Vector3& rotation,
                          std::string& error) = 0;
+    // Sets the game's time scale (0 or more).
+    virtual bool SetTimeScale(float scale, std::string& error) = 0;
     // Writes a PNG of the current frame to `path`.
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
     // Adds the game's own part of a state dump (screens, vehicle pose and speed, ...).
@@ -51,6 +53,7 @@ public:
     bool Drive(const DriveInput& input, std::string& error) override;
     bool MoveCar(const Platform::Vector3& position, const Platform::Vector3& rotation,
                  std::string& error) override;
+    bool SetTimeScale(float scale, std::string& error) override;
     bool Screenshot(const std::string& path, std::string& error) override;
     void DescribeState(nlohmann::json& state) override;
 

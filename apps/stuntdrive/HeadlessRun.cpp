@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "apps/stuntdrive/AutomationHost.h"
+#include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/ScriptRunner.h"
 #include "platform/engine/Engine.h"
 
@@ -25,7 +26,12 @@ int RunHeadless(Engine& engine, const Options& o) {
     if (!o.report.empty())
         engine.GetLogger().SetCapture(true);
     EngineAutomationHost host(engine);
-    ScriptRunner runner(engine, host, std::move(script), o.screenshotDir);
+    JournalingHost journaling(engine, host);
+    AutomationHost& scriptHost =
+        engine.Events().Recorder() ? static_cast<AutomationHost&>(journaling) : host;
+    if (engine.Events().Playing())
+        InstallScriptPlayback(engine, host);
+    ScriptRunner runner(engine, scriptHost, std::move(script), o.screenshotDir);
 
     // Without a script the run lasts --frames or --seconds (10 s by default); with one it lasts
     // until the script ends, and --frames or --seconds cap it.
@@ -46,6 +52,8 @@ int RunHeadless(Engine& engine, const Options& o) {
             break;
         engine.Step(Engine::kHeadlessFrame);
     }
+    if (engine.Events().HasNotedActions())
+        engine.Step(Engine::kHeadlessFrame);  // the script's last actions go into the journal
     if (scripted && !runner.Finished()) {
         Log::Warning("[script] " + o.script + ": stopped by the frame limit before its end");
     }

@@ -48,7 +48,9 @@ std::string Usage() {
            "  --validate [DIR]     check every scene and prefab under DIR (default: content)\n"
            "  --script FILE        play the automation steps in FILE, then stop\n"
            "  --report FILE        write the run's report (state dumps, log lines) to FILE\n"
-           "  --screenshot-dir DIR where screenshots are written (default: the current folder)\n";
+           "  --screenshot-dir DIR where screenshots are written (default: the current folder)\n"
+           "  --record FILE        write everything the run takes from outside to a journal\n"
+           "  --replay FILE        play a journal back: the same run, frame for frame\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -126,6 +128,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screenshot-dir") {
             if (!value(o.screenshotDir))
                 return r;
+        } else if (a == "--record") {
+            if (!value(o.record))
+                return r;
+        } else if (a == "--replay") {
+            if (!value(o.replay))
+                return r;
         } else if (a == "--validate") {
             o.validateDir = std::string();
             if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
@@ -135,6 +143,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (!o.replay.empty() && !o.record.empty())
+        r.error = "options --record and --replay cannot be used together";
+    else if (!o.replay.empty() && !o.script.empty())
+        r.error = "option --script cannot be used with --replay (the journal holds its actions)";
     return r;
 }
 

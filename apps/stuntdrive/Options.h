@@ -26,6 +26,8 @@ struct Options {
     std::string script;                      // --script FILE: automation steps to play
     std::string report;                      // --report FILE: where the run's report goes
     std::string screenshotDir;               // --screenshot-dir DIR: where screenshots are written
+    std::string record;                      // --record FILE: write the run's journal
+    std::string replay;                      // --replay FILE: play a journal back
 };
 
 struct ParseResult {

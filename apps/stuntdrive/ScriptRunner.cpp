@@ -55,7 +55,8 @@ bool ScriptRunner::Begin(const ScriptStep& step) {
                 Fail(step, why);
             return true;
         case ScriptStep::Kind::TimeScale:
-            Time::SetTimeScale(step.timeScale);
+            if (!host_.SetTimeScale(step.timeScale, why))
+                Fail(step, why);
             return true;
         case ScriptStep::Kind::Screenshot: {
             std::filesystem::path dir = screenshotDir_.empty() ? "." : screenshotDir_;
@@ -125,6 +126,17 @@ json ScriptRunner::Dump(const std::string& label) {
     for (const LogEntry& e : engine_.GetLogger().TakeNew()) {
         log.push_back({{"level", LogLevelName(e.level)}, {"message", e.message}});
     }
+    // Everything but the label and the log, hashed: two runs that end alike have equal hashes.
+    json hashed = d;
+    hashed.erase("label");
+    uint64_t h = 1469598103934665603ULL;  // FNV-1a
+    for (unsigned char c : hashed.dump()) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    d["stateHash"] = hex;
     d["log"] = log;
     return d;
 }

@@ -2,8 +2,9 @@
 // Waits and drives count real time (in a headless run, 1/60 s per frame), so a script that sets
 // the time scale to 0 still moves on. Every dump goes into the report with the frame, game and
 // real time, time scale, cash, every preference value, the game's own state (screens, vehicle)
-// and the log lines written since the previous dump. A step that cannot be carried out stops the
-// script with an error naming the step; the report says so.
+// and the log lines written since the previous dump, with "stateHash", a hash of all but the
+// label and the log (a replayed run ends with the recorded run's hash). A step that cannot be
+// carried out stops the script with an error naming the step; the report says so.
 #pragma once
 
 #include <string>

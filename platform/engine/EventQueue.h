@@ -136,6 +136,8 @@ public:
     // frame) but must still go into the journal, so that playback repeats it: the script
     // runner's actions are done at once (their errors stop the script there and then).
     void NoteApplied(InputEvent event);
+    // Actions noted since the last frame: a recording must run one more frame to keep them.
+    bool HasNotedActions() const { return !applied_.empty(); }
 
     void StartRecording(std::unique_ptr<JournalRecorder> recorder);
     void StartPlayback(std::unique_ptr<JournalPlayer> player);

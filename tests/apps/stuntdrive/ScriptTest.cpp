@@ -12,6 +12,7 @@
 #include "apps/stuntdrive/ScriptRunner.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace StuntDrive;
 
@@ -76,6 +77,10 @@ struct FakeHost : AutomationHost {
     }
     bool MoveCar(const Platform::Vector3&, const Platform::Vector3&, std::string&) override {
         calls.push_back("move");
+        return true;
+    }
+    bool SetTimeScale(float scale, std::string&) override {
+        Platform::Time::SetTimeScale(scale);
         return true;
     }
     bool Screenshot(const std::string& path, std::string&) override {
@@ -170,6 +175,46 @@ TEST(ProgramScript, HeadlessRunWritesTheReport) {
               std::string::npos)
         << err.str();
     std::filesystem::remove_all(dir);
+}
+
+// A recorded run played back from its journal alone ends in the same state; a journal that is
+// not one, or options that cannot go together, are refused with status 2.
+TEST(ProgramScript, ARecordedRunReplaysToTheSameState) {
+    TestSupport::TempDir dir;
+    std::ofstream(dir / "s.json") << R"([{"wait": 0.25}, {"time_scale": 0.5}, {"frames": 7},
+                                         {"time_scale": 0.25}, {"wait": 0.1}])";
+    const std::string exe = SD_STUNTDRIVE_EXE;
+    auto sh = [](const std::string& command) { return WEXITSTATUS(std::system(command.c_str())); };
+    ASSERT_EQ(sh(exe + " --headless --seed 77 --data-dir " + (dir / "data") + " --script " +
+                 (dir / "s.json") + " --record " + (dir / "j.jsonl") + " --report " +
+                 (dir / "a.json") + " 2>/dev/null"),
+              0);
+    ASSERT_EQ(sh(exe + " --headless --replay " + (dir / "j.jsonl") + " --report " +
+                 (dir / "b.json") + " 2>/dev/null"),
+              0);
+    auto endOf = [&](const std::string& name) {
+        std::ifstream in(dir / name);
+        return nlohmann::json::parse(in)["dumps"].back();
+    };
+    nlohmann::json a = endOf("a.json"), b = endOf("b.json");
+    EXPECT_EQ(a["timeScale"], 0.25);
+    EXPECT_EQ(b["frame"], a["frame"]);
+    EXPECT_EQ(b["time"], a["time"]);
+    EXPECT_EQ(b["stateHash"], a["stateHash"]);
+
+    std::ofstream(dir / "junk.jsonl") << "{\"journal\":1}\n{\"f\":1}\n";
+    EXPECT_EQ(sh(exe + " --headless --replay " + (dir / "junk.jsonl") + " 2>" + (dir / "e1")), 2);
+    EXPECT_EQ(sh(exe + " --replay x --record y 2>" + (dir / "e2")), 2);
+    EXPECT_EQ(sh(exe + " --replay x --script y 2>" + (dir / "e3")), 2);
+    auto text = [&](const std::string& name) {
+        std::stringstream t;
+        t << std::ifstream(dir / name).rdbuf();
+        return t.str();
+    };
+    EXPECT_NE(text("e1").find("junk.jsonl:2: no end line: the recording was cut off"),
+              std::string::npos);
+    EXPECT_NE(text("e2").find("--record and --replay cannot be used together"), std::string::npos);
+    EXPECT_NE(text("e3").find("--script cannot be used with --replay"), std::string::npos);
 }
 
 }  // namespace
