@@ -3,6 +3,7 @@
 #include "game/ads/AdsController.h"
 
 #include "game/ads/AdsConfig.h"
+#include "game/state/GlobalManager.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -17,8 +18,7 @@ Ref<AdsController> AdsController::Instance;
 
 namespace {
 constexpr const char* kPrivacyKey = "Privacy";
-constexpr const char* kRemoveAdsKey = "RemoveAds";
-constexpr int kMarker = 6676;
+constexpr int kMarker = Global::GlobalManager::Marker;
 }  // namespace
 
 AdsController::AdsController() : createdWall_(Clock::now()) {
@@ -43,8 +43,7 @@ bool AdsController::Online() {
 }
 
 bool AdsController::AdsEnabled() {
-    // Ads are on unless the store holds the removed-ads marker.
-    return Prefs::GetInt(kRemoveAdsKey, 0) != kMarker;
+    return Global::GlobalManager::EnableAds();
 }
 
 void AdsController::PrintStatus(const std::string& message) {

@@ -6,7 +6,8 @@
 // skipped); the main-thread switch, which it turns on at its first run, so every ad callback
 // runs on the main loop; the engine's MainThreadExecutor, through which status lines
 // (PrintStatus) and a few follow-ups run at a later frame update; the preference store
-// ("Privacy", "RemoveAds"). Callbacks hold the controller by Ref and do nothing once it is gone.
+// ("Privacy") and GlobalManager::EnableAds for removed ads. Callbacks hold the controller by Ref
+// and do nothing once it is gone.
 //
 // Formats: the main banner (with its backdrop canvas) and the second, medium-rectangle banner;
 // interstitial, non-video interstitial, rewarded and rewarded interstitial; app open. Closing

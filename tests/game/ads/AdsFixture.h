@@ -6,6 +6,7 @@
 
 #include "game/ads/AdsConfig.h"
 #include "game/ads/AdsController.h"
+#include "game/state/GlobalManager.h"
 #include "platform/ads/TestAdNetwork.h"
 #include "tests/support/EngineFixture.h"
 
@@ -73,7 +74,7 @@ public:
     }
     int Lines(std::string_view text) { return LogCapture().Count(Platform::LogLevel::Info, text); }
     bool Logged(std::string_view text) { return Lines(text) > 0; }
-    void SetAdsRemoved(bool removed) { Platform::Prefs::SetInt("RemoveAds", removed ? 6676 : 0); }
+    void SetAdsRemoved(bool removed) { Global::GlobalManager::SetEnableAds(!removed); }
     void GoOffline() {
         E().App().OverrideReachability(Platform::NetworkReachability::NotReachable);
     }

@@ -1,0 +1,224 @@
+#include <thread>
+
+#include "tests/game/ads/AdsFixture.h"
+
+using namespace AdsTest;
+
+namespace {
+
+class FullScreenTest : public AdsFixture {
+protected:
+    // Counts the results a reward callback receives.
+    struct Results {
+        int failed = 0, skipped = 0, finished = 0;
+        int Total() const { return failed + skipped + finished; }
+    };
+    AdsController::RewardCallback Count(Results& r) {
+        return [&r](AdsResult result) {
+            if (result == AdsResult::Failed)
+                ++r.failed;
+            if (result == AdsResult::Skipped)
+                ++r.skipped;
+            if (result == AdsResult::Finished)
+                ++r.finished;
+        };
+    }
+};
+
+TEST_F(FullScreenTest, StatusLinesNeverReachTheLogInTheFrameThatMadeThem) {
+    Boot();
+    controller->ShowInterstitialAd();
+    EXPECT_FALSE(Logged("Interstitial ad is not ready yet."));
+    EXPECT_FALSE(Logged("Requesting Interstitial ad."));
+    Frames(1);
+    EXPECT_TRUE(Logged("Interstitial ad is not ready yet."));
+    EXPECT_TRUE(Logged("Requesting Interstitial ad."));
+}
+
+TEST_F(FullScreenTest, LoadsCompletedOnAnotherThreadReachTheGameOnlyOnTheMainLoop) {
+    Boot();
+    controller->RequestAndLoadInterstitialAd();
+    std::thread worker([this] { network.CompleteLoad(AdFormat::Interstitial); });
+    worker.join();
+    EXPECT_FALSE(controller->interstitialAd) << "nothing touched the controller off the main loop";
+    Frames(1);
+    ASSERT_TRUE(controller->interstitialAd);
+    EXPECT_TRUE(controller->interstitialAd->CanShowAd());
+}
+
+TEST_F(FullScreenTest, InterstitialFirstShowLoadsAndLaterShowShowsIt) {
+    Boot();
+    controller->ShowInterstitialAd();
+    Deliver(AdFormat::Interstitial);
+    EXPECT_EQ(network.ShowRequests(AdFormat::Interstitial), 0) << "a load is not shown by itself";
+    controller->ShowInterstitialAd();
+    EXPECT_EQ(network.ShowRequests(AdFormat::Interstitial), 1);
+
+    auto shown = controller->interstitialAd;
+    network.Close();
+    Frames(1);
+    EXPECT_TRUE(shown->Slot()->destroyed) << "closing destroys the held ad and reloads";
+    EXPECT_EQ(network.LoadRequests(AdFormat::Interstitial), 2);
+    EXPECT_EQ(controller->interstitialAd, shown) << "the handle stays until a new ad arrives";
+    controller->ShowInterstitialAd();
+    EXPECT_EQ(network.LoadRequests(AdFormat::Interstitial), 3);
+    Frames(1);
+    EXPECT_TRUE(Logged("Interstitial ad closed."));
+    EXPECT_EQ(Lines("Interstitial ad is not ready yet."), 2);
+}
+
+TEST_F(FullScreenTest, InterstitialsRespectAdsRemovedAndOffline) {
+    Boot();
+    SetAdsRemoved(true);
+    controller->ShowInterstitialAd();
+    controller->ShowInterstitialNonVideoAd();
+    SetAdsRemoved(false);
+    GoOffline();
+    controller->ShowInterstitialAd();
+    Frames(1);
+    EXPECT_EQ(network.LoadRequests(AdFormat::Interstitial), 0);
+    EXPECT_FALSE(Logged("is not ready yet."));
+}
+
+TEST_F(FullScreenTest, LoadFailuresUseEachFormatsLines) {
+    Boot();
+    controller->RequestAndLoadInterstitialAd();
+    network.FailLoad(AdFormat::Interstitial, "boom");
+    controller->RequestAndLoadNonVideoInterstitialAd();
+    network.CompleteLoadWithoutAd(AdFormat::Interstitial);
+    controller->RequestAndLoadRewardedAd();
+    network.FailLoad(AdFormat::Rewarded, "nope");
+    controller->RequestAndLoadRewardedInterstitialAd();
+    network.CompleteLoadWithoutAd(AdFormat::RewardedInterstitial);
+    Frames(2);
+    EXPECT_TRUE(Logged("Interstitial ad failed to load with error: boom"));
+    EXPECT_TRUE(Logged("Interstitial NonVideo ad failed to load."));
+    EXPECT_TRUE(Logged("Rewarded ad failed to load with error: nope"));
+    EXPECT_TRUE(Logged("Rewarded interstitial ad failed to load."));
+    EXPECT_FALSE(controller->interstitialAd);
+    EXPECT_FALSE(controller->rewardedAd);
+}
+
+TEST_F(FullScreenTest, RewardCallbackGetsFinishedExactlyOnce) {
+    Boot();
+    controller->RequestAndLoadRewardedAd();
+    Deliver(AdFormat::Rewarded);
+    Results r;
+    controller->ShowRewardedAd(Count(r));
+    EXPECT_EQ(r.Total(), 0);
+    network.Reward(25);
+    network.Reward(25);  // a second grant without a new show reaches nobody
+    Frames(1);
+    EXPECT_EQ(r.finished, 1);
+    EXPECT_EQ(r.Total(), 1);
+    EXPECT_FALSE(controller->mRewardCallback);
+    Frames(1);
+    EXPECT_TRUE(Logged("Rewarded ad granted a reward: 25"));
+}
+
+TEST_F(FullScreenTest, RewardCallbackGetsFailedAtOnceWhenNothingIsHeld) {
+    Boot();
+    Results r;
+    controller->ShowRewardedAd(Count(r));
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(r.Total(), 1);
+    controller->ShowRewardedAd(nullptr);
+    EXPECT_EQ(network.LoadRequests(AdFormat::Rewarded), 2);
+    Frames(1);
+    EXPECT_EQ(Lines("Rewarded ad is not ready yet."), 2);
+
+    Results ri;
+    controller->ShowRewardedInterstitialAd(Count(ri));
+    EXPECT_EQ(ri.failed, 1);
+    Frames(1);
+    EXPECT_TRUE(Logged("Rewarded interstitial ad is not ready yet."));
+}
+
+TEST_F(FullScreenTest, RewardedShowOfflineDoesNothingAtAll) {
+    Boot();
+    SetAdsRemoved(true);  // rewarded ads ignore the setting
+    controller->RequestAndLoadRewardedAd();
+    Deliver(AdFormat::Rewarded);
+    GoOffline();
+    Results r;
+    controller->ShowRewardedAd(Count(r));
+    Frames(1);
+    EXPECT_EQ(r.Total(), 0);
+    EXPECT_EQ(network.ShowRequests(AdFormat::Rewarded), 0);
+    EXPECT_FALSE(Logged("Rewarded ad is not ready yet."));
+}
+
+TEST_F(FullScreenTest, ClosedWithoutRewardInvokesNothingAndTheNextShowGoesToTheShownAd) {
+    Boot();
+    controller->RequestAndLoadRewardedAd();
+    Deliver(AdFormat::Rewarded);
+    Results first;
+    controller->ShowRewardedAd(Count(first));
+    network.Close();
+    Frames(1);
+    EXPECT_EQ(first.Total(), 0);
+    EXPECT_EQ(network.LoadRequests(AdFormat::Rewarded), 2) << "the close reloads";
+
+    // Before the replacement arrives the request goes to the shown ad: nothing happens.
+    Results second;
+    controller->ShowRewardedAd(Count(second));
+    Frames(1);
+    EXPECT_EQ(second.Total(), 0);
+    EXPECT_EQ(network.ShowRequests(AdFormat::Rewarded), 1);
+    EXPECT_EQ(network.LoadRequests(AdFormat::Rewarded), 2);
+    EXPECT_TRUE(controller->mRewardCallback);
+}
+
+TEST_F(FullScreenTest, NonVideoAndRewardedInterstitialLogTheirSixEvents) {
+    Boot();
+    controller->ShowInterstitialNonVideoAd();
+    Deliver(AdFormat::Interstitial);
+    controller->ShowInterstitialNonVideoAd();
+    network.Open();
+    network.Impression();
+    network.Click();
+    network.FailShow("screen busy");
+    network.Paid({"USD", 42});
+    network.Close();
+    Frames(2);
+    for (const char* line :
+         {"Interstitial NonVideo ad opening.", "Interstitial NonVideo ad recorded an impression.",
+          "Interstitial NonVideo ad recorded a click.",
+          "Interstitial NonVideo ad failed to show with error: screen busy",
+          "Interstitial NonVideo ad received a paid event. (currency: USD, value: 42",
+          "Interstitial NonVideo ad closed.", "Requesting NonVideo Interstitial ad."}) {
+        EXPECT_TRUE(Logged(line)) << line;
+    }
+
+    Results r;
+    controller->ShowRewardedInterstitialAd(Count(r));
+    Deliver(AdFormat::RewardedInterstitial);
+    controller->ShowRewardedInterstitialAd(Count(r));
+    network.Open();
+    network.FailShow("x");
+    network.Reward(3);
+    network.Close();
+    Frames(2);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(r.finished, 1);
+    for (const char* line :
+         {"Rewarded interstitial ad opening.",
+          "Rewarded interstitial ad failed to show with error: x",
+          "Rewarded interstitial granded a reward: 3", "Rewarded interstitial ad closed."}) {
+        EXPECT_TRUE(Logged(line)) << line;
+    }
+    EXPECT_EQ(network.LoadRequests(AdFormat::RewardedInterstitial), 2) << "the close reloads";
+}
+
+TEST_F(FullScreenTest, DestroyedInterstitialIsNotReadyAndTheNextShowReloads) {
+    Boot();
+    controller->RequestAndLoadInterstitialAd();
+    Deliver(AdFormat::Interstitial);
+    controller->DestroyInterstitialAd();
+    EXPECT_TRUE(controller->interstitialAd) << "the handle stays";
+    controller->ShowInterstitialAd();
+    EXPECT_EQ(network.ShowRequests(AdFormat::Interstitial), 0);
+    EXPECT_EQ(network.LoadRequests(AdFormat::Interstitial), 2);
+}
+
+}  // namespace
