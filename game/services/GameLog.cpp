@@ -4,8 +4,14 @@
 
 namespace Game {
 
-void GameLog::Info(std::string_view text) { Platform::Log::Info(text); }
-void GameLog::LogWarning(std::string_view message) { Platform::Log::Warning(message); }
-void GameLog::LogError(std::string_view message) { Platform::Log::Error(message); }
+void GameLog::Info(std::string_view text) {
+    Platform::Log::Info(text);
+}
+void GameLog::LogWarning(std::string_view message) {
+    Platform::Log::Warning(message);
+}
+void GameLog::LogError(std::string_view message) {
+    Platform::Log::Error(message);
+}
 
 }  // namespace Game

@@ -11,16 +11,21 @@ namespace Platform {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 Logger::Logger() = default;
 
-Logger::~Logger() { CloseFile(); }
+Logger::~Logger() {
+    CloseFile();
+}
 
 void Logger::Write(LogLevel level, std::string_view message) {
     std::lock_guard lock(mutex_);
@@ -33,7 +38,8 @@ void Logger::Write(LogLevel level, std::string_view message) {
                      message.data());
         std::fflush(file_);
     }
-    if (capture_) captured_.push_back({level, std::string(message)});
+    if (capture_)
+        captured_.push_back({level, std::string(message)});
 }
 
 void Logger::SetStderr(bool on, LogLevel threshold) {
@@ -46,19 +52,22 @@ bool Logger::OpenFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!f) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         Write(LogLevel::Error, "[log] cannot open log file " + path + ": " + std::strerror(errno));
         return false;
     }
     std::lock_guard lock(mutex_);
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
     file_ = f;
     return true;
 }
 
 void Logger::CloseFile() {
     std::lock_guard lock(mutex_);
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
     file_ = nullptr;
 }
 
@@ -94,7 +103,8 @@ int Logger::Count(LogLevel level, std::string_view fragment) const {
     std::lock_guard lock(mutex_);
     int n = 0;
     for (const auto& e : captured_) {
-        if (e.level == level && e.message.find(fragment) != std::string::npos) ++n;
+        if (e.level == level && e.message.find(fragment) != std::string::npos)
+            ++n;
     }
     return n;
 }
@@ -109,9 +119,17 @@ Logger& Log::Current() {
     return engine ? engine->GetLogger() : Default();
 }
 
-void Log::Info(std::string_view message) { Current().Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Current().Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Current().Write(LogLevel::Error, message); }
-void Log::Write(LogLevel level, std::string_view message) { Current().Write(level, message); }
+void Log::Info(std::string_view message) {
+    Current().Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Current().Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Current().Write(LogLevel::Error, message);
+}
+void Log::Write(LogLevel level, std::string_view message) {
+    Current().Write(level, message);
+}
 
 }  // namespace Platform

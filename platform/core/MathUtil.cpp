@@ -7,7 +7,8 @@ namespace Platform::Math {
 
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
     float len = glm::length(axis);
-    if (len < 1e-12f) return Quaternion(1, 0, 0, 0);
+    if (len < 1e-12f)
+        return Quaternion(1, 0, 0, 0);
     return glm::angleAxis(degrees * Deg2Rad, axis / len);
 }
 
@@ -17,8 +18,10 @@ Quaternion FromEuler(const Vector3& d) {
 
 static float Wrap360(float deg) {
     float w = std::fmod(deg, 360.0f);
-    if (w < 0) w += 360.0f;
-    if (w >= 360.0f) w -= 360.0f;
+    if (w < 0)
+        w += 360.0f;
+    if (w >= 360.0f)
+        w -= 360.0f;
     return w;
 }
 
@@ -45,10 +48,12 @@ Vector3 ToEuler(const Quaternion& qIn) {
 Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
     Vector3 a = glm::normalize(from), b = glm::normalize(to);
     float d = glm::dot(a, b);
-    if (d > 0.999999f) return Quaternion(1, 0, 0, 0);
+    if (d > 0.999999f)
+        return Quaternion(1, 0, 0, 0);
     if (d < -0.999999f) {
         Vector3 axis = glm::cross(Right, a);
-        if (glm::length(axis) < 1e-6f) axis = glm::cross(Up, a);
+        if (glm::length(axis) < 1e-6f)
+            axis = glm::cross(Up, a);
         return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
     }
     Vector3 axis = glm::cross(a, b);
@@ -58,10 +63,12 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     float len = glm::length(forward);
-    if (len < 1e-9f) return Quaternion(1, 0, 0, 0);
+    if (len < 1e-9f)
+        return Quaternion(1, 0, 0, 0);
     Vector3 f = forward / len;
     Vector3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vector3(0, 0, 1) == f ? Up : Forward, f);
+    if (glm::length(r) < 1e-6f)
+        r = glm::cross(Vector3(0, 0, 1) == f ? Up : Forward, f);
     r = glm::normalize(r);
     Vector3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);
@@ -73,26 +80,36 @@ float Angle(const Quaternion& a, const Quaternion& b) {
     return 2.0f * std::acos(d) * Rad2Deg;
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
+    if (std::fabs(target - current) <= maxDelta)
+        return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     Vector3 d = target - current;
     float dist = glm::length(d);
-    if (dist <= maxDelta || dist == 0.0f) return target;
+    if (dist <= maxDelta || dist == 0.0f)
+        return target;
     return current + d / dist * maxDelta;
 }
 
 float DeltaAngle(float a, float b) {
     float d = std::fmod(b - a, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d <= -180.0f) d += 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
+    if (d <= -180.0f)
+        d += 360.0f;
     return d;
 }
 

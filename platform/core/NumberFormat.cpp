@@ -10,9 +10,12 @@ namespace Platform::NumberFormat {
 namespace {
 
 std::string TrimZeros(std::string s) {
-    if (s.find('.') == std::string::npos) return s;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s.find('.') == std::string::npos)
+        return s;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
     return s;
 }
 
@@ -28,20 +31,25 @@ std::string Grouped(long long whole) {
     std::string out;
     int count = 0;
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
+        if (count > 0 && count % 3 == 0)
+            out.insert(out.begin(), ',');
         out.insert(out.begin(), *it);
         ++count;
     }
-    if (whole < 0) out.insert(out.begin(), '-');
+    if (whole < 0)
+        out.insert(out.begin(), '-');
     return out;
 }
 
 }  // namespace
 
 std::string General(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0.0) return "0";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0.0)
+        return "0";
     char buf[64];
     // Seven significant digits first, then decide the notation from the rounded exponent.
     std::snprintf(buf, sizeof buf, "%.6e", value);
@@ -58,23 +66,31 @@ std::string General(double value) {
 }
 
 std::string Fixed1(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
     double r = RoundAway(value, 1);
-    if (r == 0.0) r = 0.0;  // drop the sign of a negative zero
+    if (r == 0.0)
+        r = 0.0;  // drop the sign of a negative zero
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f", r);
     return buf;
 }
 
 std::string PercentP0(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
     double r = RoundAway(value * 100.0, 0);
-    if (r == 0.0) r = 0.0;
+    if (r == 0.0)
+        r = 0.0;
     return Grouped(static_cast<long long>(r)) + "%";
 }
 
-std::string Integer(long long value) { return std::to_string(value); }
+std::string Integer(long long value) {
+    return std::to_string(value);
+}
 
 }  // namespace Platform::NumberFormat

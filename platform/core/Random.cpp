@@ -35,7 +35,8 @@ uint32_t RandomGenerator::Below(uint32_t bound) {
 }
 
 int RandomGenerator::Range(int a, int b) {
-    if (a == b) return a;
+    if (a == b)
+        return a;
     if (b > a) {
         auto span = static_cast<uint32_t>(int64_t(b) - int64_t(a));
         return static_cast<int>(int64_t(a) + Below(span));
@@ -44,7 +45,9 @@ int RandomGenerator::Range(int a, int b) {
     return static_cast<int>(int64_t(b) + 1 + Below(span));
 }
 
-float RandomGenerator::Value() { return float(NextU32() >> 8u) * (1.0f / 16777216.0f); }
+float RandomGenerator::Value() {
+    return float(NextU32() >> 8u) * (1.0f / 16777216.0f);
+}
 
 float RandomGenerator::Range(float a, float b) {
     // 24 random bits over [0, 1] inclusive.
@@ -54,7 +57,8 @@ float RandomGenerator::Range(float a, float b) {
 
 RandomGenerator& Random::Current() {
     Engine* engine = Engine::Current();
-    if (engine) return engine->GetRandom();
+    if (engine)
+        return engine->GetRandom();
     static RandomGenerator fallback;
     return fallback;
 }

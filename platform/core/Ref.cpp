@@ -36,10 +36,13 @@ void ObjectTable::Release(ObjectHandle handle) {
     assert(slot.generation == handle.generation);
     slot.object = nullptr;
     // Generation 0 is never handed out, so a default Ref can never match a slot.
-    if (++slot.generation == 0) slot.generation = 1;
+    if (++slot.generation == 0)
+        slot.generation = 1;
     FreeList().push_back(handle.index);
 }
 
-size_t ObjectTable::LiveCount() { return Slots().size() - 1 - FreeList().size(); }
+size_t ObjectTable::LiveCount() {
+    return Slots().size() - 1 - FreeList().size();
+}
 
 }  // namespace Platform

@@ -26,7 +26,8 @@ public:
     static void Release(ObjectHandle handle);
     static Object* Resolve(ObjectHandle handle) {
         auto& s = Slots();
-        if (handle.index == 0 || handle.index >= s.size()) return nullptr;
+        if (handle.index == 0 || handle.index >= s.size())
+            return nullptr;
         const Slot& slot = s[handle.index];
         return slot.generation == handle.generation ? slot.object : nullptr;
     }
@@ -61,7 +62,8 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->Handle() : ObjectHandle{}) {}
+    Ref(T* target)
+        : handle_(target ? static_cast<const Object*>(target)->Handle() : ObjectHandle{}) {}
     Ref(T& target) : handle_(static_cast<const Object&>(target).Handle()) {}
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}

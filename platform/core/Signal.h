@@ -21,13 +21,17 @@ public:
     }
     void Disconnect(uint64_t id) {
         for (auto& e : slots_) {
-            if (e.id == id) e.id = 0;
+            if (e.id == id)
+                e.id = 0;
         }
-        if (depth_ == 0) Compact();
+        if (depth_ == 0)
+            Compact();
     }
     void DisconnectAll() {
-        for (auto& e : slots_) e.id = 0;
-        if (depth_ == 0) Compact();
+        for (auto& e : slots_)
+            e.id = 0;
+        if (depth_ == 0)
+            Compact();
     }
     void Raise(Args... args) {
         ++depth_;
@@ -38,11 +42,13 @@ public:
                 copy(args...);
             }
         }
-        if (--depth_ == 0) Compact();
+        if (--depth_ == 0)
+            Compact();
     }
     size_t Count() const {
         size_t n = 0;
-        for (auto& e : slots_) n += e.id != 0;
+        for (auto& e : slots_)
+            n += e.id != 0;
         return n;
     }
 

@@ -6,26 +6,31 @@ namespace Platform {
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
     auto it = mirror_.find(key);
-    if (it == mirror_.end()) return defaultValue;
+    if (it == mirror_.end())
+        return defaultValue;
     const int32_t* v = std::get_if<int32_t>(&it->second);
     return v ? *v : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = mirror_.find(key);
-    if (it == mirror_.end()) return defaultValue;
+    if (it == mirror_.end())
+        return defaultValue;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = mirror_.find(key);
-    if (it == mirror_.end()) return std::string(defaultValue);
+    if (it == mirror_.end())
+        return std::string(defaultValue);
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : std::string(defaultValue);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return mirror_.contains(key); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return mirror_.contains(key);
+}
 
 void PreferenceStore::Write(std::string_view key, PrefValue value) {
     Commit(key, value);
@@ -40,25 +45,41 @@ void PreferenceStore::Write(std::string_view key, PrefValue value) {
 void PreferenceStore::Erase(std::string_view key) {
     CommitErase(key);
     auto it = mirror_.find(key);
-    if (it != mirror_.end()) mirror_.erase(it);
+    if (it != mirror_.end())
+        mirror_.erase(it);
 }
 
 PreferenceStore& Prefs::Current() {
     Engine* engine = Engine::Current();
-    if (engine) return engine->GetPrefs();
+    if (engine)
+        return engine->GetPrefs();
     static MemoryPreferenceStore fallback;
     return fallback;
 }
 
-int32_t Prefs::GetInt(std::string_view key, int32_t d) { return Current().GetInt(key, d); }
-float Prefs::GetFloat(std::string_view key, float d) { return Current().GetFloat(key, d); }
+int32_t Prefs::GetInt(std::string_view key, int32_t d) {
+    return Current().GetInt(key, d);
+}
+float Prefs::GetFloat(std::string_view key, float d) {
+    return Current().GetFloat(key, d);
+}
 std::string Prefs::GetString(std::string_view key, std::string_view d) {
     return Current().GetString(key, d);
 }
-bool Prefs::HasKey(std::string_view key) { return Current().HasKey(key); }
-void Prefs::SetInt(std::string_view key, int32_t v) { Current().SetInt(key, v); }
-void Prefs::SetFloat(std::string_view key, float v) { Current().SetFloat(key, v); }
-void Prefs::SetString(std::string_view key, std::string_view v) { Current().SetString(key, v); }
-void Prefs::DeleteKey(std::string_view key) { Current().DeleteKey(key); }
+bool Prefs::HasKey(std::string_view key) {
+    return Current().HasKey(key);
+}
+void Prefs::SetInt(std::string_view key, int32_t v) {
+    Current().SetInt(key, v);
+}
+void Prefs::SetFloat(std::string_view key, float v) {
+    Current().SetFloat(key, v);
+}
+void Prefs::SetString(std::string_view key, std::string_view v) {
+    Current().SetString(key, v);
+}
+void Prefs::DeleteKey(std::string_view key) {
+    Current().DeleteKey(key);
+}
 
 }  // namespace Platform
