@@ -237,6 +237,8 @@ void PhysicsWorld::JoinBody(RigidBody& b) {
 }
 
 void PhysicsWorld::LeaveBody(RigidBody& b) {
+    if (b.bullet_)
+        b.bulletReplaced_.Raise();
     if (b.bullet_ && b.bullet_->isInWorld()) {
         b.velocity_ = ToGlm(b.bullet_->getLinearVelocity());
         b.angularVelocity_ = ToGlm(b.bullet_->getAngularVelocity());
@@ -258,6 +260,8 @@ void PhysicsWorld::LeaveBody(RigidBody& b) {
 }
 
 void PhysicsWorld::BuildBody(RigidBody& b) {
+    if (b.bullet_)
+        b.bulletReplaced_.Raise();
     if (b.bullet_ && b.bullet_->isInWorld()) {
         b.velocity_ = ToGlm(b.bullet_->getLinearVelocity());
         b.angularVelocity_ = ToGlm(b.bullet_->getAngularVelocity());
@@ -284,8 +288,7 @@ void PhysicsWorld::BuildBody(RigidBody& b) {
     UpdateProbes(b);
 }
 
-// --- the step
-// -------------------------------------------------------------------------------------
+// --- the step -----------------------------------------------------------------------------------
 
 void PhysicsWorld::OnFixedStep(float dt) {
     Flush();
@@ -362,7 +365,7 @@ void PhysicsWorld::UpdateProbes(RigidBody& b) {
     }
 }
 
-Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
     if (!o)
         return nullptr;
     if (o->getUserIndex() == kColliderTag)
@@ -377,8 +380,7 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) c
     return b->solids_[size_t(childIndex)];
 }
 
-// --- queries
-// ----------------------------------------------------------------------------------------
+// --- queries ------------------------------------------------------------------------------------
 
 namespace {
 

@@ -58,6 +58,8 @@ public:
 
     // Bullet itself, for the vehicle package.
     btDiscreteDynamicsWorld& Bullet();
+    // The collider behind a Bullet object (and compound child index), or null.
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex = -1);
     // Brings pending joins, leaves and pose syncs into the world now (steps and queries do).
     void Flush();
 
@@ -90,7 +92,6 @@ private:
     void PullPoses(float dt);
     void PushPoses();
     void UpdateProbes(RigidBody& b);
-    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
     float Alpha() const;
 
     Engine& engine_;

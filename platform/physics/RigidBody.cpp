@@ -177,8 +177,7 @@ Vector3 RigidBody::WorldCenterOfMass() const {
     return Position() + Rotation() * centerOfMass_;
 }
 
-// --- motion
-// -----------------------------------------------------------------------------------------
+// --- motion -------------------------------------------------------------------------------------
 
 Vector3 RigidBody::Velocity() const {
     return bullet_ ? ToGlm(bullet_->getLinearVelocity()) : velocity_;

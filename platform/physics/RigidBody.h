@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/Signal.h"
 #include "platform/engine/Component.h"
 
 class btRigidBody;
@@ -91,6 +92,9 @@ public:
     bool InWorld() const { return inWorld_; }
     // The Bullet body while in the world (the vehicle package drives it), else null.
     btRigidBody* Bullet() const { return bullet_.get(); }
+    // Raised just before the Bullet body is freed or replaced (leaving the world, a rebuild):
+    // whatever holds Bullet() must let go of it.
+    Signal<>& BulletReplaced() { return bulletReplaced_; }
     // Solid and trigger colliders currently attached, in attachment order.
     const std::vector<Collider*>& Colliders() const { return colliders_; }
     // Interpolated world pose of the object for drawing, `alpha` (0..1) between the last two
@@ -109,6 +113,7 @@ private:
     void ApplyPendingState();
 
     PhysicsWorld* world_ = nullptr;
+    Signal<> bulletReplaced_;
     bool inWorld_ = false;
     bool pending_ = false;
     std::unique_ptr<btRigidBody> bullet_;
