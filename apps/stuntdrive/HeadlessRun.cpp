@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "apps/stuntdrive/AutomationHost.h"
+#include "apps/stuntdrive/GameHooks.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/ScriptRunner.h"
 #include "platform/engine/Engine.h"
@@ -26,6 +27,7 @@ int RunHeadless(Engine& engine, const Options& o) {
     if (!o.report.empty())
         engine.GetLogger().SetCapture(true);
     EngineAutomationHost host(engine);
+    InstallAutomationHooks(engine, host);
     JournalingHost journaling(engine, host);
     AutomationHost& scriptHost =
         engine.Events().Recorder() ? static_cast<AutomationHost&>(journaling) : host;

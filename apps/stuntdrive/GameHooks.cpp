@@ -1,0 +1,105 @@
+#include "apps/stuntdrive/GameHooks.h"
+
+#include "game/ui/UIManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/DriverInputProvider.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+namespace StuntDrive {
+
+using namespace Platform;
+using Json = nlohmann::json;
+
+namespace {
+
+// The source name script drives hold the car's controls under.
+constexpr const char* kScriptSource = "script";
+
+Json Vec(const Vector3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
+
+std::string NameOf(const Game::UI::Screen& screen) {
+    return screen ? screen->GetSceneObject().Name() : std::string();
+}
+
+void DescribeScreens(Json& state) {
+    Game::UI::UIManager* ui = Game::UI::UIManager::Instance.Get();
+    if (!ui) {
+        state["currentScreen"] = nullptr;
+        state["screens"] = Json::array();
+        return;
+    }
+    state["currentScreen"] = NameOf(ui->CurrentScreen());
+    Json active = Json::array();
+    const Game::UI::Screen* all[] = {
+        &ui->PrivacyScreen(), &ui->menuScreen,     &ui->modeScreen,
+        &ui->levelScreen,     &ui->loadingScreen,  &ui->gameplayScreen,
+        &ui->missionScreen,   &ui->settingScreen,  &ui->completeScreen,
+        &ui->failScreen,      &ui->rewardedScreen, &ui->rewardedReceivedScreen};
+    for (const Game::UI::Screen* s : all) {
+        if (*s && (*s)->GetSceneObject().ActiveInHierarchy())
+            active.push_back(NameOf(*s));
+    }
+    state["screens"] = active;
+}
+
+}  // namespace
+
+void InstallAutomationHooks(Engine& engine, EngineAutomationHost& host) {
+    host.pressHook = [](SceneObject& target, std::string& error) {
+        Button* button = target.GetComponent<Button>();
+        if (!button) {
+            error = "\"" + target.Path() + "\" has no button";
+            return false;
+        }
+        if (!button->Press()) {
+            error = "the button \"" + target.Path() + "\" is not interactable";
+            return false;
+        }
+        return true;
+    };
+    host.driveHook = [&engine](const DriveInput& in, std::string&) {
+        DriverInput d;
+        d.throttle = in.throttle;
+        d.brake = in.brake;
+        d.steer = in.steer;
+        d.handbrake = in.handbrake ? 1.0f : 0.0f;
+        d.boost = in.boost ? 1.0f : 0.0f;
+        if (d == DriverInput{})
+            DriverInputProvider::Of(engine).Release(kScriptSource);
+        else
+            DriverInputProvider::Of(engine).Set(kScriptSource, d);
+        return true;
+    };
+    host.moveHook = [&engine](const Vector3& position, const Vector3& euler, std::string& error) {
+        CarController* car = VehicleRegistry::Of(engine).ActivePlayerVehicle();
+        if (!car) {
+            error = "no player car is active";
+            return false;
+        }
+        car->Teleport(position, Math::FromEuler(euler));
+        return true;
+    };
+    host.describeHook = [&engine](Json& state) {
+        DescribeScreens(state);
+        CarController* car = VehicleRegistry::Of(engine).ActivePlayerVehicle();
+        if (!car) {
+            state["vehicle"] = nullptr;
+            return;
+        }
+        Transform& t = car->GetSceneObject().GetTransform();
+        Json v;
+        v["name"] = car->GetSceneObject().Name();
+        v["position"] = Vec(t.Position());
+        v["rotation"] = Vec(Math::ToEuler(t.Rotation()));
+        v["speedKmh"] = car->SpeedKmh();
+        state["vehicle"] = v;
+    };
+}
+
+}  // namespace StuntDrive
