@@ -71,6 +71,9 @@ public:
     // "Mouse X" and "Mouse Y"; any other name logs an error once and reads 0.
     float GetAxis(std::string_view name) const;
     int TouchCount() const { return int(touches_.size()) + virtualTouches_; }
+    int VirtualTouches() const { return virtualTouches_; }
+    // Pointer motion this frame, in pixels.
+    const Vector2& MouseDelta() const { return mouseDelta_; }
     const std::vector<Touch>& Touches() const { return touches_; }
 
 private:
