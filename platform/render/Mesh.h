@@ -1,0 +1,49 @@
+// Mesh: triangles with positions, normals and texture coordinates in the object's local space
+// (metres, left-handed, Y up). Front faces are clockwise seen from outside, the usual rule for a
+// left-handed system. Built-in shapes come from MeshFactory; content names them by their
+// built-in name ("Box", "Ramp", ...).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+#include "platform/scene/Asset.h"
+
+namespace Platform {
+
+struct Vertex {
+    Vector3 position{0.0f};
+    Vector3 normal{0.0f, 1.0f, 0.0f};
+    Vector2 uv{0.0f};
+};
+
+class Mesh : public Asset {
+public:
+    static constexpr const char* kAssetKind = "Mesh";
+
+    Mesh() = default;
+    Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices);
+
+    const std::vector<Vertex>& Vertices() const { return vertices_; }
+    const std::vector<uint32_t>& Indices() const { return indices_; }
+    size_t TriangleCount() const { return indices_.size() / 3; }
+    // Axis-aligned bounds of the vertices (both zero for an empty mesh).
+    const Vector3& BoundsMin() const { return min_; }
+    const Vector3& BoundsMax() const { return max_; }
+
+    // Appends another mesh moved by `offset` and scaled by `scale` (building compound shapes).
+    void Append(const Mesh& other, const Vector3& offset = Vector3(0.0f),
+                const Vector3& scale = Vector3(1.0f));
+
+private:
+    void ComputeBounds();
+
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+    Vector3 min_{0.0f};
+    Vector3 max_{0.0f};
+};
+
+}  // namespace Platform

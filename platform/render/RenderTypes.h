@@ -1,0 +1,10 @@
+// Registers the render components (Renderer, MeshRenderer, Camera, Light, ParticleSystem,
+// Animator) with the type registry and the loaders of textures, sprites, fonts, meshes and
+// materials with the asset cache. Idempotent; call before loading scenes.
+#pragma once
+
+namespace Platform {
+
+void RegisterRenderTypes();
+
+}  // namespace Platform
