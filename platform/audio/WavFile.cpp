@@ -1,6 +1,4 @@
-#include "platform/scene/AudioClip.h"
-
-#include <cstring>
+#include "platform/audio/WavFile.h"
 
 namespace Platform {
 
@@ -24,13 +22,10 @@ void Put16(std::string& out, uint16_t v) {
 
 }  // namespace
 
-AudioClip::AudioClip(int frequency, int channels, std::vector<int16_t> samples)
-    : frequency_(frequency), channels_(channels), samples_(std::move(samples)) {}
-
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view b, std::string& error) {
+std::optional<PcmData> WavFile::Read(std::string_view b, std::string& error) {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
         error = "not a WAV file";
-        return nullptr;
+        return std::nullopt;
     }
     int channels = 0, rate = 0, bits = 0;
     size_t at = 12;
@@ -43,7 +38,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view b, std::string& e
         if (id == "fmt " && size >= 16) {
             if (Read16(b, body) != 1) {
                 error = "WAV is not PCM";
-                return nullptr;
+                return std::nullopt;
             }
             channels = Read16(b, body + 2);
             rate = int(Read32(b, body + 4));
@@ -51,54 +46,47 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view b, std::string& e
         } else if (id == "data") {
             if (channels < 1 || channels > 8 || rate < 1 || (bits != 8 && bits != 16)) {
                 error = "WAV format unsupported (need 8- or 16-bit PCM before the data)";
-                return nullptr;
+                return std::nullopt;
             }
-            std::vector<int16_t> samples;
+            PcmData pcm;
+            pcm.frequency = rate;
+            pcm.channels = channels;
             if (bits == 16) {
-                samples.resize(size / 2);
-                for (size_t i = 0; i < samples.size(); ++i)
-                    samples[i] = int16_t(Read16(b, body + 2 * i));
+                pcm.samples.resize(size / 2);
+                for (size_t i = 0; i < pcm.samples.size(); ++i)
+                    pcm.samples[i] = int16_t(Read16(b, body + 2 * i));
             } else {
-                samples.resize(size);
+                pcm.samples.resize(size);
                 for (size_t i = 0; i < size; ++i)
-                    samples[i] = int16_t((int(uint8_t(b[body + i])) - 128) << 8);
+                    pcm.samples[i] = int16_t((int(uint8_t(b[body + i])) - 128) * 256);
             }
-            samples.resize(samples.size() - samples.size() % size_t(channels));
-            return std::make_shared<AudioClip>(rate, channels, std::move(samples));
+            pcm.samples.resize(pcm.samples.size() - pcm.samples.size() % size_t(channels));
+            return pcm;
         }
         at = body + size + (size & 1);
     }
     error = "WAV has no data chunk";
-    return nullptr;
+    return std::nullopt;
 }
 
-std::string AudioClip::ToWav() const {
+std::string WavFile::Write(const PcmData& pcm) {
     std::string out;
-    uint32_t dataSize = uint32_t(samples_.size() * 2);
+    uint32_t dataSize = uint32_t(pcm.samples.size() * 2);
     out += "RIFF";
     Put32(out, 36 + dataSize);
     out += "WAVEfmt ";
     Put32(out, 16);
     Put16(out, 1);
-    Put16(out, uint16_t(channels_));
-    Put32(out, uint32_t(frequency_));
-    Put32(out, uint32_t(frequency_ * channels_ * 2));
-    Put16(out, uint16_t(channels_ * 2));
+    Put16(out, uint16_t(pcm.channels));
+    Put32(out, uint32_t(pcm.frequency));
+    Put32(out, uint32_t(pcm.frequency * pcm.channels * 2));
+    Put16(out, uint16_t(pcm.channels * 2));
     Put16(out, 16);
     out += "data";
     Put32(out, dataSize);
-    for (int16_t s : samples_)
+    for (int16_t s : pcm.samples)
         Put16(out, uint16_t(s));
     return out;
-}
-
-std::string AudioClip::Name() const {
-    std::string name = Path();
-    if (auto slash = name.rfind('/'); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    if (auto dot = name.rfind('.'); dot != std::string::npos)
-        name = name.substr(0, dot);
-    return name;
 }
 
 }  // namespace Platform
