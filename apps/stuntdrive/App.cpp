@@ -5,12 +5,15 @@
 #include <iostream>
 #include <optional>
 
+#include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/DesktopRun.h"
 #include "apps/stuntdrive/HeadlessRun.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/Options.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/scene/ContentValidator.h"
+#include "platform/scene/SceneIndex.h"
 
 namespace StuntDrive {
 
@@ -24,6 +27,19 @@ std::string ResolveDataDir(const std::string& option) {
     }
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.local/share/stuntdrive";
+}
+
+// --validate [DIR]: every error on stderr, a summary on stdout; 1 when anything is wrong.
+int Validate(const std::string& option) {
+    RegisterContentTypes();
+    const std::string folder = option.empty() ? std::string(SD_CONTENT_DIR) : option;
+    ContentValidator::Result r = ContentValidator::CheckFolder(folder);
+    for (const SceneError& e : r.errors)
+        std::cerr << e.ToString() << "\n";
+    std::cout << "validate: " << folder << ": " << r.scenes << " scenes, " << r.prefabs
+              << " prefabs, " << r.errors.size() << (r.errors.size() == 1 ? " error" : " errors")
+              << "\n";
+    return r.errors.empty() ? 0 : 1;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -41,6 +57,8 @@ int Run(const std::vector<std::string>& args) {
         std::cout << "stuntdrive " << SD_VERSION << "\n";
         return 0;
     }
+    if (o.validateDir)
+        return Validate(*o.validateDir);
     ReplaySetup replay;
     if (!parsed.options.replay.empty()) {
         replay = PrepareReplay(parsed.options);
@@ -55,6 +73,8 @@ int Run(const std::vector<std::string>& args) {
     Engine engine(config);
     if (!run.logFile.empty() && !engine.GetLogger().OpenFile(run.logFile))
         return 1;
+    RegisterContentTypes();
+    SceneIndex::RegisterContentScenes(engine.Scenes());
     if (replay.player)
         engine.SetPrefs(std::move(replay.prefs));
     else

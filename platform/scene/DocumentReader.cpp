@@ -1,0 +1,510 @@
+#include "platform/scene/DocumentReader.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/scene/Assets.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace Platform {
+
+namespace {
+
+// nlohmann's message without its "[json.exception...] parse error at line L, column C: " prefix
+// (the position is reported separately, in the same form as every other error).
+std::string CleanParseMessage(std::string what) {
+    if (what.rfind("[json.exception.", 0) == 0) {
+        if (size_t close = what.find("] "); close != std::string::npos)
+            what = what.substr(close + 2);
+    }
+    if (what.rfind("parse error", 0) == 0) {
+        if (size_t colon = what.find(": "); colon != std::string::npos)
+            what = what.substr(colon + 2);
+    }
+    return what;
+}
+
+void Position(const std::string& text, size_t byte, int& line, int& column) {
+    line = 1;
+    column = 1;
+    size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+// The byte offset of the first bracket nested deeper than the limit, or npos.
+size_t TooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > DocumentReader::kMaxJsonDepth)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+bool ReadVec3(const Json& j, Vector3& out) {
+    if (!j.is_array() || j.size() != 3)
+        return false;
+    float v[3];
+    for (size_t i = 0; i < 3; ++i) {
+        if (!j[i].is_number())
+            return false;
+        double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX))
+            return false;
+        v[i] = float(d);
+    }
+    out = Vector3(v[0], v[1], v[2]);
+    return true;
+}
+
+}  // namespace
+
+std::optional<Json> DocumentReader::Parse(const std::string& file, const std::string& text,
+                                          SceneError& error) {
+    // The parser itself copes with any nesting, but copying and comparing values recurse: refuse
+    // absurd nesting up front, at the bracket that goes too deep.
+    if (size_t at = TooDeep(text); at != std::string::npos) {
+        error = SceneError{};
+        error.file = file;
+        Position(text, at + 1, error.line, error.column);
+        error.message =
+            "syntax error: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = SceneError{};
+        error.file = file;
+        Position(text, e.byte, error.line, error.column);
+        error.message = "syntax error: " + CleanParseMessage(e.what());
+    } catch (const Json::exception& e) {
+        error = SceneError{};
+        error.file = file;
+        error.message = "syntax error: " + CleanParseMessage(e.what());
+    }
+    return std::nullopt;
+}
+
+bool DocumentReader::Fail(const std::string& file, const NodeSpec* node, std::string message) {
+    if (doc_.error_)
+        return false;  // keep the first error
+    SceneError e;
+    e.file = file;
+    if (node)
+        e.objectPath = node->Path();
+    e.message = std::move(message);
+    doc_.error_ = std::move(e);
+    return false;
+}
+
+bool DocumentReader::CheckKeys(const Json& j, const std::string& file, const NodeSpec* node,
+                               const char* what, std::initializer_list<const char*> allowed) {
+    if (!j.is_object())
+        return Fail(file, node, std::string(what) + " must be a JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = std::any_of(allowed.begin(), allowed.end(),
+                                 [&](const char* k) { return it.key() == k; });
+        if (!known) {
+            std::string list;
+            for (const char* k : allowed)
+                list += std::string(list.empty() ? "" : ", ") + k;
+            return Fail(file, node,
+                        "unknown key \"" + it.key() + "\" in " + what + " (expected " + list + ")");
+        }
+    }
+    return true;
+}
+
+void DocumentReader::ReadScene(const std::string& file, const std::string& text) {
+    doc_.file_ = file;
+    SceneError error;
+    auto json = Parse(file, text, error);
+    if (!json) {
+        doc_.error_ = error;
+        return;
+    }
+    if (!CheckKeys(*json, file, nullptr, "a scene file", {"objects"}))
+        return;
+    auto objects = json->find("objects");
+    if (objects == json->end() || !objects->is_array()) {
+        Fail(file, nullptr, "a scene file needs \"objects\": an array of objects");
+        return;
+    }
+    for (const Json& o : *objects) {
+        auto node = ReadObject(o, file, nullptr, nullptr, false, 0);
+        if (!node)
+            return;
+        doc_.roots_.push_back(std::move(node));
+    }
+}
+
+void DocumentReader::ReadPrefab(const std::string& file, const std::string& text) {
+    doc_.file_ = file;
+    doc_.prefab_ = true;
+    SceneError error;
+    auto json = Parse(file, text, error);
+    if (!json) {
+        doc_.error_ = error;
+        return;
+    }
+    if (!CheckKeys(*json, file, nullptr, "a prefab file", {"root"}))
+        return;
+    if (!json->contains("root")) {
+        Fail(file, nullptr, "a prefab file needs \"root\": its root object");
+        return;
+    }
+    prefabStack_.push_back(file);
+    auto node = ReadObject((*json)["root"], file, nullptr, nullptr, true, 0);
+    prefabStack_.pop_back();
+    if (node)
+        doc_.roots_.push_back(std::move(node));
+}
+
+void DocumentReader::ReadContent(const std::string& path) {
+    doc_.file_ = path;
+    std::string error;
+    auto text = Assets::Instance().ReadText(path, error);
+    if (!text) {
+        Fail(path, nullptr, error);
+        return;
+    }
+    // The top-level key tells a prefab from a scene; a file with neither is reported as a scene.
+    SceneError parseError;
+    auto json = Parse(path, *text, parseError);
+    if (!json) {
+        doc_.error_ = parseError;
+        return;
+    }
+    if (json->is_object() && json->contains("root")) {
+        ReadPrefab(path, *text);
+    } else {
+        ReadScene(path, *text);
+    }
+}
+
+std::unique_ptr<NodeSpec> DocumentReader::ReadObject(const Json& j, const std::string& file,
+                                                     NodeSpec* parent, const NodeSpec* scope,
+                                                     bool scopeRoot, int depth) {
+    if (depth >= kMaxDepth) {
+        Fail(file, parent, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
+    if (j.is_object() && j.contains("prefab")) {
+        return ReadInstance(j, file, parent, scope, scopeRoot, depth);
+    }
+    if (++objectCount_ > kMaxObjects) {
+        Fail(file, parent, "more than " + std::to_string(kMaxObjects) + " objects");
+        return nullptr;
+    }
+    auto node = std::make_unique<NodeSpec>();
+    node->parent = parent;
+    node->file = file;
+    if (scopeRoot)
+        scope = node.get();
+    if (!ReadPlain(j, file, *node, scope, depth))
+        return nullptr;
+    return node;
+}
+
+bool DocumentReader::ReadHeader(const Json& j, const std::string& file, NodeSpec& node,
+                                bool fresh) {
+    if (auto name = j.find("name"); name != j.end()) {
+        if (!name->is_string() || name->get_ref<const std::string&>().empty() ||
+            name->get_ref<const std::string&>().find('/') != std::string::npos) {
+            // A new object has no name of its own yet: name the object it sits in.
+            return Fail(file, fresh ? node.parent : &node,
+                        "\"name\" must be a non-empty string without '/'");
+        }
+        node.name = name->get<std::string>();
+    }
+    if (auto active = j.find("active"); active != j.end()) {
+        if (!active->is_boolean())
+            return Fail(file, &node, "\"active\" must be true or false");
+        node.active = active->get<bool>();
+    }
+    if (auto t = j.find("transform"); t != j.end())
+        return ReadTransform(*t, file, node);
+    return true;
+}
+
+bool DocumentReader::ReadPlain(const Json& j, const std::string& file, NodeSpec& node,
+                               const NodeSpec* scope, int depth) {
+    // Name the object in errors about its own keys when it has a usable name.
+    if (j.is_object()) {
+        if (auto name = j.find("name");
+            name != j.end() && name->is_string() && !name->get_ref<const std::string&>().empty()) {
+            node.name = name->get<std::string>();
+        }
+    }
+    if (!CheckKeys(j, file, j.is_object() ? &node : node.parent, "an object",
+                   {"name", "active", "transform", "components", "children"})) {
+        return false;
+    }
+    if (!ReadHeader(j, file, node, true))
+        return false;
+    if (auto c = j.find("components"); c != j.end()) {
+        if (!ReadComponents(*c, file, node, scope, "components"))
+            return false;
+    }
+    if (auto c = j.find("children"); c != j.end()) {
+        if (!ReadChildren(*c, file, node, scope, "children", depth))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentReader::ReadTransform(const Json& j, const std::string& file, NodeSpec& node) {
+    if (!CheckKeys(j, file, &node, "\"transform\"", {"position", "rotation", "scale"}))
+        return false;
+    struct Part {
+        const char* key;
+        Vector3* target;
+    };
+    for (Part p : {Part{"position", &node.position}, Part{"rotation", &node.euler},
+                   Part{"scale", &node.scale}}) {
+        auto v = j.find(p.key);
+        if (v == j.end())
+            continue;
+        if (!ReadVec3(*v, *p.target)) {
+            return Fail(file, &node,
+                        "transform \"" + std::string(p.key) + "\" must be three finite numbers");
+        }
+    }
+    return true;
+}
+
+bool DocumentReader::ReadComponents(const Json& list, const std::string& file, NodeSpec& node,
+                                    const NodeSpec* scope, const char* key) {
+    if (!list.is_array())
+        return Fail(file, &node, "\"" + std::string(key) + "\" must be an array");
+    for (const Json& c : list) {
+        if (!CheckKeys(c, file, &node, "a component", {"type", "enabled", "fields"}))
+            return false;
+        auto type = c.find("type");
+        if (type == c.end() || !type->is_string()) {
+            return Fail(file, &node, "a component needs \"type\": its type name");
+        }
+        const TypeInfo* info = TypeRegistry::Instance().Find(type->get<std::string>());
+        if (!info || info->category != TypeCategory::Component) {
+            return Fail(file, &node, "unknown component type \"" + type->get<std::string>() + "\"");
+        }
+        if (!info->addTo) {
+            return Fail(file, &node, "component type \"" + info->name + "\" cannot be created");
+        }
+        ComponentSpec spec;
+        spec.type = info;
+        spec.file = file;
+        node.components.push_back(std::move(spec));
+        if (!ReadFields(c, file, node, node.components.back(), scope))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentReader::MergeComponent(const Json& c, const std::string& file, NodeSpec& node,
+                                    const NodeSpec* scope) {
+    if (!CheckKeys(c, file, &node, "a component override", {"type", "enabled", "fields"})) {
+        return false;
+    }
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) {
+        return Fail(file, &node, "a component override needs \"type\": the type to change");
+    }
+    for (auto& existing : node.components) {
+        if (existing.type->name == type->get_ref<const std::string&>()) {
+            return ReadFields(c, file, node, existing, scope);
+        }
+    }
+    return Fail(file, &node, "no component \"" + type->get<std::string>() + "\" to override");
+}
+
+bool DocumentReader::ReadFields(const Json& c, const std::string& file, NodeSpec& node,
+                                ComponentSpec& spec, const NodeSpec* scope) {
+    if (auto e = c.find("enabled"); e != c.end()) {
+        if (!e->is_boolean()) {
+            return Fail(file, &node, spec.type->name + ": \"enabled\" must be true or false");
+        }
+        spec.enabled = e->get<bool>();
+    }
+    auto fields = c.find("fields");
+    if (fields == c.end())
+        return true;
+    if (!fields->is_object()) {
+        return Fail(file, &node, spec.type->name + ": \"fields\" must be a JSON object");
+    }
+    for (auto it = fields->begin(); it != fields->end(); ++it) {
+        FieldValue value{it.key(), it.value(), scope, file};
+        if (FieldValue* existing = spec.Find(it.key())) {
+            *existing = std::move(value);
+        } else {
+            spec.fields.push_back(std::move(value));
+        }
+    }
+    return true;
+}
+
+bool DocumentReader::ReadChildren(const Json& list, const std::string& file, NodeSpec& node,
+                                  const NodeSpec* scope, const char* key, int depth) {
+    if (!list.is_array())
+        return Fail(file, &node, "\"" + std::string(key) + "\" must be an array");
+    for (const Json& child : list) {
+        auto c = ReadObject(child, file, &node, scope, false, depth + 1);
+        if (!c)
+            return false;
+        node.children.push_back(std::move(c));
+    }
+    return true;
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, const std::string& file,
+                                                   const NodeSpec* node) {
+    if (std::find(prefabStack_.begin(), prefabStack_.end(), path) != prefabStack_.end()) {
+        std::string chain;
+        for (const auto& p : prefabStack_)
+            chain += p + " -> ";
+        Fail(file, node, "prefab cycle: " + chain + path);
+        return std::nullopt;
+    }
+    if (int(prefabStack_.size()) >= kMaxDepth) {
+        Fail(file, node, "prefabs nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return std::nullopt;
+    }
+    std::string error;
+    auto text = Assets::Instance().ReadText(path, error);
+    if (!text) {
+        Fail(file, node, "prefab: " + error);
+        return std::nullopt;
+    }
+    SceneError parseError;
+    auto json = Parse(path, *text, parseError);
+    if (!json) {
+        doc_.error_ = parseError;
+        return std::nullopt;
+    }
+    if (!CheckKeys(*json, path, nullptr, "a prefab file", {"root"}))
+        return std::nullopt;
+    if (!json->contains("root")) {
+        Fail(path, nullptr, "a prefab file needs \"root\": its root object");
+        return std::nullopt;
+    }
+    doc_.prefabsUsed_.insert(path);
+    return std::move((*json)["root"]);
+}
+
+std::unique_ptr<NodeSpec> DocumentReader::ReadInstance(const Json& j, const std::string& file,
+                                                       NodeSpec* parent, const NodeSpec* scope,
+                                                       bool scopeRoot, int depth) {
+    if (!CheckKeys(
+            j, file, parent, "a prefab instance",
+            {"prefab", "name", "active", "transform", "components", "children", "overrides"})) {
+        return nullptr;
+    }
+    const Json& prefab = j["prefab"];
+    if (!prefab.is_string()) {
+        Fail(file, parent, "\"prefab\" must be the prefab's content path");
+        return nullptr;
+    }
+    const std::string path = prefab.get<std::string>();
+    auto root = LoadPrefabRoot(path, file, parent);
+    if (!root)
+        return nullptr;
+    prefabStack_.push_back(path);
+    auto node = ReadObject(*root, path, parent, nullptr, true, depth);
+    prefabStack_.pop_back();
+    if (!node)
+        return nullptr;
+    node->prefab = path;
+    // A prefab whose root is itself an instance resolves its overrides from that root.
+    if (scopeRoot)
+        scope = node.get();
+    // The instance's own values are written in the outer file and resolve in its scope.
+    node->file = file;
+    if (!ReadHeader(j, file, *node, false))
+        return nullptr;
+    if (auto c = j.find("components"); c != j.end()) {
+        if (!ReadComponents(*c, file, *node, scope, "components"))
+            return nullptr;
+    }
+    if (auto c = j.find("children"); c != j.end()) {
+        if (!ReadChildren(*c, file, *node, scope, "children", depth))
+            return nullptr;
+    }
+    if (auto o = j.find("overrides"); o != j.end()) {
+        if (!o->is_array()) {
+            Fail(file, node.get(), "\"overrides\" must be an array");
+            return nullptr;
+        }
+        for (const Json& entry : *o) {
+            if (!ApplyOverride(entry, file, *node, scope, depth))
+                return nullptr;
+        }
+    }
+    return node;
+}
+
+bool DocumentReader::ApplyOverride(const Json& o, const std::string& file, NodeSpec& instance,
+                                   const NodeSpec* scope, int depth) {
+    if (!CheckKeys(o, file, &instance, "an override",
+                   {"path", "name", "active", "transform", "components", "addComponents",
+                    "addChildren"})) {
+        return false;
+    }
+    auto path = o.find("path");
+    if (path == o.end() || !path->is_string()) {
+        return Fail(file, &instance, "an override needs \"path\": the object inside the prefab");
+    }
+    auto* target =
+        const_cast<NodeSpec*>(instance.FindRelative(path->get_ref<const std::string&>()));
+    if (!target) {
+        return Fail(
+            file, &instance,
+            "override path \"" + path->get<std::string>() + "\" names no object in the prefab");
+    }
+    if (!ReadHeader(o, file, *target, false))
+        return false;
+    if (auto c = o.find("components"); c != o.end()) {
+        if (!c->is_array())
+            return Fail(file, target, "override \"components\" must be an array");
+        for (const Json& entry : *c) {
+            if (!MergeComponent(entry, file, *target, scope))
+                return false;
+        }
+    }
+    if (auto c = o.find("addComponents"); c != o.end()) {
+        if (!ReadComponents(*c, file, *target, scope, "addComponents"))
+            return false;
+    }
+    if (auto c = o.find("addChildren"); c != o.end()) {
+        if (!ReadChildren(*c, file, *target, scope, "addChildren", depth + 1))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace Platform
