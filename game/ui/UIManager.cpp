@@ -36,11 +36,6 @@ void UIManager::Awake() {
     previousScreen = privacyScreen;
 }
 
-void UIManager::Start() {
-    if (!audioSource)
-        audioSource = GetComponent<AudioSource>();
-}
-
 bool UIManager::SoundEffectsOn() {
     return Prefs::GetString("SFX", "True") == "True";
 }

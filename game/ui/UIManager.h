@@ -23,17 +23,20 @@
 // the arriving screen, so one destroyed panel does not stop every later switch from hiding the
 // screen before it.
 //
-// Extending this class: the menu, privacy, settings and advertisement parts of the screen
-// manager live on this class too; they add their fields after the sound references and their
-// own start-up routine. Start() below only fills audioSource and may be replaced by that routine.
+// The menu, privacy, settings and advertisement parts of the screen manager live on this class
+// too (UIManagerMenu.cpp), with its start-up routine: at the first run the privacy screen shows
+// until the privacy notice was accepted ("Privacy" holds 6676), else the menu opens; 1.5 s later
+// the ad controller is asked for the top banner.
 //
 // Reached through the static Instance: the first manager created, or a newer one once that was
 // destroyed; never cleared. Relies on the scene setting the fields; a missing one is logged and
 // the step that needs it skipped.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
+#include "game/ads/AdsResult.h"
 #include "game/ui/ButtonIcon.h"
 #include "game/ui/SwoopScreen.h"
 #include "platform/audio/AudioClip.h"
@@ -113,6 +116,7 @@ public:
     const Screen& CurrentScreen() const { return currentScreen; }
 
     void Awake() override;
+    // Fills audioSource and runs the start-up routine (UIManagerMenu.cpp).
     void Start() override;
 
     // Brings `screen` in with the configured transition and takes the previous screen out.
@@ -123,7 +127,44 @@ public:
     // Sound effects are on unless the "SFX" preference holds something other than "True".
     static bool SoundEffectsOn();
 
+    // Menu flow, privacy and settings (UIManagerMenu.cpp). Button handlers; a missing ad
+    // controller, audio source or editor reference is logged and that step skipped.
+    // Records acceptance ("Privacy" = 6676), opens the menu, asks for the top banner.
+    void PrivacyAccept();
+    // Opens the configured privacy-policy page.
+    void PrivacyRead();
+    // Plays `clip` (buttonSound when none) once on audioSource, if sound effects are on.
+    void ButtonSound(const Platform::AudioClipRef& clip);
+    void ButtonSound();
+    // Stores the game mode chosen.
+    void ModeButton(int num);
+    // Loads the scene SceneName, replacing the open one.
+    void Reset();
+    // Asks the ad controller for an interstitial.
+    void ShowInterstitial();
+    // An interstitial at most once, while GlobalManager.OneSessionCall is clear.
+    void ShowInterstitialMenu();
+    // Asks for a rewarded ad that pays 1000 when watched (TestRewad).
+    void ShowRewardedAd();
+    void Quit();
+    // Settings toggles: flip the stored setting, set the icon (and start or stop the music).
+    void Vibration();
+    void MusicButton();
+    // Opens `address` in the system browser.
+    void OpenLink(std::string_view address);
+    // Shows (true) or hides (false) every element of disableObjects.
+    void OffUI(bool value);
+    // End of a cut-scene: a log line only.
+    void CutsceneEndCall();
+
 private:
+    // The start-up routine: privacy or menu, then the banner 1.5 s later.
+    Platform::Routine Startup();
+    // The rewarded ad's result: a finished ad pays through the main-thread executor.
+    void TestRewad(AdsResult result);
+    void RewardReceived();
+    static void SetIcon(const ButtonIcon& icon, bool on, const char* operation);
+
     void PlayScreenSound();
     void SimpleScreen(const Screen& screen);
     void TweenIn(const Screen& screen, float fadeTime);

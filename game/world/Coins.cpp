@@ -1,0 +1,45 @@
+#include "game/world/Coins.h"
+
+#include "game/flow/GameManager.h"
+#include "game/flow/Missing.h"
+#include "game/state/GlobalManager.h"
+#include "game/ui/UIManager.h"
+#include "game/world/Feedback.h"
+#include "platform/tween/Tweens.h"
+
+using Game::LogMissing;
+using Game::Managers::GameManager;
+using Game::UI::UIManager;
+using Global::GlobalManager;
+
+void Coins::Start() {
+    Platform::Tweens::RotateBy(GetTransform(), Platform::Math::Up, 360.0f, _rotationSpeed)
+        .SetEase(Platform::Ease::Linear)
+        .SetLoops(-1, Platform::LoopType::Incremental);
+}
+
+void Coins::Interact() {
+    constexpr const char* op = "Coins.Interact";
+    GameManager* game = GameManager::Instance.Get();
+    if (!game)
+        LogMissing(op, "the game manager (GameManager.Instance)");
+    else if (!game->audioSource)
+        LogMissing(op, "the shared audio source (GameManager.audioSource)");
+    else
+        game->audioSource->PlayOneShot(_clip);
+    GlobalManager::AddCash(_score);
+    if (UIManager* ui = UIManager::Instance.Get())
+        ui->ScoreUpdate(float(GlobalManager::Cash()));
+    else
+        LogMissing(op, "the screen manager (UIManager.Instance)");
+    if (GlobalManager::IsVibrate())
+        Game::Feedback::Play(Game::HapticKind::SoftImpact);
+    GetSceneObject().SetActive(false);
+}
+
+void Coins::Reflect(Platform::TypeBuilder<Coins>& t) {
+    t.Field("_score", &Coins::_score)
+        .Field("_rotationSpeed", &Coins::_rotationSpeed)
+        .Method("Interact", &Coins::Interact)
+        .Method("InteractLeave", &Coins::InteractLeave);
+}

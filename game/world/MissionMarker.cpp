@@ -1,0 +1,64 @@
+#include "game/world/MissionMarker.h"
+
+#include "game/flow/Missing.h"
+#include "game/state/GlobalManager.h"
+#include "game/ui/UIManager.h"
+#include "game/world/Feedback.h"
+#include "platform/ui/Text.h"
+
+using Game::LogMissing;
+using Game::UI::UIManager;
+using Global::GlobalManager;
+
+namespace {
+
+constexpr float kReshowDelay = 5.0f;
+
+}  // namespace
+
+void MissionMarker::Interact() {
+    constexpr const char* op = "MissionMarker.Interact";
+    GlobalManager::currentLevel = _missionNumber;
+    UIManager* ui = UIManager::Instance.Get();
+    if (!ui) {
+        LogMissing(op, "the screen manager (UIManager.Instance)");
+    } else if (!ui->missionScreen) {
+        LogMissing(op, "the mission screen (UIManager.missionScreen)");
+    } else {
+        Platform::SceneObject& screen = ui->missionScreen->GetSceneObject();
+        screen.SetActive(true);
+        Platform::Text* title =
+            screen.ChildCount() > 0 ? screen.Child(0).GetComponent<Platform::Text>() : nullptr;
+        if (title)
+            title->SetText(std::to_string(_missionNumber) + ": " + _missionText);
+        else
+            LogMissing(op, "the title text (first child of " + screen.Path() + ")");
+    }
+    if (GlobalManager::IsVibrate())
+        Game::Feedback::Play(Game::HapticKind::SoftImpact);
+    SetMarkerVisible(false, op);
+}
+
+void MissionMarker::InteractLeave() {
+    Invoke(&MissionMarker::ActiveAgain, kReshowDelay);
+}
+
+void MissionMarker::ActiveAgain() {
+    SetMarkerVisible(true, "MissionMarker.ActiveAgain");
+}
+
+void MissionMarker::SetMarkerVisible(bool visible, const char* operation) {
+    Platform::SceneObject& self = GetSceneObject();
+    if (self.ChildCount() == 0) {
+        LogMissing(operation, "the visible part (first child) of " + self.Path());
+        return;
+    }
+    self.Child(0).SetActive(visible);
+}
+
+void MissionMarker::Reflect(Platform::TypeBuilder<MissionMarker>& t) {
+    t.Field("_missionNumber", &MissionMarker::_missionNumber)
+        .Field("_missionText", &MissionMarker::_missionText)
+        .Method("Interact", &MissionMarker::Interact)
+        .Method("InteractLeave", &MissionMarker::InteractLeave);
+}

@@ -1,0 +1,40 @@
+// MissionMarker: a marker in the open world that offers one level. Driving in records the
+// level as GlobalManager.currentLevel and opens the mission screen with "<number>: <title>";
+// the marker's visible part (its first child) hides while the car is inside and shows again
+// 5 s after each exit. The trigger stays live while the marker is hidden, so driving back in
+// offers the level again, and the marker entered last wins.
+//
+// Relies on the screen manager's missionScreen (its first child carries the title text); a
+// missing one is logged and the screen step skipped, the level is still recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/scene/TypeBuilder.h"
+
+class MissionMarker : public Platform::Component {
+public:
+    // Contact from the car: offers the level and hides the marker.
+    void Interact();
+    // The car left: the marker shows again 5 s later (every exit schedules its own).
+    void InteractLeave();
+
+    int32_t MissionNumber() const { return _missionNumber; }
+    void SetMission(int32_t number, std::string title) {
+        _missionNumber = number;
+        _missionText = std::move(title);
+    }
+
+    static void Reflect(Platform::TypeBuilder<MissionMarker>& t);
+
+private:
+    void ActiveAgain();
+    void SetMarkerVisible(bool visible, const char* operation);
+
+    // The level offered: an index into LevelHandler.LevelsData, also the number shown.
+    int32_t _missionNumber = 0;
+    // The mission's title.
+    std::string _missionText;
+};
