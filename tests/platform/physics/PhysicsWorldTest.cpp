@@ -289,3 +289,36 @@ TEST_F(PhysicsTest, InterpolatedDrawingLiesBetweenTheLastTwoSteps) {
     EXPECT_NEAR(m[3].x, x - 0.1f + 0.1f / 3.0f, 1e-3f);
     EXPECT_NEAR(m[3].y, 1.0f, 1e-5f);
 }
+
+TEST_F(PhysicsTest, CentreOfMassIsTheVolumeCentreOfTheSolidsUnlessFixed) {
+    auto& hammer = Box("Hammer", {0, 5, 0}, {1, 1, 1});  // 1 m^3 at the origin
+    auto& head = SceneObject::Create("Head", &hammer);
+    head.GetTransform().SetLocalPosition({3, 0, 0});
+    head.AddComponent<BoxCollider>().size = {2, 2, 2};  // 8 m^3 at x = 3
+    auto& body = Body(hammer, 9, false);
+    Frames(2);
+    EXPECT_NEAR(body.CenterOfMass().x, 24.0f / 9.0f, 1e-4f);
+    EXPECT_NEAR(body.WorldCenterOfMass().y, 5, 1e-5f);
+
+    // Pushed through the centre of mass it does not turn; through the handle it does.
+    body.AddForceAtPosition({0, 90, 0}, body.WorldCenterOfMass(), ForceMode::Impulse);
+    EXPECT_NEAR(glm::length(body.AngularVelocity()), 0, 1e-3f);
+    EXPECT_NEAR(body.Velocity().y, 10, 1e-4f);
+    body.SetVelocity(Vector3(0));
+    body.AddForceAtPosition({0, 90, 0}, hammer.GetTransform().Position(), ForceMode::Impulse);
+    EXPECT_LT(body.AngularVelocity().z, -1);  // the handle rises: it turns about -Z
+
+    // A fixed centre rebuilds the body without moving the object.
+    body.SetVelocity(Vector3(0));
+    body.SetAngularVelocity(Vector3(0));
+    Vector3 before = hammer.GetTransform().Position();
+    body.SetCenterOfMass({0, 0, 0});
+    Frames(3);
+    EXPECT_EQ(body.CenterOfMass(), Vector3(0));
+    EXPECT_NEAR(glm::distance(hammer.GetTransform().Position(), before), 0, 1e-4f);
+    body.AddForceAtPosition({0, 90, 0}, before, ForceMode::Impulse);
+    EXPECT_NEAR(glm::length(body.AngularVelocity()), 0, 1e-3f);
+    body.ResetCenterOfMass();
+    Frames(2);
+    EXPECT_NEAR(body.CenterOfMass().x, 24.0f / 9.0f, 1e-4f);
+}
