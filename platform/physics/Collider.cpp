@@ -6,6 +6,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/physics/RigidBody.h"
 
 namespace Platform {
@@ -44,6 +45,22 @@ void Collider::WorldBounds(Vector3& min, Vector3& max) const {
     shape_->getAabb(object_->getWorldTransform(), lo, hi);
     min = BulletConvert::ToGlm(lo);
     max = BulletConvert::ToGlm(hi);
+}
+
+Collider* Collision::OtherCollider() const {
+    return otherCollider.Get();
+}
+
+RigidBody* Collision::OtherBody() const {
+    return otherBody.Get();
+}
+
+Collider* RaycastHit::GetCollider() const {
+    return collider.Get();
+}
+
+RigidBody* RaycastHit::GetBody() const {
+    return body.Get();
 }
 
 SceneObject* Collision::Object() const {

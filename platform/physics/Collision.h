@@ -29,9 +29,9 @@ struct Collision {
     std::vector<ContactPoint> contacts;
 
     // The collider that was hit, or null once it is destroyed.
-    Collider* OtherCollider() const { return otherCollider.Get(); }
+    Collider* OtherCollider() const;
     // The hit body, or null (static geometry or destroyed).
-    RigidBody* OtherBody() const { return otherBody.Get(); }
+    RigidBody* OtherBody() const;
     // The object the engine reports as hit: the hit body's object, else the hit collider's.
     SceneObject* Object() const;
 };

@@ -16,8 +16,8 @@ struct RaycastHit {
     Ref<Collider> collider;   // the collider that was hit
     Ref<RigidBody> body;      // its rigid body, empty for static geometry
 
-    Collider* GetCollider() const { return collider.Get(); }
-    RigidBody* GetBody() const { return body.Get(); }
+    Collider* GetCollider() const;
+    RigidBody* GetBody() const;
 };
 
 // Whether a query reports trigger volumes.
