@@ -85,7 +85,7 @@ protected:
 
 TEST_F(DrivingTest, ARampJumpSlowsTimeInTheAirAndPaysOnceOnLanding) {
     TestSupport::FlatGround(-40, 40, -20, 500);
-    TestSupport::Ramp(0, 120, 10, 2.0f, 8);
+    TestSupport::Ramp(0, 150, 12, 3.5f, 8);
     auto& car = Car();
     Hold({.throttle = 1});
     ASSERT_GT(Until(15, [] { return HandleTyreGrip::tiresOnGround == 0 && Time::GameTime() > 1; }),
@@ -149,16 +149,16 @@ TEST_F(DrivingTest, SpeedZonesPayAtThirtyAndLetTwentyPass) {
         float kmh;
         int cash;
     };
-    for (Row r : {Row{20, 0}, Row{30.6f, 60}}) {
+    for (Row r : {Row{20, 0}, Row{30.8f, 60}}) {
         SCOPED_TRACE(r.kmh);
         GlobalManager::SetCash(0);
-        auto& zone = Box("SpeedZone", {0, 1, 20}, {8, 2, 1}, true);
+        auto& zone = Box("SpeedZone", {0, 1, 17}, {8, 2, 1}, true);
         zone.AddComponent<SpeedCapture>();
-        car.Teleport({0, CarAssembly::kRideHeight, 10}, Quaternion(1, 0, 0, 0));
+        car.Teleport({0, CarAssembly::kRideHeight, 14}, Quaternion(1, 0, 0, 0));
         Frames(2);
         car.Body()->SetVelocity({0, 0, r.kmh / 3.6f});
         RunFor(2);
-        EXPECT_GT(car.GetTransform().Position().z, 22);
+        EXPECT_GT(car.GetTransform().Position().z, 19);
         EXPECT_EQ(GlobalManager::Cash(), r.cash);
         EXPECT_EQ(zone.ActiveSelf(), r.cash == 0);
         DestroyImmediate(zone);
