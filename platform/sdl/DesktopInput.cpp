@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -127,93 +128,136 @@ Vector2 DesktopInput::ToPixels(float x, float y) const {
     return {x * scaleX_, float(drawableHeight_) - y * scaleY_};
 }
 
-void DesktopInput::BeginFrame(InputState& state) {
-    state.BeginFrame();
-}
-
-int DesktopInput::FingerSlot(int64_t fingerId, bool create) {
-    if (auto it = fingers_.find(fingerId); it != fingers_.end())
-        return it->second;
-    if (!create)
-        return -1;
-    int slot = 0;
-    for (bool taken = true; taken; ++slot) {
-        taken = std::any_of(fingers_.begin(), fingers_.end(),
-                            [&](const auto& f) { return f.second == slot; });
-        if (!taken)
-            break;
+void DesktopInput::BeginPump(EventQueue& events) {
+    // The slots of touches ending in this frame stay taken until the next.
+    endingSlots_.clear();
+    for (const Touch& t : heldBackEnds_) {
+        events.Post(InputEvent::TouchEvent(t));
+        endingSlots_.push_back(t.fingerId);
     }
-    fingers_[fingerId] = slot;
-    return slot;
+    heldBackEnds_.clear();
+    for (auto& [id, finger] : fingers_)
+        finger.beganThisPump = false;
 }
 
-bool DesktopInput::Handle(const SDL_Event& event, InputState& state) {
+int DesktopInput::FreeFingerSlot() const {
+    for (int slot = 0;; ++slot) {
+        const bool taken =
+            std::any_of(fingers_.begin(), fingers_.end(),
+                        [&](const auto& f) { return f.second.slot == slot; }) ||
+            std::any_of(heldBackEnds_.begin(), heldBackEnds_.end(),
+                        [&](const Touch& t) { return t.fingerId == slot; }) ||
+            std::find(endingSlots_.begin(), endingSlots_.end(), slot) != endingSlots_.end();
+        if (!taken)
+            return slot;
+    }
+}
+
+bool DesktopInput::Handle(const SDL_Event& event, EventQueue& events) {
     switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const int code = int(event.key.keysym.scancode);
-            const bool down = event.type == SDL_KEYDOWN;
-            if (down) {
-                heldScancodes_.insert(code);
-            } else {
-                heldScancodes_.erase(code);
-            }
-            const Key key = MapScancode(code);
-            if (key != Key::Unknown)
-                state.SetKey(key, down || HeldOnPad(key));
+        case SDL_KEYUP:
+            HandleKey(event, events);
             return true;
-        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID)
                 return true;
             const int button = MouseButton(event.button.button);
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             if (button < 0)
                 return true;
-            if (down != state.GetMouseButton(button))
-                heldMouseButtons_ += down ? 1 : -1;
-            heldMouseButtons_ = std::max(heldMouseButtons_, 0);
-            state.SetMousePosition(ToPixels(float(event.button.x), float(event.button.y)));
-            state.SetMouseButton(button, down);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            events.Post(InputEvent::MouseMoveEvent(
+                ToPixels(float(event.button.x), float(event.button.y))));
+            if (mouse_[size_t(button)] != down) {
+                mouse_[size_t(button)] = down;
+                events.Post(InputEvent::MouseButtonEvent(button, down));
+            }
             return true;
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID)
                 return true;
-            state.SetMousePosition(ToPixels(float(event.motion.x), float(event.motion.y)));
-            state.AddMouseDelta(
-                {float(event.motion.xrel) * scaleX_, -float(event.motion.yrel) * scaleY_});
+            events.Post(
+                InputEvent::MouseMoveEvent(ToPixels(float(event.motion.x), float(event.motion.y))));
+            events.Post(InputEvent::MouseDeltaEvent(
+                {float(event.motion.xrel) * scaleX_, -float(event.motion.yrel) * scaleY_}));
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const bool down = event.type == SDL_FINGERDOWN;
-            const int slot = FingerSlot(event.tfinger.fingerId, down);
-            if (slot < 0)
-                return true;
-            Touch touch;
-            touch.fingerId = slot;
-            touch.position = {event.tfinger.x * float(drawableWidth_),
-                              (1.0f - event.tfinger.y) * float(drawableHeight_)};
-            touch.phase = down ? TouchPhase::Began : TouchPhase::Moved;
-            if (event.type == SDL_FINGERUP) {
-                touch.phase = TouchPhase::Ended;
-                fingers_.erase(event.tfinger.fingerId);
-            }
-            state.SetTouch(touch);
+        case SDL_FINGERUP:
+            HandleFinger(event, events);
             return true;
-        }
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERAXISMOTION:
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            HandleController(event, state);
+            HandleController(event, events);
             return true;
         default:
             return false;
     }
+}
+
+void DesktopInput::HandleKey(const SDL_Event& event, EventQueue& events) {
+    if (event.key.repeat)
+        return;
+    const int code = int(event.key.keysym.scancode);
+    const bool down = event.type == SDL_KEYDOWN;
+    if (down) {
+        heldScancodes_.insert(code);
+    } else {
+        heldScancodes_.erase(code);
+    }
+    const Key key = MapScancode(code);
+    if (down && key == Key::F11)
+        fullscreenToggle_ = true;
+    if (down && key == Key::F12)
+        screenshotRequest_ = true;
+    if (key != Key::Unknown)
+        RefreshKey(key, events);
+}
+
+void DesktopInput::HandleFinger(const SDL_Event& event, EventQueue& events) {
+    const int64_t id = int64_t(event.tfinger.fingerId);
+    const Vector2 position{event.tfinger.x * float(drawableWidth_),
+                           (1.0f - event.tfinger.y) * float(drawableHeight_)};
+    auto it = fingers_.find(id);
+    if (event.type == SDL_FINGERDOWN) {
+        if (it != fingers_.end())
+            return;  // a second down for a finger already down
+        Finger finger{FreeFingerSlot(), position, true};
+        fingers_[id] = finger;
+        Touch touch;
+        touch.fingerId = finger.slot;
+        touch.position = position;
+        touch.phase = TouchPhase::Began;
+        events.Post(InputEvent::TouchEvent(touch));
+        return;
+    }
+    if (it == fingers_.end())
+        return;
+    Finger& finger = it->second;
+    Touch touch;
+    touch.fingerId = finger.slot;
+    touch.position = position;
+    touch.deltaPosition = position - finger.position;
+    finger.position = position;
+    if (event.type == SDL_FINGERMOTION) {
+        // Within the frame it began the touch stays a press, so the press is not lost.
+        touch.phase = finger.beganThisPump ? TouchPhase::Began : TouchPhase::Moved;
+        events.Post(InputEvent::TouchEvent(touch));
+        return;
+    }
+    touch.phase = TouchPhase::Ended;
+    touch.deltaPosition = {0, 0};
+    if (finger.beganThisPump) {
+        heldBackEnds_.push_back(touch);
+    } else {
+        events.Post(InputEvent::TouchEvent(touch));
+    }
+    fingers_.erase(it);
 }
 
 bool DesktopInput::HeldOnPad(Key key) const {
@@ -231,7 +275,16 @@ bool DesktopInput::HeldOnKeyboard(Key key) const {
                        [&](int code) { return MapScancode(code) == key; });
 }
 
-void DesktopInput::SetPadButton(Pad& pad, int button, bool down, InputState& state) {
+void DesktopInput::RefreshKey(Key key, EventQueue& events) {
+    const bool down = HeldOnKeyboard(key) || HeldOnPad(key);
+    bool& told = keys_[size_t(key)];
+    if (down == told)
+        return;
+    told = down;
+    events.Post(InputEvent::KeyEvent(key, down));
+}
+
+void DesktopInput::SetPadButton(Pad& pad, int button, bool down, EventQueue& events) {
     if (button < 0 || button >= 32)
         return;
     if (down) {
@@ -241,11 +294,11 @@ void DesktopInput::SetPadButton(Pad& pad, int button, bool down, InputState& sta
     }
     for (const PadKey& pk : kPadKeys) {
         if (pk.button == button)
-            state.SetKey(pk.key, HeldOnPad(pk.key) || HeldOnKeyboard(pk.key));
+            RefreshKey(pk.key, events);
     }
 }
 
-void DesktopInput::HandleController(const SDL_Event& event, InputState& state) {
+void DesktopInput::HandleController(const SDL_Event& event, EventQueue& events) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which);
         if (!c) {
@@ -270,16 +323,17 @@ void DesktopInput::HandleController(const SDL_Event& event, InputState& state) {
         const uint32_t held = pad.buttons;
         for (int b = 0; b < 32; ++b) {
             if (held & (1u << b))
-                SetPadButton(pad, b, false, state);
+                SetPadButton(pad, b, false, events);
         }
-        SDL_GameControllerClose(pad.controller);
+        if (pad.controller)
+            SDL_GameControllerClose(pad.controller);
         pads_.erase(it);
         Log::Info("[input] game controller disconnected");
     } else if (event.type == SDL_CONTROLLERAXISMOTION) {
         if (event.caxis.axis < 6)
-            pad.axes[event.caxis.axis] = float(event.caxis.value) / 32767.0f;
+            pad.axes[event.caxis.axis] = std::max(float(event.caxis.value) / 32767.0f, -1.0f);
     } else {
-        SetPadButton(pad, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, state);
+        SetPadButton(pad, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, events);
     }
 }
 
@@ -299,28 +353,49 @@ bool DesktopInput::GamepadInUse() const {
     return false;
 }
 
-void DesktopInput::ReleaseAll(InputState& state) {
+void DesktopInput::ReleaseAll(EventQueue& events) {
     heldScancodes_.clear();
-    for (int k = 1; k < int(Key::Count); ++k)
-        state.SetKey(Key(k), false);
-    for (int b = 0; b < 3; ++b)
-        state.SetMouseButton(b, false);
-    heldMouseButtons_ = 0;
-    for (const auto& [sdlId, slot] : fingers_)
-        state.EndTouch(slot);
-    fingers_.clear();
     for (auto& [id, pad] : pads_) {
         pad.buttons = 0;
         std::fill(std::begin(pad.axes), std::end(pad.axes), 0.0f);
     }
+    for (int k = 1; k < int(Key::Count); ++k)
+        RefreshKey(Key(k), events);
+    for (int b = 0; b < 3; ++b) {
+        if (mouse_[size_t(b)]) {
+            mouse_[size_t(b)] = false;
+            events.Post(InputEvent::MouseButtonEvent(b, false));
+        }
+    }
+    for (const Touch& t : heldBackEnds_)
+        events.Post(InputEvent::TouchEvent(t));
+    heldBackEnds_.clear();
+    for (const auto& [sdlId, finger] : fingers_) {
+        Touch touch;
+        touch.fingerId = finger.slot;
+        touch.position = finger.position;
+        touch.phase = TouchPhase::Canceled;
+        events.Post(InputEvent::TouchEvent(touch));
+    }
+    fingers_.clear();
+    EndPump(events);
 }
 
 int DesktopInput::VirtualTouches() const {
-    return int(heldScancodes_.size()) + heldMouseButtons_ + (GamepadInUse() ? 1 : 0);
+    const int mouse = int(std::count(mouse_.begin(), mouse_.end(), true));
+    return int(heldScancodes_.size()) + mouse + (GamepadInUse() ? 1 : 0);
 }
 
-void DesktopInput::EndFrame(InputState& state) {
-    auto key = [&](Key k) { return state.GetKey(k) ? 1.0f : 0.0f; };
+bool DesktopInput::TakeFullscreenToggle() {
+    return std::exchange(fullscreenToggle_, false);
+}
+
+bool DesktopInput::TakeScreenshotRequest() {
+    return std::exchange(screenshotRequest_, false);
+}
+
+void DesktopInput::EndPump(EventQueue& events) {
+    auto key = [&](Key k) { return keys_[size_t(k)] ? 1.0f : 0.0f; };
     DriverControls d;
     d.throttle = std::max(key(Key::W), key(Key::Up));
     d.brake = std::max(key(Key::S), key(Key::Down));
@@ -338,13 +413,19 @@ void DesktopInput::EndFrame(InputState& state) {
     }
     d.steer = std::clamp(d.steer, -1.0f, 1.0f);
     driver_ = d;
-    state.SetVirtualTouches(VirtualTouches());
+    const int touches = VirtualTouches();
+    if (touches != postedVirtualTouches_) {
+        postedVirtualTouches_ = touches;
+        events.Post(InputEvent::VirtualTouchesEvent(touches));
+    }
 }
 
 std::vector<SDL_GameController*> DesktopInput::Controllers() const {
     std::vector<SDL_GameController*> out;
-    for (const auto& [id, pad] : pads_)
-        out.push_back(pad.controller);
+    for (const auto& [id, pad] : pads_) {
+        if (pad.controller)
+            out.push_back(pad.controller);
+    }
     return out;
 }
 

@@ -54,6 +54,9 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
     engine_.AddSystem(*renderSystem_);
     open_ = true;
     quit_ = false;
+    quitPosted_ = false;
+    background_ = false;
+    pausedByUs_ = false;
     lastCounter_ = SDL_GetPerformanceCounter();
     Log::Info("[sdl] window " + std::to_string(config.window.width) + " x " +
               std::to_string(config.window.height) + ", " + window_.Describe());
@@ -109,12 +112,12 @@ void DesktopRunner::HandleWindowEvent(int windowEvent) {
 }
 
 void DesktopRunner::PumpEvents() {
-    InputState& state = engine_.GetInput();
+    EventQueue& events = engine_.Events();
     int ww = 0, wh = 0, dw = 0, dh = 0;
     window_.WindowSize(ww, wh);
     window_.DrawableSize(dw, dh);
     input_.SetWindowSize(ww, wh, dw, dh);
-    input_.BeginFrame(state);
+    input_.BeginPump(events);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -122,10 +125,10 @@ void DesktopRunner::PumpEvents() {
         } else if (event.type == SDL_WINDOWEVENT) {
             HandleWindowEvent(event.window.event);
         } else {
-            input_.Handle(event, state);
+            input_.Handle(event, events);
         }
     }
-    input_.EndFrame(state);
+    input_.EndPump(events);
 }
 
 void DesktopRunner::UpdateBackground() {
@@ -133,37 +136,28 @@ void DesktopRunner::UpdateBackground() {
     if (background == background_)
         return;
     background_ = background;
-    if (background)
-        input_.ReleaseAll(engine_.GetInput());
-    Log::Info(background ? "[sdl] in the background: paused" : "[sdl] back: resumed");
-    engine_.App().SetPaused(background);
+    EventQueue& events = engine_.Events();
+    if (background) {
+        input_.ReleaseAll(events);
+        // Something else (a full-screen ad) may have paused the game already; then the pause
+        // and the resume are that one's to give.
+        pausedByUs_ = !engine_.App().IsPaused();
+        if (pausedByUs_)
+            events.Post(InputEvent::PauseEvent(true));
+        Log::Info("[sdl] in the background: paused");
+        // One frame of no time delivers the pause (and the released input) before we freeze.
+        StepAndDraw(0.0);
+    } else {
+        if (pausedByUs_)
+            events.Post(InputEvent::PauseEvent(false));
+        pausedByUs_ = false;
+        Log::Info("[sdl] back: resumed");
+    }
     // The time spent away does not count as a frame.
     lastCounter_ = SDL_GetPerformanceCounter();
 }
 
-bool DesktopRunner::RunFrame() {
-    if (!open_)
-        return false;
-    PumpEvents();
-    if (quit_)
-        engine_.App().RequestQuit();
-    if (engine_.App().QuitRequested())
-        return false;
-    UpdateBackground();
-    if (background_) {
-        // Nothing runs in the background; wake now and then for the events that bring us back.
-        SDL_WaitEventTimeout(nullptr, 100);
-        return true;
-    }
-    InputState& input = engine_.GetInput();
-    if (input.GetKeyDown(Key::F11))
-        window_.ToggleFullscreen();
-    if (input.GetKeyDown(Key::F12))
-        RequestScreenshot();
-
-    const uint64_t now = SDL_GetPerformanceCounter();
-    const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
-    lastCounter_ = now;
+void DesktopRunner::StepAndDraw(double seconds) {
     rendered_ = false;
     engine_.Step(seconds);
     // The render phase does not run when a system is missing; draw anyway so the window
@@ -171,6 +165,31 @@ bool DesktopRunner::RunFrame() {
     if (!rendered_)
         RenderNow(1.0f);
     FinishFrame();
+}
+
+bool DesktopRunner::RunFrame() {
+    if (!open_)
+        return false;
+    PumpEvents();
+    if (quit_ && !quitPosted_) {
+        engine_.Events().Post(InputEvent::QuitEvent());
+        quitPosted_ = true;
+    }
+    if (input_.TakeFullscreenToggle())
+        window_.ToggleFullscreen();
+    if (input_.TakeScreenshotRequest())
+        RequestScreenshot();
+    if (!quit_)
+        UpdateBackground();
+    if (background_ && !quit_) {
+        // Nothing runs in the background; wake now and then for the events that bring us back.
+        SDL_WaitEventTimeout(nullptr, 100);
+        return !engine_.App().QuitRequested();
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    StepAndDraw(seconds);
     return !engine_.App().QuitRequested();
 }
 

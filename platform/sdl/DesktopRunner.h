@@ -1,9 +1,12 @@
 // DesktopRunner: the game on a desktop. Opens the window and GL context, the renderer and the
 // fonts, pumps SDL's events into the engine's input, runs Engine::Step with real frame times,
 // draws through its render contributors in the engine's render phase, and presents the frame.
-//  - Close button or Application::Quit: the loop ends.
-//  - Minimise or focus loss: OnApplicationPause(true), the engine stops stepping (the time spent
-//    away is not counted), OnApplicationPause(false) on return.
+//  - Every outside input (keys, pointer, touches, pause, quit) is posted to the engine's event
+//    queue, so a journal records a windowed run too.
+//  - Close button or Application::Quit: the frame that sees it is the last.
+//  - Minimise or focus loss: OnApplicationPause(true) in one frame of no time, then the engine
+//    stops stepping (the time spent away is not counted); OnApplicationPause(false) on return.
+//    When something else (a full-screen ad) already paused the game, neither is sent.
 //  - F11 toggles full screen; F12 saves a screenshot to the screenshot folder.
 // Needs the engine to outlive it; the engine must be current on this thread.
 #pragma once
@@ -76,6 +79,7 @@ private:
     void PumpEvents();
     void HandleWindowEvent(int windowEvent);
     void UpdateBackground();
+    void StepAndDraw(double seconds);
     void RenderNow(float alpha);
     void FinishFrame();
 
@@ -91,6 +95,8 @@ private:
     std::vector<std::string> pendingShots_;
     bool open_ = false;
     bool quit_ = false;
+    bool quitPosted_ = false;
+    bool pausedByUs_ = false;
     bool minimised_ = false;
     bool focused_ = true;
     bool background_ = false;

@@ -4,9 +4,9 @@ namespace Platform::GL {
 
 namespace {
 
-// One face with outward normal `n`. In a left-handed space a face is counter-clockwise from
-// outside when (v1 - v0) x (v2 - v0) points inwards, which u = n x v gives for corners
-// (-u -v), (+u -v), (+u +v), (-u +v).
+// One face with outward normal `n`, wound as the engine's meshes are: (v1 - v0) x (v2 - v0)
+// points outwards, which is clockwise seen from outside in our left-handed space. With
+// u = n x v the corners (-u -v), (+u -v), (+u +v), (-u +v) give that for 0, 2, 1 and 0, 3, 2.
 void AddFace(MeshData& mesh, const Vector3& n, const Vector3& v, const Vector3& half) {
     const Vector3 u = glm::cross(n, v);
     const auto base = uint32_t(mesh.vertices.size());
@@ -19,7 +19,7 @@ void AddFace(MeshData& mesh, const Vector3& n, const Vector3& v, const Vector3& 
         vert.uv = {su[i] * 0.5f + 0.5f, sv[i] * 0.5f + 0.5f};
         mesh.vertices.push_back(vert);
     }
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+    for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
         mesh.indices.push_back(base + i);
 }
 

@@ -209,6 +209,8 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj)
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depth_.Use();
@@ -298,7 +300,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     lit_.Use();
     lit_.Set("uViewProj", viewProj);

@@ -21,7 +21,8 @@ struct Vertex {
     Vector2 uv{0, 0};
 };
 
-// CPU-side mesh: triangles as indices into `vertices`, counter-clockwise seen from outside.
+// CPU-side mesh: triangles as indices into `vertices`, wound as the engine's meshes are:
+// (v1 - v0) x (v2 - v0) points out of the surface (clockwise seen from outside, left-handed).
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
