@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/sdl/PointerRouter.h"
 #include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlAudioBackend.h"
 
 namespace Platform {
 
@@ -19,7 +23,7 @@ private:
     DesktopRunner& runner_;
 };
 
-DesktopRunner::DesktopRunner(Engine& engine) : engine_(engine) {}
+DesktopRunner::DesktopRunner(Engine& engine) : engine_(engine), drawer_(engine) {}
 
 DesktopRunner::~DesktopRunner() {
     Close();
@@ -32,24 +36,24 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (!window_.Open(config.window))
         return false;
-    if (!renderer_.Initialize(window_.Profile())) {
+    if (!drawer_.Initialize(window_.Profile(), config.drawing)) {
         Log::Error("[sdl] the renderer does not run on " + window_.Describe());
         window_.Close();
         return false;
     }
-    fonts_ = std::make_unique<GL::FontAtlas>(renderer_);
-    const std::string font =
-        config.fontPath.empty() ? GL::FontAtlas::DefaultFontPath() : config.fontPath;
-    if (font.empty() || !fonts_->Open(font)) {
-        Log::Error(
-            "[sdl] no font for the UI (DejaVu Sans is in fonts-dejavu-core); texts are "
-            "not drawn");
+    if (config.sound) {
+        if (auto sound = SdlAudioBackend::Open(config.drawing.content)) {
+            sound_ = sound.get();
+            AudioSystem::Of(engine_).SetBackend(std::move(sound));
+        }
     }
     input_.OpenGamepads();
     engine_.App().SetUrlOpener([](const std::string& url) {
         // SDL answers 0 even where nothing can open the address, so only a refusal counts.
         return SDL_OpenURL(url.c_str()) == 0;
     });
+    pointerRouter_ = std::make_unique<PointerRouter>(engine_);
+    engine_.AddSystem(*pointerRouter_);
     renderSystem_ = std::make_unique<RenderSystem>(*this);
     engine_.AddSystem(*renderSystem_);
     open_ = true;
@@ -68,19 +72,25 @@ void DesktopRunner::Close() {
         return;
     engine_.RemoveSystem(*renderSystem_);
     renderSystem_.reset();
+    engine_.RemoveSystem(*pointerRouter_);
+    pointerRouter_.reset();
     engine_.App().SetUrlOpener(nullptr);
-    fonts_.reset();
-    renderer_.Shutdown();
+    if (sound_) {
+        // SDL's audio goes with the window's SDL; the game goes on silent.
+        AudioSystem::Of(engine_).SetBackend(std::make_unique<RecordingAudioBackend>());
+        sound_ = nullptr;
+    }
+    drawer_.Shutdown();
     window_.Close();
     open_ = false;
 }
 
 void DesktopRunner::AddContributor(RenderContributor& contributor) {
-    contributors_.push_back(&contributor);
+    drawer_.AddContributor(contributor);
 }
 
 void DesktopRunner::RemoveContributor(RenderContributor& contributor) {
-    std::erase(contributors_, &contributor);
+    drawer_.RemoveContributor(contributor);
 }
 
 void DesktopRunner::RequestScreenshot(std::string path) {
@@ -144,6 +154,8 @@ void DesktopRunner::UpdateBackground() {
         pausedByUs_ = !engine_.App().IsPaused();
         if (pausedByUs_)
             events.Post(InputEvent::PauseEvent(true));
+        if (sound_)
+            sound_->SetPaused(true);
         Log::Info("[sdl] in the background: paused");
         // One frame of no time delivers the pause (and the released input) before we freeze.
         StepAndDraw(0.0);
@@ -151,6 +163,8 @@ void DesktopRunner::UpdateBackground() {
         if (pausedByUs_)
             events.Post(InputEvent::PauseEvent(false));
         pausedByUs_ = false;
+        if (sound_)
+            sound_->SetPaused(false);
         Log::Info("[sdl] back: resumed");
     }
     // The time spent away does not count as a frame.
@@ -196,12 +210,8 @@ bool DesktopRunner::RunFrame() {
 void DesktopRunner::RenderNow(float alpha) {
     int width = 0, height = 0;
     window_.DrawableSize(width, height);
-    frame_.Clear();
-    RenderContext context{renderer_, *fonts_, width, height, alpha};
-    for (RenderContributor* c : contributors_)
-        c->Contribute(frame_, context);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    renderer_.Render(frame_, width, height);
+    drawer_.Draw(width, height, alpha);
     rendered_ = true;
 }
 

@@ -17,11 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/gl/FontAtlas.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/sdl/DesktopInput.h"
-#include "platform/sdl/RenderContributor.h"
+#include "platform/sdl/FrameDrawer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace Platform {
@@ -33,7 +32,9 @@ struct DesktopConfig {
     // Freeze the game while the window is minimised or has lost focus (as a phone app in the
     // background). Benchmarks turn this off.
     bool pauseInBackground = true;
-    std::string fontPath;  // empty: DejaVu Sans from the system
+    // Sound through SDL_mixer; without a sound device the game runs silent.
+    bool sound = true;
+    DrawerConfig drawing;
 };
 
 struct RunLimits {
@@ -48,13 +49,13 @@ public:
     DesktopRunner(const DesktopRunner&) = delete;
     DesktopRunner& operator=(const DesktopRunner&) = delete;
 
-    // Window, context, renderer, fonts, gamepads, the URL opener; false (logged) when the window
-    // or the renderer cannot be had.
+    // Window, context, renderer, fonts, sound, gamepads, the pointer routing to the ads and the
+    // UI, the URL opener; false (logged) when the window or the renderer cannot be had.
     bool Open(const DesktopConfig& config);
     void Close();
 
-    // Added contributors draw in order each frame; the runner does not own them and they must
-    // be removed (or outlive it).
+    // Added contributors draw in order each frame, under the UI; the runner does not own them
+    // and they must be removed (or outlive it).
     void AddContributor(RenderContributor& contributor);
     void RemoveContributor(RenderContributor& contributor);
 
@@ -67,11 +68,10 @@ public:
     // Saves the next rendered frame to `path` (empty: a new name in the screenshot folder).
     void RequestScreenshot(std::string path = {});
 
-    GL::GlRenderer& Renderer() { return renderer_; }
-    GL::FontAtlas& Fonts() { return *fonts_; }
+    FrameDrawer& Drawer() { return drawer_; }
     SdlWindow& Window() { return window_; }
     DesktopInput& Inputs() { return input_; }
-    const GL::RenderStats& LastStats() const { return renderer_.LastStats(); }
+    const GL::RenderStats& LastStats() const { return drawer_.LastStats(); }
     bool InBackground() const { return minimised_ || !focused_; }
 
 private:
@@ -86,12 +86,11 @@ private:
     Engine& engine_;
     DesktopConfig config_;
     SdlWindow window_;
-    GL::GlRenderer renderer_;
-    std::unique_ptr<GL::FontAtlas> fonts_;
+    FrameDrawer drawer_;
     DesktopInput input_;
     std::unique_ptr<RenderSystem> renderSystem_;
-    std::vector<RenderContributor*> contributors_;
-    GL::RenderFrame frame_;
+    std::unique_ptr<EngineSystem> pointerRouter_;
+    AudioBackend* sound_ = nullptr;  // owned by the engine's AudioSystem
     std::vector<std::string> pendingShots_;
     bool open_ = false;
     bool quit_ = false;

@@ -6,12 +6,14 @@
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/RenderFrame.h"
+#include "platform/render/gl/TextureCache.h"
 
 namespace Platform {
 
 struct RenderContext {
     GL::GlRenderer& renderer;
     GL::FontAtlas& fonts;
+    GL::TextureCache& textures;
     int width = 0;  // drawable pixels
     int height = 0;
     // How far game time is between the last two physics steps (0..1), for pose interpolation.
