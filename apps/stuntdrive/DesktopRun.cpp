@@ -3,7 +3,10 @@
 #include "platform/core/Log.h"
 
 #if SD_HAVE_DESKTOP
+#include <memory>
+
 #include "platform/sdl/DesktopRunner.h"
+#include "platform/sdl/OffscreenCamera.h"
 #include "platform/sdl/SdlWindow.h"
 #endif
 
@@ -23,7 +26,8 @@ std::optional<int> RunWindowed(Engine& engine, const Options& options, const std
     config.window.width = options.windowWidth;
     config.window.height = options.windowHeight;
     config.window.fullscreen = options.fullscreen;
-    config.screenshotDir = dataDir + "/screenshots";
+    config.screenshotDir = options.screenshotDir.empty() ? "." : options.screenshotDir;
+    (void)dataDir;
     DesktopRunner runner(engine);
     if (!runner.Open(config))
         return std::nullopt;

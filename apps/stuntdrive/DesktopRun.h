@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/stuntdrive/AutomationHost.h"
 #include "apps/stuntdrive/Options.h"
 #include "platform/engine/Engine.h"
 
@@ -19,5 +20,11 @@ bool WantsWindow(const Options& options);
 // then runs headless).
 std::optional<int> RunWindowed(Platform::Engine& engine, const Options& options,
                                const std::string& dataDir);
+
+// Gives a headless run's automation host its screenshots: the first one opens an off-screen
+// camera of the --window size that draws what the window would show. Without the desktop front
+// end (or where no GL context can be made) the screenshot step fails with the reason.
+void InstallOffscreenScreenshots(Platform::Engine& engine, EngineAutomationHost& host,
+                                 const Options& options);
 
 }  // namespace StuntDrive

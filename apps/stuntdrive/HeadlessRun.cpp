@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "apps/stuntdrive/AutomationHost.h"
+#include "apps/stuntdrive/DesktopRun.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/ScriptRunner.h"
@@ -28,6 +29,7 @@ int RunHeadless(Engine& engine, const Options& o) {
         engine.GetLogger().SetCapture(true);
     EngineAutomationHost host(engine);
     InstallAutomationHooks(engine, host);
+    InstallOffscreenScreenshots(engine, host, o);
     JournalingHost journaling(engine, host);
     AutomationHost& scriptHost =
         engine.Events().Recorder() ? static_cast<AutomationHost&>(journaling) : host;

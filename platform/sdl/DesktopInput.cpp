@@ -167,8 +167,8 @@ bool DesktopInput::Handle(const SDL_Event& event, EventQueue& events) {
             if (button < 0)
                 return true;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            events.Post(InputEvent::MouseMoveEvent(
-                ToPixels(float(event.button.x), float(event.button.y))));
+            events.Post(
+                InputEvent::MouseMoveEvent(ToPixels(float(event.button.x), float(event.button.y))));
             if (mouse_[size_t(button)] != down) {
                 mouse_[size_t(button)] = down;
                 events.Post(InputEvent::MouseButtonEvent(button, down));

@@ -22,8 +22,9 @@ bool FrameDrawer::Initialize(GL::GlProfile profile, const DrawerConfig& config) 
     const std::string font =
         config.fontPath.empty() ? GL::FontAtlas::DefaultFontPath() : config.fontPath;
     if (font.empty() || !fonts_->Open(font)) {
-        Log::Error("[render] no font for the UI (DejaVu Sans is in fonts-dejavu-core); texts are "
-                   "not drawn");
+        Log::Error(
+            "[render] no font for the UI (DejaVu Sans is in fonts-dejavu-core); texts are "
+            "not drawn");
     }
     textures_ = std::make_unique<GL::TextureCache>(renderer_, config.content);
     if (config.drawUi)

@@ -78,7 +78,8 @@ VoiceId SdlAudioBackend::Play(const AudioClipRef& clip, float volume, bool loop)
         if (!warnedFull_) {
             warnedFull_ = true;
             Log::Warning("[audio] all " + std::to_string(channelVoice_.size()) +
-                         " channels are busy; \"" + clip->Name() + "\" and later sounds are dropped "
+                         " channels are busy; \"" + clip->Name() +
+                         "\" and later sounds are dropped "
                          "while they are");
         }
         return 0;

@@ -56,16 +56,21 @@ bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {
 
 bool SdlWindow::Open(const WindowConfig& config) {
     Close();
+    if (config.offscreenWithoutDisplay && !DisplayAvailable())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    lastError_.clear();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error(std::string("[sdl] no video device: ") + SDL_GetError());
+        lastError_ = std::string("no video device: ") + SDL_GetError();
+        Log::Error("[sdl] " + lastError_);
         return false;
     }
     videoInit_ = true;
     if (!CreateWith(config, GL::GlProfile::Core33)) {
         const std::string coreError = SDL_GetError();
         if (!CreateWith(config, GL::GlProfile::Es30)) {
-            Log::Error("[sdl] cannot create an OpenGL 3.3 core (" + coreError +
-                       ") or OpenGL ES 3.0 (" + SDL_GetError() + ") window");
+            lastError_ = "cannot create an OpenGL 3.3 core (" + coreError + ") or OpenGL ES 3.0 (" +
+                         SDL_GetError() + ") window";
+            Log::Error("[sdl] " + lastError_);
             Close();
             return false;
         }

@@ -19,6 +19,8 @@ struct WindowConfig {
     bool fullscreen = false;
     bool hidden = false;  // tests and benchmarks draw without showing a window
     bool vsync = true;
+    // With no display, draw through SDL's offscreen driver (pictures without a window).
+    bool offscreenWithoutDisplay = false;
 };
 
 class SdlWindow {
@@ -32,6 +34,8 @@ public:
     bool Open(const WindowConfig& config);
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
+    // Why the last Open failed (empty after a success).
+    const std::string& LastError() const { return lastError_; }
 
     // Between a window and borderless full screen on the desktop's resolution.
     void ToggleFullscreen();
@@ -59,6 +63,7 @@ private:
     GL::GlProfile profile_ = GL::GlProfile::Core33;
     bool fullscreen_ = false;
     bool videoInit_ = false;
+    std::string lastError_;
 };
 
 }  // namespace Platform

@@ -147,8 +147,8 @@ void AdPainter::PaintOverlay(const Frame& f, const Ads::AdOverlay& overlay, UiDr
         out.AddQuad(0, barMin, barMax, {0, 0}, {1, 1}, Color(1, 1, 1, 0.2f));
         const float p = std::clamp(overlay.progress, 0.0f, 1.0f);
         if (p > 0) {
-            out.AddQuad(0, barMin, {barMin.x + (barMax.x - barMin.x) * p, barMax.y}, {0, 0},
-                        {1, 1}, Color(0.35f, 0.85f, 0.45f, 1.0f));
+            out.AddQuad(0, barMin, {barMin.x + (barMax.x - barMin.x) * p, barMax.y}, {0, 0}, {1, 1},
+                        Color(0.35f, 0.85f, 0.45f, 1.0f));
         }
     }
     for (size_t i = 0; i < overlay.buttons.size(); ++i)

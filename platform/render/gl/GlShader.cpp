@@ -35,7 +35,9 @@ std::string InfoLog(GLuint object, bool program) {
 
 }  // namespace
 
-GlShader::~GlShader() { Release(); }
+GlShader::~GlShader() {
+    Release();
+}
 
 void GlShader::Release() {
     if (program_)

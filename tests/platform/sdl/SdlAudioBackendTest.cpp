@@ -41,11 +41,12 @@ class SdlAudioBackendTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
         WriteWav(dir / "blip.wav", 0.05f);
-        backend = SdlAudioBackend::Open([this](const std::string& path) -> std::optional<std::string> {
-            if (path == "audio/blip.wav")
-                return dir / "blip.wav";
-            return std::nullopt;
-        });
+        backend =
+            SdlAudioBackend::Open([this](const std::string& path) -> std::optional<std::string> {
+                if (path == "audio/blip.wav")
+                    return dir / "blip.wav";
+                return std::nullopt;
+            });
         if (!backend)
             GTEST_SKIP() << "no SDL audio driver here";
     }
