@@ -40,7 +40,29 @@ std::optional<int> RunWindowed(Engine& engine, const Options& options, const std
     return 0;
 }
 
+void InstallOffscreenScreenshots(Engine& engine, EngineAutomationHost& host,
+                                 const Options& options) {
+    if (host.screenshotHook)
+        return;
+    auto camera = std::make_shared<OffscreenCamera>(engine);
+    auto failed = std::make_shared<std::string>();
+    const int width = options.windowWidth, height = options.windowHeight;
+    host.screenshotHook = [camera, failed, width, height](const std::string& path,
+                                                          std::string& error) {
+        // One try at opening: a machine without GL says so at every screenshot step.
+        if (failed->empty() && !camera->IsOpen())
+            camera->Open(width, height, *failed);
+        if (!camera->IsOpen()) {
+            error = *failed;
+            return false;
+        }
+        return camera->Capture(path, error);
+    };
+}
+
 #else
+
+void InstallOffscreenScreenshots(Engine&, EngineAutomationHost&, const Options&) {}
 
 bool WantsWindow(const Options&) {
     return false;
