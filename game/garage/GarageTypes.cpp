@@ -1,7 +1,12 @@
 #include "game/garage/GarageTypes.h"
 
+#include "game/garage/CarColor.h"
 #include "game/garage/Rotation.h"
+#include "game/garage/SpecificationsValue.h"
 #include "game/garage/TouchRotateObject.h"
+#include "game/garage/VehicleSelection.h"
+#include "game/garage/VehicleStats.h"
+#include "game/garage/Vehicles.h"
 #include "platform/scene/TypeRegistry.h"
 
 void RegisterGarageTypes() {
@@ -15,4 +20,10 @@ void RegisterGarageTypes() {
                                                   {"Z_Inverse", Axis::Z_Inverse}});
     Platform::RegisterType<Rotation>("Rotation");
     Platform::RegisterType<TouchRotateObject>("TouchRotateObject");
+    Platform::RegisterType<CarColor>("CarColor");
+    // Records before the component that holds them.
+    Platform::RegisterType<SpecificationsValue>("SpecificationsValue");
+    Platform::RegisterType<VehicleStats>("VehicleStats");
+    Platform::RegisterType<Vehicles>("Vehicles");
+    Platform::RegisterType<VehicleSelection>("VehicleSelection");
 }

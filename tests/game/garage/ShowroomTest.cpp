@@ -3,11 +3,13 @@
 #include <memory>
 #include <set>
 
+#include "game/garage/CarColor.h"
 #include "game/garage/GarageTypes.h"
 #include "game/garage/PointerHitTest.h"
 #include "game/garage/Rotation.h"
 #include "game/garage/TouchRotateObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
@@ -209,6 +211,69 @@ TEST_F(ShowroomTest, WithoutAHitTestAPressIsReportedOnceAndNothingTurns) {
     EXPECT_EQ(car.GetTransform().Rotation(), Quaternion(1, 0, 0, 0));
     EXPECT_EQ(LogCapture().Count(LogLevel::Error, "PointerHitTest"), 1);
     EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Car"));
+}
+
+// A car (created inactive so its fields are set before it wakes) with `parts` body renderers
+// sharing one material asset.
+class CarColorTest : public TestSupport::EngineFixture {
+protected:
+    CarColor& MakeCar(int parts, int textures) {
+        car = &SceneObject::Create("Car");
+        car->SetActive(false);
+        auto& color = car->AddComponent<CarColor>();
+        for (int i = 0; i < parts; ++i) {
+            auto& part =
+                SceneObject::Create("Body" + std::to_string(i), car).AddComponent<MeshRenderer>();
+            part.SetSharedMaterial(shared);
+            color.carBody.push_back(&part);
+        }
+        color.carTexture.assign(palette.begin(), palette.begin() + textures);
+        return color;
+    }
+    CarColorTest() {
+        for (int i = 0; i < 8; ++i)
+            palette.push_back(Texture::Solid(1, 1, Color(float(i) / 8, 0, 0, 1)));
+    }
+    std::vector<std::shared_ptr<Texture>> palette;
+    std::shared_ptr<Material> shared = std::make_shared<Material>();
+    SceneObject* car = nullptr;
+};
+
+TEST_F(CarColorTest, OneTextureIsAlwaysTheOneAppliedToEveryPartsOwnMaterial) {
+    for (int run = 0; run < 5; ++run) {
+        CarColor& color = MakeCar(2, 1);
+        car->SetActive(true);
+        for (auto& part : color.carBody) {
+            EXPECT_TRUE(part->HasMaterialInstance());
+            EXPECT_EQ(part->DrawMaterial()->MainTexture(), color.carTexture[0]);
+        }
+    }
+    EXPECT_EQ(shared->MainTexture(), nullptr) << "the material asset is left alone";
+}
+
+TEST_F(CarColorTest, EachCarDrawsOneTextureForAllItsPartsAndCarsDiffer) {
+    std::set<const Texture*> seen;
+    for (int run = 0; run < 40; ++run) {
+        CarColor& color = MakeCar(3, 8);
+        car->SetActive(true);
+        const auto chosen = color.carBody[0]->DrawMaterial()->MainTexture();
+        ASSERT_NE(chosen, nullptr);
+        for (auto& part : color.carBody)
+            EXPECT_EQ(part->DrawMaterial()->MainTexture(), chosen);
+        seen.insert(chosen.get());
+    }
+    EXPECT_GT(seen.size(), 4u) << "forty cars should wear most of eight textures";
+}
+
+TEST_F(CarColorTest, NoPartsDoNothingAndPartsWithoutTexturesAreReported) {
+    MakeCar(0, 0);
+    car->SetActive(true);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, ""), 0);
+
+    CarColor& color = MakeCar(1, 0);
+    car->SetActive(true);
+    EXPECT_FALSE(color.carBody[0]->HasMaterialInstance());
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "carTexture"), 1);
 }
 
 }  // namespace
