@@ -14,6 +14,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Animator.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
 
 using Global::GlobalManager;
 using Platform::SceneObject;
@@ -163,10 +165,10 @@ void VehicleSelection::SelectObject(int _index) {
         return;
     }
     PlayOnce(nextButtonSound, "nextButtonSound");
-    if (GarageLinks* links = Links())
-        links->SwitchOnLowBeam();
+    if (Platform::CarController* car = Platform::VehicleRegistry::Current().ActivePlayerVehicle())
+        car->SetLowBeam(true);
     else
-        Missing("SelectObject", "the GarageLinks service (headlights)");
+        Missing("SelectObject", "the active player vehicle (headlights)");
 
     // One vehicle on show: the one shown before goes, the chosen one comes to its display point.
     if (activeVehicleIdx != _index) {
@@ -502,12 +504,12 @@ void VehicleSelection::ResetPlayerVehicle() {
         Instance->Missing("ResetVehicle", "defaultSpawnPoint");
         return;
     }
-    GarageLinks* links = Links();
-    SceneObject* vehicle = links ? links->ActivePlayerVehicle() : nullptr;
-    if (!vehicle) {
+    Platform::CarController* car = Platform::VehicleRegistry::Current().ActivePlayerVehicle();
+    if (!car) {
         Instance->Missing("ResetVehicle", "the active player vehicle");
         return;
     }
+    SceneObject* vehicle = &car->GetSceneObject();
     // Linear velocity only: a car that was spinning keeps its spin.
     if (auto* body = vehicle->GetComponent<Platform::RigidBody>())
         body->SetVelocity({0, 0, 0});

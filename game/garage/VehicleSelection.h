@@ -22,16 +22,16 @@
 // is logged as an error and changes nothing.
 //
 // Relies on: the preference store and GlobalManager (cash, currentVehicle, isOver); the
-// GarageLinks engine service for the game manager's follow camera and camera point and for the
-// active player vehicle; UIManager::Instance (Play switches to the gameplay screen);
-// AdsController::Instance (interstitial on Play, rewarded videos); an AudioSource on the
-// garage's own object; and the scene-editor fields below. Anything missing is logged as an error
-// naming it. A missing widget, sound or effect is left out and the operation goes on; a missing
-// follow camera leaves the camera where it is while the rest of the garage works. An empty
-// catalogue, an index or colour number outside its list, a vehicle without an animator for the
-// power test, and a missing screen manager or ad controller end the operation with nothing
-// changed. Play without an ad controller simply shows no interstitial.
-// Main thread only.
+// GarageLinks engine service for the game manager's follow camera and camera point; the vehicle
+// registry for the active player vehicle (headlights, ResetPlayerVehicle); UIManager::Instance
+// (Play switches to the gameplay screen); AdsController::Instance (interstitial on Play, rewarded
+// videos); an AudioSource on the garage's own object; and the scene-editor fields below. Anything
+// missing is logged as an error naming it. A missing widget, sound or effect is left out and the
+// operation goes on; a missing follow camera leaves the camera where it is while the rest of the
+// garage works. An empty catalogue, an index or colour number outside its list, a vehicle without
+// an animator for the power test, and a missing screen manager or ad controller end the operation
+// with nothing changed. Play without an ad controller simply shows no interstitial. Main thread
+// only.
 #pragma once
 
 #include <cstdint>

@@ -11,11 +11,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/vehicle/TestVehicle.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using namespace Platform;
@@ -32,12 +32,8 @@ class FakeLinks : public GarageLinks {
 public:
     Component* camera = nullptr;
     SceneObject* initPos = nullptr;
-    SceneObject* vehicle = nullptr;
-    int lowBeams = 0;
     Component* FollowCamera() override { return camera; }
     SceneObject* CameraInitPos() override { return initPos; }
-    SceneObject* ActivePlayerVehicle() override { return vehicle; }
-    void SwitchOnLowBeam() override { ++lowBeams; }
 };
 
 // A garage of three vehicles: 0 free, 1 for 500 cash, 2 unlocked by video; spawn points along x.
@@ -485,6 +481,7 @@ TEST_F(GarageTest, TheFixedPositionCameraNeverMoves) {
 }
 
 TEST_F(GarageTest, SelectObjectKeepsOneVehicleOnShowWithTheCursorAndCameraOnIt) {
+    TestVehicle& player = TestVehicle::Create("Player");
     OpenGarage();
     garage->SelectObject(2);
     EXPECT_EQ(VisibleCars(), 1);
@@ -492,7 +489,7 @@ TEST_F(GarageTest, SelectObjectKeepsOneVehicleOnShowWithTheCursorAndCameraOnIt) 
     EXPECT_EQ(garage->activeVehicleIdx, 2);
     EXPECT_EQ(garage->vehicleIndex, 2);
     EXPECT_FLOAT_EQ(garage->lastPlayerPosition.x, 21);
-    EXPECT_EQ(links->lowBeams, 1);
+    EXPECT_TRUE(player.LowBeamOn());
     EXPECT_EQ(Price(), "Watch Video Ad");
     garage->PreviousObject();
     EXPECT_TRUE(Car(1).ActiveSelf());
@@ -536,14 +533,11 @@ TEST_F(GarageTest, AnEmptyCatalogueIsReportedAndChangesNothing) {
 
 TEST_F(GarageTest, ResetVehicleStopsTheCarAtTheSpawnPointButKeepsItsSpin) {
     OpenGarage();
-    SceneObject& car = SceneObject::Create("Player");
-    car.AddComponent<BoxCollider>();
-    auto& body = car.AddComponent<RigidBody>();
-    body.useGravity = false;
+    SceneObject& car = TestVehicle::Create("Player").GetSceneObject();
+    auto& body = *car.GetComponent<RigidBody>();
     Frames(1);
     body.SetVelocity({10, 0, 5});
     body.SetAngularVelocity({0, 90, 0});
-    links->vehicle = &car;
     GlobalManager::isOver = true;
 
     VehicleSelection::ResetPlayerVehicle();
@@ -555,7 +549,7 @@ TEST_F(GarageTest, ResetVehicleStopsTheCarAtTheSpawnPointButKeepsItsSpin) {
     EXPECT_NEAR(body.AngularVelocity().y, 90, 0.5f) << "still spinning";
     EXPECT_LT(glm::length(car.GetTransform().Position() - Vector3(100, 1, 50)), 0.01f);
 
-    links->vehicle = nullptr;
+    car.SetActive(false);  // no active player vehicle
     VehicleSelection::ResetPlayerVehicle();
     EXPECT_EQ(Errors("active player vehicle"), 1);
 }
