@@ -1,7 +1,7 @@
 #include "game/garage/ColliderDrag.h"
 
+#include "game/garage/CameraRayHitTest.h"
 #include "game/garage/PointerHitTest.h"
-#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
 using Platform::Input;
@@ -43,13 +43,8 @@ bool ColliderDrag::StillHeld() const {
 bool ColliderDrag::HitTest(const Platform::SceneObject& target, const Platform::Vector2& position) {
     auto* engine = Platform::Engine::Current();
     PointerHitTest* test = engine ? engine->GetService<PointerHitTest>() : nullptr;
-    if (!test) {
-        if (!missingHitTestReported_) {
-            Platform::Log::Error("[garage] no PointerHitTest service: drags on " + target.Path() +
-                                 " cannot begin");
-            missingHitTestReported_ = true;
-        }
-        return false;
-    }
-    return test->Hits(target, position);
+    if (test)
+        return test->Hits(target, position);
+    static CameraRayHitTest cameraRay;
+    return cameraRay.Hits(target, position);
 }

@@ -3,8 +3,8 @@
 // drag; the drag lasts every frame, the press frame included, until that pointer is released.
 // Presses that begin elsewhere and slide onto the object never start one.
 //
-// Relies on the current engine's input state and on its PointerHitTest service. A press while
-// no hit test is installed is logged once as an error naming the object, and starts nothing.
+// Relies on the current engine's input state and on its PointerHitTest service; without one it
+// casts a ray from the main camera (CameraRayHitTest).
 #pragma once
 
 #include <string>
@@ -32,5 +32,4 @@ private:
     bool dragging_ = false;
     Pointer pointer_ = Pointer::Mouse;
     int fingerId_ = 0;
-    bool missingHitTestReported_ = false;
 };

@@ -1,8 +1,7 @@
 // PointerHitTest: answers whether the pointer, at a position in window pixels (origin
 // bottom-left, y up), lands on a collider of a given scene object. It is an engine service
-// (Engine::AddService<PointerHitTest>): the front end installs one that casts a ray from the
-// main camera into the physics world; tests install their own. Without one no drag on a
-// collider can begin.
+// (Engine::AddService<PointerHitTest>) that a front end or a test may install; without one the
+// drag falls back to CameraRayHitTest, a ray from the main camera into the physics world.
 #pragma once
 
 #include "platform/core/MathUtil.h"

@@ -9,6 +9,8 @@
 #include "game/garage/Rotation.h"
 #include "game/garage/TouchRotateObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/TypeRegistry.h"
 #include "support/EngineFixture.h"
@@ -198,19 +200,72 @@ TEST_F(TouchRotateTest, DeactivatingTheObjectEndsTheDrag) {
     EXPECT_NEAR(Yaw(), 0, 0.01f);
 }
 
-TEST_F(ShowroomTest, WithoutAHitTestAPressIsReportedOnceAndNothingTurns) {
+// Without a hit test of its own the drag asks the main camera: a camera at the origin looking
+// along +Z, on a 1920 x 1080 screen, with the car 10 m ahead.
+class CameraRayTest : public TestSupport::EngineFixture {
+protected:
+    CameraRayTest() {
+        SceneObject::Create("Camera").AddComponent<Camera>();
+        car = &SceneObject::Create("Car");
+        car->GetTransform().SetPosition({0, 0, 10});
+        car->AddComponent<BoxCollider>();
+        spin = &car->AddComponent<TouchRotateObject>();
+        Frames(1);
+    }
+    void Drag(Vector2 at, float dx) {
+        InputState& in = E().GetInput();
+        in.BeginFrame();
+        in.SetMousePosition(at);
+        in.SetMouseButton(0, true);
+        Frames(1);
+        in.BeginFrame();
+        in.AddMouseDelta({dx, 0});
+        Frames(1);
+        in.BeginFrame();
+        in.SetMouseButton(0, false);
+        Frames(1);
+    }
+    float Yaw() const { return car->GetTransform().EulerAngles().y; }
+    SceneObject* car = nullptr;
+    TouchRotateObject* spin = nullptr;
+};
+
+TEST_F(CameraRayTest, APressOnTheCarSeenByTheMainCameraStartsTheDrag) {
+    Drag({960, 540}, 20);  // the screen centre looks straight at the car
+    EXPECT_NEAR(Yaw(), 350, 0.01f);
+    Drag({40, 1000}, 20);  // top-left corner: open sky
+    EXPECT_NEAR(Yaw(), 350, 0.01f);
+}
+
+TEST_F(CameraRayTest, CollidersBelowTheCarCountAndSomethingInFrontBlocks) {
+    car->GetTransform().SetPosition({30, 0, 10});  // out of view; its wheel stays in view
+    SceneObject& wheel = SceneObject::Create("Wheel", car);
+    wheel.GetTransform().SetPosition({0, 0, 10});
+    wheel.AddComponent<BoxCollider>();
+    Frames(1);
+    Drag({960, 540}, 20);
+    EXPECT_NEAR(Yaw(), 350, 0.01f);
+
+    SceneObject& wall = SceneObject::Create("Wall");
+    wall.GetTransform().SetPosition({0, 0, 5});
+    wall.AddComponent<BoxCollider>();
+    Frames(1);
+    Drag({960, 540}, 20);
+    EXPECT_NEAR(Yaw(), 350, 0.01f) << "the wall takes the press";
+}
+
+TEST_F(ShowroomTest, WithoutAnyCameraAPressTurnsNothing) {
     SceneObject& car = SceneObject::Create("Car");
+    car.AddComponent<BoxCollider>();
     car.AddComponent<TouchRotateObject>();
     for (int i = 0; i < 3; ++i) {
         InputState& in = E().GetInput();
         in.BeginFrame();
-        in.SetMouseButton(0, i != 1);
+        in.SetMouseButton(0, true);
         in.AddMouseDelta({20, 0});
         Frames(1);
     }
     EXPECT_EQ(car.GetTransform().Rotation(), Quaternion(1, 0, 0, 0));
-    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "PointerHitTest"), 1);
-    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Car"));
 }
 
 // A car (created inactive so its fields are set before it wakes) with `parts` body renderers
