@@ -586,7 +586,6 @@ void VehicleSelection::PlayEffect(const Platform::Ref<Platform::ParticleSystem>&
 
 // --- scene files ------------------------------------------------------------------------------
 
-// The three sounds are set in code until audio clips load from content as assets.
 void VehicleSelection::Reflect(Platform::TypeBuilder<VehicleSelection>& t) {
     t.Field("vehiclesList", &VehicleSelection::vehiclesList)
         .Field("characterStats", &VehicleSelection::characterStats)
@@ -597,6 +596,9 @@ void VehicleSelection::Reflect(Platform::TypeBuilder<VehicleSelection>& t) {
         .Field("RewardedButton", &VehicleSelection::RewardedButton)
         .Field("upgradeButton", &VehicleSelection::upgradeButton)
         .Field("UnlockPaintsButton", &VehicleSelection::UnlockPaintsButton)
+        .Field("nextButtonSound", &VehicleSelection::nextButtonSound)
+        .Field("backButtonSound", &VehicleSelection::backButtonSound)
+        .Field("loseSound", &VehicleSelection::loseSound)
         .Field("insufficientCash", &VehicleSelection::insufficientCash)
         .Field("previousScreen", &VehicleSelection::previousScreen)
         .Field("Lock", &VehicleSelection::Lock)

@@ -14,6 +14,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Animator.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/TestVehicle.h"
 #include "tests/game/ads/AdsFixture.h"
@@ -560,7 +561,7 @@ TEST_F(GarageTest, TheGarageAndItsRecordsAreKnownToSceneFiles) {
     const TypeInfo* selection = registry.Find("VehicleSelection");
     ASSERT_NE(selection, nullptr);
     for (const char* field : {"vehiclesList", "useStaticPosition", "defaultSpawnPoint",
-                              "smoothSpeed", "unlockParticles", "ColorPlate"})
+                              "smoothSpeed", "unlockParticles", "ColorPlate", "loseSound"})
         EXPECT_NE(selection->FindField(field), nullptr) << field;
     for (const char* method : {"NextObject", "SelectObject", "Play", "SetVehicleColor", "TestPower",
                                "UnlockAllVehicles", "Back"})
@@ -570,6 +571,52 @@ TEST_F(GarageTest, TheGarageAndItsRecordsAreKnownToSceneFiles) {
     EXPECT_NE(registry.Find("SpecificationsValue")->FindField("Specs3"), nullptr);
     EXPECT_NE(registry.Find("VehicleStats")->FindField("SpecsBar2"), nullptr);
     EXPECT_NE(registry.Find("CarColor"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The garage as a content scene writes it: a catalogue entry with its references, colours and
+// stats, the display mode, and a button bound to a garage method.
+const char* kGarageScene = R"({"objects": [
+  {"name": "Car0", "active": true, "components": [], "children": []},
+  {"name": "Spawn0", "transform": {"position": [4, 0, 2]}, "components": []},
+  {"name": "Point", "transform": {"position": [9, 0, 9]}, "components": []},
+  {"name": "Panel", "active": false, "components": []},
+  {"name": "Garage", "components": [{"type": "VehicleSelection", "fields": {
+     "vehiclesList": [{"VehicleName": "Rocket", "Vehicle": "Car0", "spawnPoint": "Spawn0",
+                       "VehiclePrice": 750, "UnlockWithVideo": false,
+                       "specificationValues": {"Specs1": 0.5, "Specs2": 0.25, "Specs3": 1},
+                       "vehicleMat": null, "vehicleColor": [[1, 0, 0, 1], [0, 1, 0, 1]]}],
+     "useStaticPosition": true, "defaultSpawnPoint": "Point", "smoothSpeed": 3,
+     "insufficientCash": "Panel"}}]}]})";
+
+class GarageSceneTest : public TestSupport::EngineFixture {};
+
+TEST_F(GarageSceneTest, AGarageLoadsFromAContentScene) {
+    RegisterGarageTypes();
+    Scene& scene = E().Scenes().CreateScene("Garage");
+    auto error = SceneFile::LoadText("scenes/Garage.json", kGarageScene, scene);
+    ASSERT_FALSE(error) << error->ToString();
+    SceneObject* object = scene.Find("Garage");
+    ASSERT_NE(object, nullptr);
+    auto* garage = object->GetComponent<VehicleSelection>();
+    ASSERT_NE(garage, nullptr);
+    ASSERT_EQ(garage->vehiclesList.size(), 1u);
+    const Vehicles& entry = garage->vehiclesList[0];
+    EXPECT_EQ(entry.VehicleName, "Rocket");
+    EXPECT_EQ(entry.Vehicle.Get(), scene.Find("Car0"));
+    EXPECT_EQ(entry.VehiclePrice, 750);
+    EXPECT_FLOAT_EQ(entry.specificationValues.Specs2, 0.25f);
+    ASSERT_EQ(entry.vehicleColor.size(), 2u);
+    EXPECT_EQ(entry.vehicleColor[1], Color(0, 1, 0, 1));
+    EXPECT_TRUE(garage->useStaticPosition);
+    EXPECT_FLOAT_EQ(garage->smoothSpeed, 3);
+
+    Frames(1);  // first run: the catalogue is laid out at the fixed point
+    EXPECT_EQ(scene.Find("Car0")->GetTransform().Position(), Vector3(9, 0, 9));
+    EXPECT_EQ(Prefs::GetInt("Vehicle0", 0), kMarker);
 }
 
 }  // namespace
