@@ -7,11 +7,18 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/sdl/GamepadRumble.h"
 #include "platform/sdl/PointerRouter.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudioBackend.h"
+#include "platform/vehicle/DriverInputProvider.h"
 
 namespace Platform {
+
+namespace {
+constexpr const char* kDriverSource = "desktop";
+}  // namespace
 
 // Draws in the engine's render phase (after LateUpdate and deferred destruction).
 class DesktopRunner::RenderSystem : public EngineSystem {
@@ -47,7 +54,8 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
             AudioSystem::Of(engine_).SetBackend(std::move(sound));
         }
     }
-    input_.OpenGamepads();
+    if (input_.OpenGamepads())
+        Haptics::Install(engine_, std::make_unique<GamepadRumble>(input_));
     engine_.App().SetUrlOpener([](const std::string& url) {
         // SDL answers 0 even where nothing can open the address, so only a refusal counts.
         return SDL_OpenURL(url.c_str()) == 0;
@@ -75,6 +83,9 @@ void DesktopRunner::Close() {
     engine_.RemoveSystem(*pointerRouter_);
     pointerRouter_.reset();
     engine_.App().SetUrlOpener(nullptr);
+    if (dynamic_cast<GamepadRumble*>(&Haptics::Of(engine_)))
+        Haptics::Install(engine_, nullptr);
+    DriverInputProvider::Of(engine_).Release(kDriverSource);
     if (sound_) {
         // SDL's audio goes with the window's SDL; the game goes on silent.
         AudioSystem::Of(engine_).SetBackend(std::make_unique<RecordingAudioBackend>());
@@ -139,6 +150,13 @@ void DesktopRunner::PumpEvents() {
         }
     }
     input_.EndPump(events);
+    // The keyboard's and gamepads' share of the player's driving.
+    const DriverControls& d = input_.Driver();
+    const DriverInput driver{d.throttle, d.brake, d.steer, d.boost, d.handbrake};
+    if (!(driver == lastDriver_)) {
+        lastDriver_ = driver;
+        DriverInputProvider::Of(engine_).Set(kDriverSource, driver);
+    }
 }
 
 void DesktopRunner::UpdateBackground() {

@@ -8,6 +8,8 @@
 //    stops stepping (the time spent away is not counted); OnApplicationPause(false) on return.
 //    When something else (a full-screen ad) already paused the game, neither is sent.
 //  - F11 toggles full screen; F12 saves a screenshot to the screenshot folder.
+//  - The keyboard's and gamepads' driving goes to the player's driver input as the source
+//    "desktop"; the gamepads' rumble motors become the game's haptics.
 // Needs the engine to outlive it; the engine must be current on this thread.
 #pragma once
 
@@ -22,6 +24,7 @@
 #include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/FrameDrawer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/vehicle/DriverInput.h"
 
 namespace Platform {
 
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<RenderSystem> renderSystem_;
     std::unique_ptr<EngineSystem> pointerRouter_;
     AudioBackend* sound_ = nullptr;  // owned by the engine's AudioSystem
+    DriverInput lastDriver_;
     std::vector<std::string> pendingShots_;
     bool open_ = false;
     bool quit_ = false;

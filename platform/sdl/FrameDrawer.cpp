@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/render/Texture.h"
 #include "platform/sdl/AdLayer.h"
+#include "platform/sdl/SceneLayer.h"
 #include "platform/sdl/UiLayer.h"
 
 namespace Platform {
@@ -27,6 +29,20 @@ bool FrameDrawer::Initialize(GL::GlProfile profile, const DrawerConfig& config) 
             "not drawn");
     }
     textures_ = std::make_unique<GL::TextureCache>(renderer_, config.content);
+    // Content textures keep their encoded file until something draws them.
+    Texture::SetDecoder(
+        [](const std::string& encoded, int& width, int& height, std::vector<uint8_t>& rgba) {
+            GL::ImageData image;
+            std::string error;
+            if (!GL::DecodeImage(encoded, image, error))
+                return false;
+            width = image.width;
+            height = image.height;
+            rgba = std::move(image.rgba);
+            return true;
+        });
+    if (config.drawScene)
+        scene_ = std::make_unique<SceneLayer>(engine_);
     if (config.drawUi)
         ui_ = std::make_unique<UiLayer>(engine_);
     if (config.drawAds)
@@ -35,6 +51,9 @@ bool FrameDrawer::Initialize(GL::GlProfile profile, const DrawerConfig& config) 
 }
 
 void FrameDrawer::Shutdown() {
+    if (scene_ && renderer_.Ready())
+        scene_->Release(renderer_);
+    scene_.reset();
     ui_.reset();
     ads_.reset();
     textures_.reset();
@@ -55,6 +74,8 @@ void FrameDrawer::Draw(int width, int height, float alpha) {
         return;
     frame_.Clear();
     RenderContext context{renderer_, *fonts_, *textures_, width, height, alpha};
+    if (scene_)
+        scene_->Contribute(frame_, context);
     for (RenderContributor* c : contributors_)
         c->Contribute(frame_, context);
     if (ui_)

@@ -1,6 +1,6 @@
 // FrameDrawer: what draws a frame of the game, with or without a window: the GL renderer, the UI
-// fonts, the content textures, and the layers in order: the contributors added by the caller
-// (the scene), then the UI canvases, then the ad network's screen over everything. The window's
+// fonts, the content textures, and the layers in order: the 3D scene, the contributors added by
+// the caller, then the UI canvases, then the ad network's screen over everything. The window's
 // runner draws into the back buffer, the off-screen camera into a framebuffer of its own.
 // Needs a current GL context from Initialize to Shutdown (or the destructor); main thread only.
 #pragma once
@@ -17,12 +17,14 @@
 namespace Platform {
 
 class Engine;
+class SceneLayer;
 class UiLayer;
 class AdLayer;
 
 struct DrawerConfig {
     std::string fontPath;  // empty: DejaVu Sans from the system
     GL::ContentLocator content = GL::LocateInSourceContent;
+    bool drawScene = true;
     bool drawUi = true;
     bool drawAds = true;
 };
@@ -59,6 +61,7 @@ private:
     GL::GlRenderer renderer_;
     std::unique_ptr<GL::FontAtlas> fonts_;
     std::unique_ptr<GL::TextureCache> textures_;
+    std::unique_ptr<SceneLayer> scene_;
     std::unique_ptr<UiLayer> ui_;
     std::unique_ptr<AdLayer> ads_;
     std::vector<RenderContributor*> contributors_;
