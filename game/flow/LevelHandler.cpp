@@ -3,13 +3,13 @@
 #include <string>
 
 #include "game/ads/AdsController.h"
-#include "game/flow/LevelTemplate.h"
 #include "game/flow/Missing.h"
 #include "game/flow/PlayerCar.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/Instantiate.h"
 
 using Game::LogMissing;
 using Game::PlayerCar;
@@ -51,9 +51,14 @@ void LevelHandler::AcceptLevelButton() {
         return;
     }
     const bool car = PlayerCar::Stop(op, false);
-    _currentLevel = &Game::CopyLevelTemplate(*row->Level);
+    Platform::SceneObject* level = Platform::Instantiate(*row->Level);
+    if (!level)
+        return;  // Instantiate said why
+    // Templates are kept inactive so that they do not run; the copy is the live level.
+    level->SetActive(true);
+    _currentLevel = level;
     if (car)
-        SetPosition(*_currentLevel);
+        SetPosition(*level);
     StartRoutine(OnMissions(false));
     UIManager* ui = UIManager::Instance.Get();
     if (!ui)

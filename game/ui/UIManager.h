@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "game/ads/AdsResult.h"
+#include "game/interaction/ICutsceneCallBack.h"
 #include "game/ui/ButtonIcon.h"
 #include "game/ui/SwoopScreen.h"
 #include "platform/audio/AudioClip.h"
@@ -54,7 +55,7 @@ namespace Game::UI {
 
 using Screen = Platform::Ref<Platform::Image>;
 
-class UIManager : public Platform::Component {
+class UIManager : public Platform::Component, public Game::Interaction::ICutsceneCallBack {
 public:
     // One floating stunt message: its panel and its text, animated by the stunt scoring.
     struct FloatingMessage {
@@ -155,7 +156,7 @@ public:
     // Shows (true) or hides (false) every element of disableObjects.
     void OffUI(bool value);
     // End of a cut-scene: a log line only.
-    void CutsceneEndCall();
+    void CutsceneEndCall() override;
 
 private:
     // The start-up routine: privacy or menu, then the banner 1.5 s later.

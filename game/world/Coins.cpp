@@ -4,7 +4,7 @@
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
-#include "game/world/Feedback.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/tween/Tweens.h"
 
 using Game::LogMissing;
@@ -33,13 +33,14 @@ void Coins::Interact() {
     else
         LogMissing(op, "the screen manager (UIManager.Instance)");
     if (GlobalManager::IsVibrate())
-        Game::Feedback::Play(Game::HapticKind::SoftImpact);
+        Platform::Haptics::Current().SoftImpact();
     GetSceneObject().SetActive(false);
 }
 
 void Coins::Reflect(Platform::TypeBuilder<Coins>& t) {
     t.Field("_score", &Coins::_score)
         .Field("_rotationSpeed", &Coins::_rotationSpeed)
+        .Field("_clip", &Coins::_clip)
         .Method("Interact", &Coins::Interact)
         .Method("InteractLeave", &Coins::InteractLeave);
 }

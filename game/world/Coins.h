@@ -7,17 +7,18 @@
 
 #include <cstdint>
 
+#include "game/interaction/IInteractable.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
 
-class Coins : public Platform::Component {
+class Coins : public Platform::Component, public Game::Interaction::IInteractable {
 public:
     // Starts the endless spin: a full turn about the up axis every _rotationSpeed seconds.
     void Start() override;
     // Contact from the car: sound, payment, cash text, haptics, then hidden.
-    void Interact();
-    void InteractLeave() {}
+    void Interact() override;
+    void InteractLeave() override {}
 
     void SetScore(int32_t score) { _score = score; }
     void SetClip(Platform::AudioClipRef clip) { _clip = std::move(clip); }

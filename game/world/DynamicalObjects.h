@@ -6,19 +6,20 @@
 // is scheduled.
 #pragma once
 
+#include "game/interaction/IInteractable.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
 #include "platform/engine/Component.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/TypeBuilder.h"
 
-class DynamicalObjects : public Platform::Component {
+class DynamicalObjects : public Platform::Component, public Game::Interaction::IInteractable {
 public:
     // Records the pose and finds the rigid body.
     void Start() override;
     // Contact from the car: releases the body to physics, returns it 5 s later.
-    void Interact();
-    void InteractLeave() {}
+    void Interact() override;
+    void InteractLeave() override {}
 
     static void Reflect(Platform::TypeBuilder<DynamicalObjects>& t);
 

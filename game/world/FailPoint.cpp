@@ -1,10 +1,11 @@
 #include "game/world/FailPoint.h"
 
+#include "game/flow/LevelHandler.h"
 #include "game/flow/Missing.h"
 #include "game/flow/PlayerCar.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
-#include "game/world/Feedback.h"
+#include "platform/haptics/Haptics.h"
 
 using Game::PlayerCar;
 using Game::UI::UIManager;
@@ -17,7 +18,7 @@ void FailPoint::Interact() {
     Invoke(&FailPoint::ScreenON, 1.0f);
     const bool car = PlayerCar::SetHandbrake(op, 1);
     if (GlobalManager::IsVibrate())
-        Game::Feedback::Play(Game::HapticKind::Failure);
+        Platform::Haptics::Current().Failure();
     if (car)
         PlayerCar::Stop(op, false);
 }
@@ -29,13 +30,15 @@ void FailPoint::ScreenON() {
     else
         Game::LogMissing(op, "the screen manager (UIManager.Instance)");
     const bool car = PlayerCar::Get(op) != nullptr;
-    if (car) {
-        if (Platform::SceneObject* start = CurrentStartPoint(op)) {
+    LevelHandler* handler = Handler(op);
+    if (car && handler) {
+        if (Platform::SceneObject* start = CurrentStartPoint(*handler, op)) {
             const Platform::Transform& pose = start->GetTransform();
             PlayerCar::PlaceLocal(op, pose.Position(), pose.Rotation());
         }
     }
-    ShowStartPointsLater(op);
+    if (handler)
+        handler->SetMissionMarker(true);
     if (car) {
         PlayerCar::SetHandbrake(op, 0);
         PlayerCar::Stop(op, false);

@@ -8,13 +8,14 @@
 // needed it and that step is skipped.
 #pragma once
 
+#include "game/interaction/IInteractable.h"
 #include "game/world/LevelEndPoint.h"
 #include "platform/scene/TypeBuilder.h"
 
-class FailPoint : public LevelEndPoint {
+class FailPoint : public LevelEndPoint, public Game::Interaction::IInteractable {
 public:
-    void Interact();
-    void InteractLeave() {}
+    void Interact() override;
+    void InteractLeave() override {}
 
     static void Reflect(Platform::TypeBuilder<FailPoint>& t);
 

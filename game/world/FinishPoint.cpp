@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "game/flow/LevelHandler.h"
 #include "game/flow/Missing.h"
 #include "game/flow/PlayerCar.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
-#include "game/world/Feedback.h"
 #include "platform/core/Random.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/prefs/PreferenceStore.h"
 
 using Game::LogMissing;
@@ -44,7 +45,7 @@ void FinishPoint::Interact() {
     if (car)
         PlayerCar::SetHandbrake(op, 1);
     if (GlobalManager::IsVibrate())
-        Game::Feedback::Play(Game::HapticKind::Success);
+        Platform::Haptics::Current().Success();
     if (car)
         PlayerCar::Stop(op, true);
 }
@@ -60,10 +61,12 @@ void FinishPoint::ScreenON() {
     } else {
         LogMissing(op, "the screen manager (UIManager.Instance)");
     }
-    ShowStartPointsLater(op);
+    LevelHandler* handler = Handler(op);
+    if (handler)
+        handler->SetMissionMarker(true);
     if (PlayerCar::SetHandbrake(op, 0)) {
         PlayerCar::Stop(op, true);
-        if (Platform::SceneObject* start = CurrentStartPoint(op)) {
+        if (Platform::SceneObject* start = handler ? CurrentStartPoint(*handler, op) : nullptr) {
             const Platform::Transform& pose = start->GetTransform();
             PlayerCar::Place(op, pose.Position(), pose.Rotation());
         }

@@ -9,13 +9,14 @@
 // once by the step that needed it and that step is skipped.
 #pragma once
 
+#include "game/interaction/IInteractable.h"
 #include "game/world/LevelEndPoint.h"
 #include "platform/scene/TypeBuilder.h"
 
-class FinishPoint : public LevelEndPoint {
+class FinishPoint : public LevelEndPoint, public Game::Interaction::IInteractable {
 public:
-    void Interact();
-    void InteractLeave() {}
+    void Interact() override;
+    void InteractLeave() override {}
 
     static void Reflect(Platform::TypeBuilder<FinishPoint>& t);
 

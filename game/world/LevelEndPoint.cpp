@@ -6,21 +6,14 @@
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/render/MeshRenderer.h"
 
 using Game::LogMissing;
 using Global::GlobalManager;
 
 void LevelEndPoint::Start() {
-    Platform::SceneObject& self = GetSceneObject();
-    for (size_t i = 0; i < self.ComponentCount(); ++i) {
-        Platform::Component& c = self.ComponentAt(i);
-        const Platform::TypeInfo* type = Platform::TypeRegistry::Instance().TypeOf(c);
-        if (type && type->name == "MeshRenderer") {
-            c.SetEnabled(false);
-            return;
-        }
-    }
+    if (auto* renderer = GetComponent<Platform::MeshRenderer>())
+        renderer->SetEnabled(false);
 }
 
 bool LevelEndPoint::TakeLatch() {
@@ -30,13 +23,16 @@ bool LevelEndPoint::TakeLatch() {
     return true;
 }
 
-Platform::SceneObject* LevelEndPoint::CurrentStartPoint(const char* operation) {
+LevelHandler* LevelEndPoint::Handler(const char* operation) {
     LevelHandler* handler = LevelHandler::Instance.Get();
-    if (!handler) {
+    if (!handler)
         LogMissing(operation, "the level handler (LevelHandler.Instance)");
-        return nullptr;
-    }
-    const LevelsDataContainer* row = handler->CurrentRow(operation);
+    return handler;
+}
+
+Platform::SceneObject* LevelEndPoint::CurrentStartPoint(LevelHandler& handler,
+                                                        const char* operation) {
+    const LevelsDataContainer* row = handler.CurrentRow(operation);
     if (!row)
         return nullptr;
     if (!row->StartPoint) {
@@ -45,11 +41,4 @@ Platform::SceneObject* LevelEndPoint::CurrentStartPoint(const char* operation) {
         return nullptr;
     }
     return row->StartPoint.Get();
-}
-
-void LevelEndPoint::ShowStartPointsLater(const char* operation) {
-    if (LevelHandler* handler = LevelHandler::Instance.Get())
-        handler->SetMissionMarker(true);
-    else
-        LogMissing(operation, "the level handler (LevelHandler.Instance)");
 }

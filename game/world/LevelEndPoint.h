@@ -5,7 +5,7 @@
 
 #include "platform/engine/Component.h"
 
-struct LevelsDataContainer;
+class LevelHandler;
 
 class LevelEndPoint : public Platform::Component {
 public:
@@ -15,8 +15,8 @@ public:
 protected:
     // Sets the latch; false when it was already set (the contact does not count).
     static bool TakeLatch();
+    // The level handler, or null (logged with `operation`).
+    static LevelHandler* Handler(const char* operation);
     // The current level's start point, or null (logged with `operation`).
-    static Platform::SceneObject* CurrentStartPoint(const char* operation);
-    // LevelHandler.Instance.SetMissionMarker(true), logged when there is no handler.
-    static void ShowStartPointsLater(const char* operation);
+    static Platform::SceneObject* CurrentStartPoint(LevelHandler& handler, const char* operation);
 };

@@ -3,7 +3,7 @@
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
-#include "game/world/Feedback.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/ui/Text.h"
 
 using Game::LogMissing;
@@ -35,7 +35,7 @@ void MissionMarker::Interact() {
             LogMissing(op, "the title text (first child of " + screen.Path() + ")");
     }
     if (GlobalManager::IsVibrate())
-        Game::Feedback::Play(Game::HapticKind::SoftImpact);
+        Platform::Haptics::Current().SoftImpact();
     SetMarkerVisible(false, op);
 }
 

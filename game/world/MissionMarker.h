@@ -11,15 +11,16 @@
 #include <cstdint>
 #include <string>
 
+#include "game/interaction/IInteractable.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
 
-class MissionMarker : public Platform::Component {
+class MissionMarker : public Platform::Component, public Game::Interaction::IInteractable {
 public:
     // Contact from the car: offers the level and hides the marker.
-    void Interact();
+    void Interact() override;
     // The car left: the marker shows again 5 s later (every exit schedules its own).
-    void InteractLeave();
+    void InteractLeave() override;
 
     int32_t MissionNumber() const { return _missionNumber; }
     void SetMission(int32_t number, std::string title) {

@@ -5,18 +5,19 @@
 // Relies on `door` being set; without it the swing is logged and skipped.
 #pragma once
 
+#include "game/interaction/IInteractable.h"
 #include "platform/core/Ref.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/tween/Tween.h"
 
-class OpenDoor : public Platform::Component {
+class OpenDoor : public Platform::Component, public Game::Interaction::IInteractable {
 public:
     // The door leaf that swings.
     Platform::Ref<Platform::SceneObject> door;
 
-    void Interact();
-    void InteractLeave();
+    void Interact() override;
+    void InteractLeave() override;
 
     static void Reflect(Platform::TypeBuilder<OpenDoor>& t);
 

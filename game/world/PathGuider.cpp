@@ -1,11 +1,11 @@
 #include "game/world/PathGuider.h"
 
 #include "game/state/GlobalManager.h"
-#include "game/world/Feedback.h"
+#include "platform/haptics/Haptics.h"
 
 void PathGuider::Interact() {
     if (Global::GlobalManager::IsVibrate())
-        Game::Feedback::Play(Game::HapticKind::SoftImpact);
+        Platform::Haptics::Current().SoftImpact();
     if (PathGuider* next = interactableNext.Get())
         next->GetSceneObject().SetActive(true);
     GetSceneObject().SetActive(false);

@@ -15,11 +15,12 @@
 #include "game/state/GlobalManager.h"
 #include "game/ui/DisableScreenAfterFadeOut.h"
 #include "game/ui/UIManager.h"
-#include "game/world/Feedback.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/haptics/RecordingHaptics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -32,7 +33,7 @@
 
 namespace FlowTest {
 
-using Game::HapticKind;
+using HapticKind = Platform::HapticFeedback;
 using Game::Managers::GameManager;
 using Game::UI::Screen;
 using Game::UI::UIManager;
@@ -46,7 +47,6 @@ public:
 
     GameSceneFixture() {
         GlobalManager::Reset();
-        Game::Feedback::SetPlayer([this](HapticKind kind) { haptics.push_back(kind); });
 
         canvas = &SceneObject::Create("Canvas");
         canvas->AddComponent<Platform::Canvas>();
@@ -115,7 +115,6 @@ public:
 
         car = &Platform::TestVehicle::Create("Car");
     }
-    ~GameSceneFixture() override { Game::Feedback::SetPlayer(nullptr); }
 
     // The screen manager and the game manager first run in the next frame.
     void Begin() {
@@ -158,12 +157,10 @@ public:
     int Errors(std::string_view text) {
         return LogCapture().Count(Platform::LogLevel::Error, text);
     }
-    int Haptics(HapticKind kind) const {
-        int n = 0;
-        for (HapticKind k : haptics)
-            n += k == kind;
-        return n;
+    Platform::RecordingHaptics& Pulses() {
+        return static_cast<Platform::RecordingHaptics&>(Platform::Haptics::Of(E()));
     }
+    int Haptics(HapticKind kind) { return Pulses().Count(kind); }
     Platform::DriverInput GameInput() {
         return Platform::DriverInputProvider::Of(E()).SourceInput("Game");
     }
@@ -197,7 +194,6 @@ public:
     std::vector<SceneObject*> templates;
     std::vector<SceneObject*> startPoints;
     Platform::TestVehicle* car = nullptr;
-    std::vector<HapticKind> haptics;
 };
 
 }  // namespace FlowTest
