@@ -1,8 +1,14 @@
 #include "apps/stuntdrive/ContentTypes.h"
 
 #include "game/ads/AdsTypes.h"
+#include "game/driving/DrivingTypes.h"
+#include "game/flow/FlowTypes.h"
 #include "game/garage/GarageTypes.h"
+#include "game/hud/HudTypes.h"
+#include "game/interaction/InteractionTypes.h"
 #include "game/services/ServicesTypes.h"
+#include "game/world/WorldTypes.h"
+#include "platform/content/PackageTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/SceneTypes.h"
 
@@ -11,9 +17,15 @@ namespace StuntDrive {
 void RegisterContentTypes() {
     Platform::RegisterSceneTypes();
     Platform::RegisterRenderTypes();
+    Platform::RegisterUiTypes();
     Velkar::Ads::RegisterAdsTypes();
     ::RegisterGarageTypes();
     Velkar::RegisterServicesTypes();
+    ::RegisterInteractionTypes();
+    ::RegisterDrivingTypes();
+    ::RegisterWorldTypes();
+    ::RegisterFlowTypes();
+    ::RegisterHudTypes();
 }
 
 }  // namespace StuntDrive

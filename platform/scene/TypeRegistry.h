@@ -34,6 +34,16 @@ public:
     // calling `T::Reflect(TypeBuilder<T>&)` when T has one.
     template <class T>
     const TypeInfo& Register(std::string name) {
+        return Register<T>(std::move(name), [](TypeBuilder<T>& builder) {
+            if constexpr (requires { T::Reflect(builder); })
+                T::Reflect(builder);
+        });
+    }
+
+    // Registers T with fields and methods declared by `reflect` instead of T::Reflect: for
+    // package types whose headers stay free of the registry.
+    template <class T, class ReflectFn>
+    const TypeInfo& Register(std::string name, ReflectFn reflect) {
         if (const TypeInfo* existing = Find(typeid(T)))
             return *existing;
         TypeInfo& info = Create(std::move(name), typeid(T));
@@ -45,8 +55,7 @@ public:
             }
         }
         TypeBuilder<T> builder(info);
-        if constexpr (requires { T::Reflect(builder); })
-            T::Reflect(builder);
+        reflect(builder);
         return Publish(info);
     }
 
