@@ -121,7 +121,8 @@ void GameManager::Reflect(Platform::TypeBuilder<GameManager>& t) {
         .Method("ActiveVehicle", &GameManager::ActiveVehicle)
         .Method("NextButton", &GameManager::NextButton)
         .Method("RestartButton", &GameManager::RestartButton)
-        .Method("PauseButton", &GameManager::PauseButton);
+        .Method("PauseButton", &GameManager::PauseButton)
+        .Method("ResetVehicle", &GameManager::ResetVehicle);
 }
 
 }  // namespace Game::Managers

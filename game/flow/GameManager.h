@@ -61,6 +61,9 @@ public:
     void RestartButton();
     // Button: pauses (time scale 0) or resumes (time scale exactly 1) game time.
     void PauseButton(bool pause);
+    // Button: clears the level-over latch, stops the player's car (its spin is kept) and puts it
+    // at the garage's defaultSpawnPoint (GameManagerVehicle.cpp).
+    void ResetVehicle();
 
     // The scene the world-loading routine adds.
     static constexpr const char* kWorldScene = "Day Scene";

@@ -1,7 +1,7 @@
 // GarageLinks: what the garage needs from the game manager, as one engine service
 // (Engine::AddService<GarageLinks>): its follow camera mainCamera and its camera point
-// cameraInitPos. The gameplay scene installs the one that reads GameManager::Instance; tests
-// install their own.
+// cameraInitPos. Without one installed the garage reads GameManager::Instance
+// (GameManagerLinks); tests install their own.
 //
 // The follow camera is handed over as its component: the garage only switches it off and moves
 // its object by hand, which every component allows.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ads/AdsController.h"
+#include "game/garage/GameManagerLinks.h"
 #include "game/garage/GarageLinks.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
@@ -241,8 +242,7 @@ void VehicleSelection::moveCamera() {
     if (!camera) {
         // Every frame would repeat it: said once until a camera turns up.
         if (!cameraMissingReported_)
-            Missing("moveCamera", links ? "the game manager's follow camera"
-                                        : "the GarageLinks service (follow camera)");
+            Missing("moveCamera", "the game manager's follow camera");
         cameraMissingReported_ = true;
         return;
     }
@@ -316,12 +316,7 @@ SceneObject* VehicleSelection::DisplayPoint(const Vehicles& entry, const char* o
 }
 
 Platform::Component* VehicleSelection::MainCamera(const char* operation) {
-    GarageLinks* links = Links();
-    if (!links) {
-        Missing(operation, "the GarageLinks service (follow camera)");
-        return nullptr;
-    }
-    Platform::Component* camera = links->FollowCamera();
+    Platform::Component* camera = Links()->FollowCamera();
     if (!camera)
         Missing(operation, "the game manager's follow camera");
     return camera;
@@ -329,7 +324,10 @@ Platform::Component* VehicleSelection::MainCamera(const char* operation) {
 
 GarageLinks* VehicleSelection::Links() {
     Platform::Engine* engine = Platform::Engine::Current();
-    return engine ? engine->GetService<GarageLinks>() : nullptr;
+    if (GarageLinks* installed = engine ? engine->GetService<GarageLinks>() : nullptr)
+        return installed;
+    static GameManagerLinks gameManager;
+    return &gameManager;
 }
 
 // --- play and ownership -----------------------------------------------------------------------

@@ -22,7 +22,8 @@
 // is logged as an error and changes nothing.
 //
 // Relies on: the preference store and GlobalManager (cash, currentVehicle, isOver); the
-// GarageLinks engine service for the game manager's follow camera and camera point; the vehicle
+// game manager's follow camera and camera point (through GarageLinks: GameManager::Instance
+// unless a test installs its own); the vehicle
 // registry for the active player vehicle (headlights, ResetPlayerVehicle); UIManager::Instance
 // (Play switches to the gameplay screen); AdsController::Instance (interstitial on Play, rewarded
 // videos); an AudioSource on the garage's own object; and the scene-editor fields below. Anything

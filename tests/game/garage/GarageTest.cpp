@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/flow/GameManager.h"
 #include "game/garage/GarageLinks.h"
 #include "game/garage/GarageTypes.h"
 #include "game/garage/VehicleSelection.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Animator.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/TestVehicle.h"
 #include "tests/game/ads/AdsFixture.h"
 
@@ -617,6 +619,45 @@ TEST_F(GarageSceneTest, AGarageLoadsFromAContentScene) {
     Frames(1);  // first run: the catalogue is laid out at the fixed point
     EXPECT_EQ(scene.Find("Car0")->GetTransform().Position(), Vector3(9, 0, 9));
     EXPECT_EQ(Prefs::GetInt("Vehicle0", 0), kMarker);
+}
+
+}  // namespace
+
+namespace {
+
+// With no GarageLinks installed the garage works with the scene's own game manager.
+class GarageWithGameManagerTest : public TestSupport::EngineFixture {};
+
+TEST_F(GarageWithGameManagerTest, TheGarageDrivesTheGameManagersCameraAndItsResetButton) {
+    SceneObject& cameraObject = SceneObject::Create("Main Camera");
+    auto& follow = cameraObject.AddComponent<FollowCamera>();
+    SceneObject& initPos = SceneObject::Create("CameraInitPos");
+    initPos.GetTransform().SetPosition({0, 3, -10});
+    auto& manager = SceneObject::Create("GameManager").AddComponent<Game::Managers::GameManager>();
+    manager.mainCamera = &follow;
+    manager.cameraInitPos = &initPos;
+
+    SceneObject& garageObject = SceneObject::Create("Garage");
+    auto& garage = garageObject.AddComponent<VehicleSelection>();
+    Vehicles entry;
+    entry.Vehicle = &SceneObject::Create("Car0");
+    garage.vehiclesList.push_back(entry);
+    garage.useStaticPosition = true;
+    SceneObject& spawn = SceneObject::Create("DefaultSpawn");
+    spawn.GetTransform().SetPositionAndRotation({100, 1, 50}, Math::FromEuler({0, 45, 0}));
+    garage.defaultSpawnPoint = &spawn;
+    Frames(1);
+    EXPECT_FALSE(follow.Enabled());
+    EXPECT_EQ(cameraObject.GetTransform().Position(), Vector3(0, 3, -10));
+
+    TestVehicle& player = TestVehicle::Create("Player");
+    Frames(1);
+    player.GetComponent<RigidBody>()->SetVelocity({0, 0, 20});
+    GlobalManager::isOver = true;
+    manager.ResetVehicle();
+    EXPECT_FALSE(GlobalManager::isOver);
+    EXPECT_EQ(player.GetSceneObject().GetTransform().Position(), Vector3(100, 1, 50));
+    EXPECT_EQ(player.GetComponent<RigidBody>()->Velocity(), Vector3(0, 0, 0));
 }
 
 }  // namespace
