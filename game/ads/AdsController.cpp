@@ -46,11 +46,22 @@ bool AdsController::AdsEnabled() {
     return Global::GlobalManager::EnableAds();
 }
 
+namespace {
+// Writes `message` once the frame that produced it is over: a line queued during a frame's
+// updates would otherwise come out in that same frame's executor phase, so it queues itself
+// once more for the next one.
+void LogAfter(Engine& engine, int64_t frame, std::string message) {
+    engine.Executor().Post([&engine, frame, message = std::move(message)]() mutable {
+        if (Time::FrameCount() == frame)
+            return LogAfter(engine, frame, std::move(message));
+        Log::Info(message);
+    });
+}
+}  // namespace
+
 void AdsController::PrintStatus(const std::string& message) {
-    Engine* engine = Engine::Current();
-    if (!engine)
-        return;
-    engine->Executor().Post([message] { Log::Info(message); });
+    if (Engine* engine = Engine::Current())
+        LogAfter(*engine, Time::FrameCount(), message);
 }
 
 void AdsController::SetIDs() {

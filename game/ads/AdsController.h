@@ -119,7 +119,9 @@ public:
 
 private:
     void SetIDs();
-    // Queues `message` for the engine log at information level on the main loop.
+    // Queues `message` for the engine log at information level through the main-thread
+    // executor. It is written at a frame update after the frame of the call (a call made
+    // between frames comes out in the next frame), never within the frame that produced it.
     void PrintStatus(const std::string& message);
     static bool Online();
     static bool AdsEnabled();

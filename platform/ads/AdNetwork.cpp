@@ -62,6 +62,7 @@ void AdNetwork::Show(const std::shared_ptr<AdSlot>& slot,
         if (state == SlotState::Loaded && !slot->destroyed) {
             slot->state = SlotState::Showing;
             slot->rewardHandler = std::move(onReward);
+            ++showsStarted_[size_t(slot->format)];
         }
     }
     if (slot->destroyed || state == SlotState::Showing || state == SlotState::Shown) {
@@ -80,6 +81,11 @@ void AdNetwork::Show(const std::shared_ptr<AdSlot>& slot,
 bool AdNetwork::CanShow(const AdSlot& slot) const {
     std::lock_guard lock(mutex_);
     return slot.state == SlotState::Loaded && !slot.destroyed;
+}
+
+int AdNetwork::ShowsStarted(AdFormat format) const {
+    std::lock_guard lock(mutex_);
+    return showsStarted_[size_t(format)];
 }
 
 void AdNetwork::SetBannerVisible(const std::shared_ptr<AdSlot>& slot, bool visible) {
@@ -163,6 +169,14 @@ void AdNetwork::MarkShown(AdSlot& slot) {
     std::lock_guard lock(mutex_);
     if (slot.state == SlotState::Showing)
         slot.state = SlotState::Shown;
+}
+
+void AdNetwork::RefuseShow(AdSlot& slot) {
+    std::lock_guard lock(mutex_);
+    if (slot.state != SlotState::Showing)
+        return;
+    slot.state = SlotState::Loaded;
+    --showsStarted_[size_t(slot.format)];
 }
 
 void AdNetwork::Deliver(std::function<void()> work) {

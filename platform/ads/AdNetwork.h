@@ -14,6 +14,8 @@
 // code that touches scene objects must switch it on.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,6 +47,7 @@ public:
     void SetRequestConfiguration(const RequestConfiguration& configuration);
     const RequestConfiguration& GetRequestConfiguration() const { return requestConfiguration_; }
     void SetRaiseAdEventsOnMainThread(bool on) { raiseOnMainThread_ = on; }
+    // Read by the backend's thread too.
     bool RaisesAdEventsOnMainThread() const { return raiseOnMainThread_; }
     void OpenAdInspector(InspectorClosedCallback onClosed);
 
@@ -55,6 +58,8 @@ public:
     void Show(const std::shared_ptr<AdSlot>& slot, std::function<void(const Reward&)> onReward);
     // True for a loaded ad that has been neither shown nor destroyed.
     bool CanShow(const AdSlot& slot) const;
+    // Full-screen ads of `format` that went on screen (a show request that found the ad ready).
+    int ShowsStarted(AdFormat format) const;
     // Banners.
     void SetBannerVisible(const std::shared_ptr<AdSlot>& slot, bool visible);
     void SetBannerPosition(const std::shared_ptr<AdSlot>& slot, AdPosition position);
@@ -116,6 +121,8 @@ protected:
     virtual void DeliverOffMain(std::function<void()> work) { work(); }
     // Marks a shown full-screen slot as done (its close).
     void MarkShown(AdSlot& slot);
+    // Puts a slot that BeginShow could not present back to Loaded, unshown.
+    void RefuseShow(AdSlot& slot);
 
     Engine& engine_;
     mutable std::mutex mutex_;  // guards every slot's state and the consent statuses
@@ -124,7 +131,8 @@ private:
     void DeliverToSlot(const std::shared_ptr<AdSlot>& slot, std::function<void(AdSlot&)> work);
 
     RequestConfiguration requestConfiguration_;
-    bool raiseOnMainThread_ = false;
+    std::atomic<bool> raiseOnMainThread_{false};
+    std::array<int, 5> showsStarted_{};  // by AdFormat, guarded by mutex_
     uint64_t nextSlotId_ = 1;
     std::vector<std::weak_ptr<AdSlot>> slots_;
     ConsentStatus consentStatus_ = ConsentStatus::Unknown;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 
 namespace Platform::Ads {
@@ -61,6 +63,12 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, Options options)
     choice_ = consentStore_->Load();
     lastClock_ = engine.GetTimeState().unscaledTime;
     worker_.Advance(lastClock_);
+    self_ = std::make_shared<SimulatedAdNetwork*>(this);
+    engine.Events().SetChannelHandler(
+        kAdInputChannel, [weak = std::weak_ptr<SimulatedAdNetwork*>(self_)](const std::string& p) {
+            if (auto self = weak.lock())
+                (*self)->OnInputEvent(p);
+        });
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -168,10 +176,7 @@ void SimulatedAdNetwork::BeginShow(const std::shared_ptr<AdSlot>& slot) {
                           return p.kind == AdOverlay::Kind::FullScreenAd;
                       });
     if (busy) {
-        {
-            std::lock_guard lock(mutex_);
-            slot->state = SlotState::Loaded;  // still unshown: it may be shown later
-        }
+        RefuseShow(*slot);  // still unshown: it may be shown later
         RaiseShowFailed(slot, {AdErrorCode::AlreadyShowing, "Another ad is already showing."});
         return;
     }
@@ -426,9 +431,10 @@ AdRect SimulatedAdNetwork::BannerRect(AdSize size, AdPosition position) const {
     return {0, 0, w, h};
 }
 
-AdRect SimulatedAdNetwork::CloseButtonRect() const {
+AdRect SimulatedAdNetwork::CloseButtonRect(const AdRect& panel) const {
+    // A square in the panel's top right corner.
     const float side = float(height_) * 0.08f, margin = float(height_) * 0.02f;
-    return {float(width_) - side - margin, margin, side, side};
+    return {panel.x + panel.width - side - margin, panel.y + margin, side, side};
 }
 
 AdOverlay SimulatedAdNetwork::BuildOverlay() const {
@@ -436,12 +442,14 @@ AdOverlay SimulatedAdNetwork::BuildOverlay() const {
     o.kind = presenting_->kind;
     const float W = float(width_), H = float(height_);
     if (o.kind == AdOverlay::Kind::FullScreenAd) {
+        o.panel = {0, 0, W, H};
         const AdSlot& slot = *presenting_->slot;
         o.format = slot.format;
         o.title = std::string(FormatTitle(slot.format)) + " (simulated)";
         o.lines.push_back("Unit " + MaskUnitId(slot.unitId));
         const double t = presenting_->elapsed;
         if (IsRewarded(slot.format)) {
+            o.showsProgress = true;
             const double left = std::max(0.0, config_.rewardWatchSeconds - t);
             o.progress = config_.rewardWatchSeconds > 0
                              ? float(std::min(1.0, t / config_.rewardWatchSeconds))
@@ -450,8 +458,10 @@ AdOverlay SimulatedAdNetwork::BuildOverlay() const {
                                   ? "Reward granted"
                                   : "Reward in " + std::to_string(int(std::ceil(left))) + " s");
         }
-        o.buttons.push_back({kClose, CloseButtonRect(), t >= config_.closeButtonDelaySeconds});
+        o.buttons.push_back(
+            {kClose, CloseButtonRect(o.panel), t >= config_.closeButtonDelaySeconds});
     } else if (o.kind == AdOverlay::Kind::ConsentForm) {
+        o.panel = {W * 0.2f, H * 0.15f, W * 0.6f, H * 0.7f};
         o.title = "Your privacy";
         o.lines = {"We and our partners use data to show you personalized ads.",
                    "You can choose to see only non-personalized ads.",
@@ -460,6 +470,7 @@ AdOverlay SimulatedAdNetwork::BuildOverlay() const {
         o.buttons.push_back({kConsent, {W * 0.5f - bw - W * 0.02f, y, bw, bh}, true});
         o.buttons.push_back({kDecline, {W * 0.5f + W * 0.02f, y, bw, bh}, true});
     } else {
+        o.panel = {W * 0.1f, H * 0.05f, W * 0.8f, H * 0.9f};
         o.title = "Ad inspector";
         for (const auto& slot : Slots()) {
             SlotInfo info = Info(*slot);
@@ -473,7 +484,7 @@ AdOverlay SimulatedAdNetwork::BuildOverlay() const {
         }
         if (o.lines.empty())
             o.lines.push_back("No ad slots.");
-        o.buttons.push_back({kClose, CloseButtonRect(), true});
+        o.buttons.push_back({kClose, CloseButtonRect(o.panel), true});
     }
     return o;
 }
@@ -504,26 +515,56 @@ AdScreen SimulatedAdNetwork::Screen() const {
 }
 
 bool SimulatedAdNetwork::Tap(float x, float y) {
-    if (presenting_) {
-        for (const auto& b : BuildOverlay().buttons) {
-            if (b.enabled && b.rect.Contains(x, y)) {
-                Press(b.label);
-                break;
-            }
-        }
-        return true;
-    }
-    AdScreen screen = Screen();
-    for (auto it = screen.banners.rbegin(); it != screen.banners.rend(); ++it) {
-        if (!it->rect.Contains(x, y))
+    const AdHit hit = Screen().HitTest(x, y);
+    Apply(hit);
+    return hit.Taken();
+}
+
+bool SimulatedAdNetwork::Click(uint64_t slotId) {
+    if (presenting_)
+        return false;  // the overlay covers the banners
+    for (const BannerDrawing& b : Screen().banners) {
+        if (b.slotId != slotId)
             continue;
         for (const auto& slot : Slots()) {
-            if (slot->id == it->slotId)
+            if (slot->id == slotId) {
                 RaiseClicked(slot);
+                return true;
+            }
         }
-        return true;
     }
     return false;
+}
+
+bool SimulatedAdNetwork::Apply(const AdHit& hit) {
+    switch (hit.kind) {
+        case AdHit::Kind::Button:
+            return Press(hit.button);
+        case AdHit::Kind::Banner:
+            return Click(hit.slotId);
+        case AdHit::Kind::Covered:
+        case AdHit::Kind::None:
+            break;
+    }
+    return false;
+}
+
+void SimulatedAdNetwork::OnInputEvent(const std::string& payload) {
+    const auto j = nlohmann::json::parse(payload, nullptr, false);
+    AdHit hit;
+    if (j.is_object() && j.contains("press") && j["press"].is_string()) {
+        hit.kind = AdHit::Kind::Button;
+        hit.button = j["press"].get<std::string>();
+    } else if (j.is_object() && j.contains("click") && j["click"].is_number_unsigned()) {
+        hit.kind = AdHit::Kind::Banner;
+        hit.slotId = j["click"].get<uint64_t>();
+    } else {
+        Log::Error("[ads] input event " + payload.substr(0, 80) +
+                   ": must be {\"press\": label} or {\"click\": slot id}; ignored");
+        return;
+    }
+    // A press that finds nothing (the overlay closed meanwhile) is normal for a late tap.
+    Apply(hit);
 }
 
 }  // namespace Platform::Ads

@@ -14,7 +14,9 @@
 //  - the consent module plays a region ("eea" requires a form, "other" does not); the form is a
 //    dialog with "Consent" and "Do not consent", and the choice goes to the SDK's own store
 //    (ConsentStore); requests made without consent are served non-personalized;
-//  - the inspector is an overlay listing every slot.
+//  - the inspector is an overlay listing every slot;
+//  - taps reach it through the engine's event queue (channel "ads", see AdScreen.h), so a
+//    recorded run repeats them.
 // Time is the engine's unscaled clock, so ads go on while the game's time scale is 0. Headless
 // runs play the viewer by configuration (watch, close, ignore) and pace the worker in lockstep.
 // What a renderer draws comes from Screen() (see AdScreen.h); input comes through Tap or Press.
@@ -51,11 +53,16 @@ public:
     // Renderer side (main thread).
     AdScreen Screen() const;
     void SetScreenSize(int width, int height);
-    // A tap at screen pixel (x, y); true when the ad layer took it (an overlay takes every tap).
+    // A tap at screen pixel (x, y), applied at once; true when the ad layer took it (an overlay
+    // takes every tap). Front ends post taps instead (AdScreen.h: TapAdLayer).
     bool Tap(float x, float y);
     // Presses the overlay button with this label ("Close", "Consent", "Do not consent"); false
     // when there is no such enabled button.
     bool Press(const std::string& label);
+    // A click on the banner of `slotId`; false when no such banner is on screen.
+    bool Click(uint64_t slotId);
+    // Carries out what a tap hit (the handler of the "ads" input channel).
+    bool Apply(const AdHit& hit);
     bool OverlayUp() const { return presenting_.has_value(); }
 
     const SimulatedNetworkConfig& Config() const { return config_; }
@@ -93,10 +100,11 @@ private:
     void Present(Presentation presentation);
     void AdvancePresentation(double dt);
     void RunViewer();
+    void OnInputEvent(const std::string& payload);
     void Dismiss(std::optional<ConsentChoice> choice);
     void CountBannerImpressions();
     AdOverlay BuildOverlay() const;
-    AdRect CloseButtonRect() const;
+    AdRect CloseButtonRect(const AdRect& panel) const;
     AdRect BannerRect(AdSize size, AdPosition position) const;
     AdValue PaidValue(AdFormat format) const;
 
@@ -114,6 +122,8 @@ private:
     int width_ = 1920;
     int height_ = 1080;
     double lastClock_ = 0;
+    // The input channel's handler holds this, so that it does nothing once the network is gone.
+    std::shared_ptr<SimulatedAdNetwork*> self_;
 };
 
 }  // namespace Platform::Ads

@@ -25,14 +25,32 @@ protected:
     }
 };
 
+// Asks for an interstitial from its Update, as a gameplay component would, once.
+class AsksInUpdate : public Platform::Component {
+public:
+    void Update() override {
+        if (!asked && AdsController::Instance)
+            AdsController::Instance->ShowInterstitialAd();
+        asked = true;
+    }
+    bool asked = false;
+};
+
 TEST_F(FullScreenTest, StatusLinesNeverReachTheLogInTheFrameThatMadeThem) {
     Boot();
-    controller->ShowInterstitialAd();
+    controller->ShowInterstitialAd();  // between frames
     EXPECT_FALSE(Logged("Interstitial ad is not ready yet."));
     EXPECT_FALSE(Logged("Requesting Interstitial ad."));
     Frames(1);
     EXPECT_TRUE(Logged("Interstitial ad is not ready yet."));
     EXPECT_TRUE(Logged("Requesting Interstitial ad."));
+
+    // Made during a frame's updates, before that frame's executor phase.
+    Platform::SceneObject::Create("Asker").AddComponent<AsksInUpdate>();
+    Frames(1);
+    EXPECT_EQ(Lines("Interstitial ad is not ready yet."), 1);
+    Frames(1);
+    EXPECT_EQ(Lines("Interstitial ad is not ready yet."), 2);
 }
 
 TEST_F(FullScreenTest, LoadsCompletedOnAnotherThreadReachTheGameOnlyOnTheMainLoop) {

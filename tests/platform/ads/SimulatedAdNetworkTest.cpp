@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/ads/AdScreen.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"
 #include "platform/ads/MobileAds.h"
@@ -190,6 +191,48 @@ TEST_F(SimulatedNetworkTest, FullScreenAdPausesTheApplicationUntilClosed) {
     ad->Show();  // an ad is shown once
     Frames(2);
     EXPECT_FALSE(network.Screen().overlay);
+}
+
+TEST_F(SimulatedNetworkTest, FrontEndTapsGoThroughTheEventQueue) {
+    Install(Reliable());
+    MobileAds::RaiseAdEventsOnMainThread(true);
+    BannerView banner("u", AdSize::Banner(), AdPosition::Top);
+    int clicks = 0;
+    banner.OnAdClicked().Connect([&] { ++clicks; });
+    banner.LoadAd({});
+    banner.Show();
+    auto ad = LoadInterstitial();
+    ASSERT_TRUE(ad);
+
+    AdScreen screen = CurrentAdScreen(E(), 1280, 720);
+    ASSERT_EQ(screen.banners.size(), 1u);
+    const AdRect b = screen.banners[0].rect;
+    EXPECT_FLOAT_EQ(b.width, 640);  // the banner scales with the window: 320 points at 720 / 360
+    EXPECT_FALSE(TapAdLayer(E(), screen, 5, 700)) << "off the banner the tap is the game's";
+    EXPECT_TRUE(TapAdLayer(E(), screen, b.x + 1, b.y + 1));
+    EXPECT_EQ(clicks, 0) << "applied at the start of the next frame";
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+
+    ad->Show();
+    Frames(1);
+    Seconds(1.1);  // the close button's delay
+    screen = CurrentAdScreen(E(), 1280, 720);
+    ASSERT_TRUE(screen.overlay);
+    EXPECT_EQ(screen.overlay->panel.width, 1280);
+    EXPECT_EQ(screen.HitTest(b.x + 1, b.y + 1).kind, AdHit::Kind::Covered)
+        << "the ad covers the banner";
+    const AdRect close = screen.overlay->buttons.at(0).rect;
+    const AdHit hit = screen.HitTest(close.x + 1, close.y + 1);
+    EXPECT_EQ(hit.kind, AdHit::Kind::Button);
+    EXPECT_EQ(hit.button, "Close");
+    EXPECT_TRUE(TapAdLayer(E(), screen, close.x + 1, close.y + 1));
+    Frames(1);
+    EXPECT_FALSE(CurrentAdScreen(E(), 1280, 720).overlay);
+
+    E().Events().Post(InputEvent::ChannelEvent(kAdInputChannel, "{\"tap\": 1}"));
+    Frames(1);
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[ads] input event {\"tap\": 1}"));
 }
 
 struct ViewerCase {
