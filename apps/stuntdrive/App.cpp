@@ -10,6 +10,7 @@
 #include "apps/stuntdrive/HeadlessRun.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/Options.h"
+#include "platform/ads/SimulatedNetworkSetup.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/scene/ContentValidator.h"
@@ -41,6 +42,25 @@ int Validate(const std::string& option) {
               << "\n";
     return r.errors.empty() ? 0 : 1;
 }
+
+namespace {
+
+// The simulated ad network of this run: a person answers at a window, the headless viewer
+// otherwise; a replay keeps to the journal's consent choice and never touches the stored one.
+Ads::SimulatedNetworkSetup AdsSetup(const Options& run, bool replaying) {
+    Ads::SimulatedNetworkSetup ads;
+    ads.overrides = run.adsOverrides;
+    ads.runSeed = run.seed;
+    ads.person = WantsWindow(run);
+    ads.consentChoice = run.consentChoice;
+    if (replaying && ads.consentChoice.empty())
+        ads.consentChoice = "unset";
+    if (ads.consentChoice.empty())
+        ads.consentFile = ResolveDataDir(run.dataDir) + "/ads-consent.json";
+    return ads;
+}
+
+}  // namespace
 
 int Run(const std::vector<std::string>& args) {
     ParseResult parsed = ParseOptions(args);
@@ -81,9 +101,14 @@ int Run(const std::vector<std::string>& args) {
         engine.SetPrefs(SqlitePreferenceStore::OpenOrInMemory(ResolveDataDir(run.dataDir)));
     if (run.offline)
         engine.App().OverrideReachability(NetworkReachability::NotReachable);
+    Ads::SimulatedNetworkSetup ads = AdsSetup(run, replay.player != nullptr);
+    Ads::SimulatedAdNetwork& network = Ads::InstallSimulatedAdNetwork(engine, ads);
     if (!run.record.empty()) {
+        std::vector<std::string> recorded = args;
+        for (std::string& a : Ads::AdsArgsForRecording(network, ads))
+            recorded.push_back(std::move(a));
         auto recorder =
-            std::make_unique<JournalRecorder>(run.record, RecordingHeader(args, engine));
+            std::make_unique<JournalRecorder>(run.record, RecordingHeader(recorded, engine));
         if (!recorder->Error().empty()) {
             std::cerr << "stuntdrive: " << recorder->Error() << "\n";
             return 1;
@@ -99,8 +124,10 @@ int Run(const std::vector<std::string>& args) {
     std::optional<int> windowed;
     if (WantsWindow(run)) {
         windowed = RunWindowed(engine, run, ResolveDataDir(run.dataDir));
-        if (!windowed)
+        if (!windowed) {
             Log::Warning("[app] no window could be opened; running headless");
+            network.SetViewer(Ads::HeadlessViewer(ads));
+        }
     }
     int status = windowed ? *windowed : RunHeadless(engine, run);
     if (JournalRecorder* recorder = engine.Events().Recorder()) {

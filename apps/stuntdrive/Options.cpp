@@ -1,8 +1,11 @@
 #include "apps/stuntdrive/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+
+#include "platform/ads/SimulatedNetworkSetup.h"
 
 namespace StuntDrive {
 
@@ -30,6 +33,11 @@ bool ParseWindowSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+bool IsAdsOverride(const std::string& option) {
+    const auto& known = Platform::Ads::SimulatedNetworkConfig::OverrideOptions();
+    return std::find(known.begin(), known.end(), option) != known.end();
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -44,6 +52,12 @@ std::string Usage() {
            "  --seed N             seed of the shared random generator (default 1)\n"
            "  --data-dir DIR       where progress and settings are kept\n"
            "  --offline            behave as if the device had no network\n"
+           "  --ads-fill F         share of ad requests that get an ad, 0 to 1\n"
+           "  --ads-latency S      seconds from an ad request to its result\n"
+           "  --consent-region R   eea (a consent form is asked for) or other\n"
+           "  --ads-viewer V       who answers ads in a headless run: watch, close or ignore\n"
+           "  --consent-choice C   start as if the consent form had been answered: granted,\n"
+           "                       denied, or unset (never); the stored choice is left alone\n"
            "  --log-file FILE      also write the log to FILE\n"
            "  --validate [DIR]     check every scene and prefab under DIR (default: content)\n"
            "  --script FILE        play the automation steps in FILE, then stop\n"
@@ -87,6 +101,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (IsAdsOverride(a)) {
+            if (!value(v))
+                return r;
+            // Checked on a scratch configuration; the network applies it at start-up.
+            Platform::Ads::SimulatedNetworkConfig scratch;
+            if (std::string error = scratch.ApplyOverride(a, v); !error.empty()) {
+                r.error = "option " + error;
+                return r;
+            }
+            o.adsOverrides.emplace_back(a, v);
+        } else if (a == "--consent-choice") {
+            if (!value(v))
+                return r;
+            if (std::string error = Platform::Ads::CheckConsentChoice(v); !error.empty()) {
+                r.error = "option " + error;
+                return r;
+            }
+            o.consentChoice = v;
         } else if (a == "--frames") {
             int64_t n = 0;
             if (!value(v))

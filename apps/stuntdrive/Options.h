@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace StuntDrive {
@@ -21,6 +22,10 @@ struct Options {
     uint64_t seed = 1;
     std::string dataDir;  // empty: $XDG_DATA_HOME/stuntdrive or ~/.local/share/stuntdrive
     bool offline = false;
+    // Ad network overrides in the order given: --ads-fill, --ads-latency, --consent-region,
+    // --ads-viewer, each with its value.
+    std::vector<std::pair<std::string, std::string>> adsOverrides;
+    std::string consentChoice;  // --consent-choice granted|denied|unset; empty: the stored one
     std::string logFile;
     std::optional<std::string> validateDir;  // --validate [DIR]
     std::string script;                      // --script FILE: automation steps to play

@@ -60,7 +60,9 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, Options options)
                                          : std::make_unique<MemoryConsentStore>()),
       random_(config_.seed),
       worker_(options.lockstep, engine.GetLogger()) {
+    viewer_ = config_.viewer;
     choice_ = consentStore_->Load();
+    startingChoice_ = choice_;
     lastClock_ = engine.GetTimeState().unscaledTime;
     worker_.Advance(lastClock_);
     self_ = std::make_shared<SimulatedAdNetwork*>(this);
@@ -219,9 +221,9 @@ void SimulatedAdNetwork::AdvancePresentation(double dt) {
 }
 
 void SimulatedAdNetwork::RunViewer() {
-    if (!presenting_ || !config_.viewer || *config_.viewer == ViewerBehaviour::Ignore)
+    if (!presenting_ || !viewer_ || *viewer_ == ViewerBehaviour::Ignore)
         return;
-    const bool watch = *config_.viewer == ViewerBehaviour::Watch;
+    const bool watch = *viewer_ == ViewerBehaviour::Watch;
     const double t = presenting_->elapsed;
     switch (presenting_->kind) {
         case AdOverlay::Kind::FullScreenAd: {

@@ -66,6 +66,12 @@ public:
     bool OverlayUp() const { return presenting_.has_value(); }
 
     const SimulatedNetworkConfig& Config() const { return config_; }
+    // Who answers full-screen ads, the consent form and the inspector: a viewer behaviour, or
+    // nothing for a person (through Tap, Press or the "ads" input channel). Main thread.
+    void SetViewer(std::optional<ViewerBehaviour> viewer) { viewer_ = viewer; }
+    std::optional<ViewerBehaviour> Viewer() const { return viewer_; }
+    // The consent choice the network started from (read from its store), if any.
+    std::optional<ConsentChoice> StartingChoice() const { return startingChoice_; }
     AdWorker& Worker() { return worker_; }
 
     // EngineSystem: the network's frame, after the executor phase.
@@ -109,8 +115,10 @@ private:
     AdValue PaidValue(AdFormat format) const;
 
     SimulatedNetworkConfig config_;
+    std::optional<ViewerBehaviour> viewer_;
     std::unique_ptr<ConsentStore> consentStore_;
     std::optional<ConsentChoice> choice_;  // the stored choice, read once
+    std::optional<ConsentChoice> startingChoice_;
     std::string debugRegion_;              // from the consent request's debug settings
     RandomGenerator random_;               // worker thread only
     AdWorker worker_;
