@@ -25,6 +25,10 @@ struct RunParam {
     uint64_t seed;
 };
 
+void PrintTo(const RunParam& p, std::ostream* out) {
+    *out << (p.backend == Backend::TestDouble ? "test double" : "simulated") << " seed " << p.seed;
+}
+
 std::string Name(const testing::TestParamInfo<RunParam>& info) {
     return std::string(info.param.backend == Backend::TestDouble ? "TestDouble" : "Simulated") +
            "Seed" + std::to_string(info.param.seed);
