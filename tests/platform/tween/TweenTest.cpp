@@ -147,6 +147,14 @@ TEST_F(TweenTest, CompleteJumpsToTheEndRunsCompletionAndSkipsAPendingStart) {
     EXPECT_FLOAT_EQ(X(), 0.0f);
     Tweens::AnchorPos(rect, {100, 0}, 1.0f).SetLoops(3, LoopType::Incremental).Complete();
     EXPECT_FLOAT_EQ(X(), 300.0f);
+    // Endless: the end of the cycle it is in (here the backward one).
+    rect.SetAnchoredPosition({0, 0});
+    Tween endless =
+        Tweens::AnchorPos(rect, {100, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    Step(1.5);
+    endless.Complete();
+    EXPECT_FLOAT_EQ(X(), 0.0f);
+    EXPECT_FALSE(endless.IsActive());
 }
 
 TEST_F(TweenTest, KillEndsWithoutCallbacksAndStaleHandlesAreHarmless) {
@@ -179,6 +187,15 @@ TEST_F(TweenTest, DiesWithItsTarget) {
     EXPECT_FALSE(fade.IsActive());
     EXPECT_FALSE(move.IsActive());
     fade.Complete();
+    EXPECT_EQ(calls, 0);
+
+    // A start callback that destroys its own target: the tween ends there, untouched after.
+    SceneObject& doomed = SceneObject::Create("Doomed");
+    Tween spin = Tweens::Scale(doomed.GetTransform(), 3, 1.0f)
+                     .OnStart([&doomed] { DestroyImmediate(doomed); })
+                     .OnComplete([&] { ++calls; });
+    Step(0.5);
+    EXPECT_FALSE(spin.IsActive());
     EXPECT_EQ(calls, 0);
 }
 
