@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "game/flow/LoadScene.h"
@@ -154,6 +153,17 @@ protected:
     RadialProgressBar* bar = nullptr;
 };
 
+// "0%" to "100%": whole digits and the percent sign.
+bool WholePercent(const std::string& s) {
+    if (s.size() < 2 || s.size() > 4 || s.back() != '%')
+        return false;
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST_F(RadialTest, FillsInThreeSecondsThroughWholePercentagesThenShowsDoneAndHides) {
@@ -161,7 +171,6 @@ TEST_F(RadialTest, FillsInThreeSecondsThroughWholePercentagesThenShowsDoneAndHid
     object->SetActive(true);
     EXPECT_FLOAT_EQ(image->FillAmount(), 0.0f);
 
-    const std::regex wholePercent("[0-9]{1,3}%");
     int frames = 0;
     float lastFill = 0;
     while (object->ActiveSelf() && frames < 400) {
@@ -169,7 +178,7 @@ TEST_F(RadialTest, FillsInThreeSecondsThroughWholePercentagesThenShowsDoneAndHid
         Frames(1);
         ++frames;
         if (object->ActiveSelf()) {
-            ASSERT_TRUE(std::regex_match(percent->GetText(), wholePercent)) << percent->GetText();
+            ASSERT_TRUE(WholePercent(percent->GetText())) << percent->GetText();
         }
         if (frames == 90) {
             EXPECT_EQ(percent->GetText(), "50%");
