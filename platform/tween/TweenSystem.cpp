@@ -242,27 +242,57 @@ void TweenSystem::Advance(uint32_t index, float dt, float unscaledDt) {
     Apply(*s, *target, Evaluate(s->ease, backwards ? 1.0f - t : t, s->param1, s->param2));
 }
 
+// Warms the caches for a tween a few places ahead: its target's object and the scene object
+// whose transform it writes. The tweens' targets are scattered over the heap, and waiting for
+// them one by one is most of a frame's cost with many tweens.
+void TweenSystem::Prefetch(uint32_t index, bool owner) const {
+    const Slot& s = slots_[index];
+    Object* target = ObjectTable::Resolve(s.target);
+    if (!target)
+        return;
+    if (!owner) {
+        __builtin_prefetch(target);
+    } else if (s.kind == TweenKind::AnchorPos || s.kind == TweenKind::Alpha) {
+        // Read now (its line was fetched a few tweens ago): the component's scene object.
+        __builtin_prefetch(&static_cast<Component*>(target)->GetSceneObject().GetTransform(), 1);
+    } else {
+        __builtin_prefetch(&static_cast<SceneObject*>(target)->GetTransform(), 1);
+    }
+}
+
 void TweenSystem::Update(float dt, float unscaledDt) {
-    // Tweens created by callbacks during this pass wait for the next frame.
+    // Tweens created by callbacks during this pass wait for the next frame. Ended tweens leave
+    // the active list in the same pass.
+    constexpr size_t kTargetAhead = 16, kOwnerAhead = 8;
     const size_t count = active_.size();
+    size_t out = 0;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kTargetAhead < count)
+            Prefetch(active_[i + kTargetAhead], false);
+        if (i + kOwnerAhead < count)
+            Prefetch(active_[i + kOwnerAhead], true);
         uint32_t index = active_[i];
         if (slots_[index].alive)
             Advance(index, dt, unscaledDt);
+        Keep(index, out);
     }
-    Compact();
+    for (size_t i = count; i < active_.size(); ++i)
+        Keep(active_[i], out);
+    active_.resize(out);
+}
+
+void TweenSystem::Keep(uint32_t index, size_t& out) {
+    if (slots_[index].alive) {
+        active_[out++] = index;
+    } else {
+        free_.push_back(index);
+    }
 }
 
 void TweenSystem::Compact() {
     size_t out = 0;
-    for (size_t i = 0; i < active_.size(); ++i) {
-        uint32_t index = active_[i];
-        if (slots_[index].alive) {
-            active_[out++] = index;
-        } else {
-            free_.push_back(index);
-        }
-    }
+    for (size_t i = 0; i < active_.size(); ++i)
+        Keep(active_[i], out);
     active_.resize(out);
 }
 

@@ -59,6 +59,9 @@ private:
     void Finish(uint32_t index, bool runCompletion);
     void CompleteNow(uint32_t index);
     void Compact();
+    // Moves a live tween to place `out` of the active list, or frees an ended one's slot.
+    void Keep(uint32_t index, size_t& out);
+    void Prefetch(uint32_t index, bool owner) const;
 
     std::vector<Slot> slots_;
     std::vector<Callbacks> callbacks_;

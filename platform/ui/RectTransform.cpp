@@ -13,12 +13,12 @@ Vector2 RectTransform::AnchorOffset() const {
 }
 
 Vector2 RectTransform::AnchoredPosition() const {
-    const Vector3& local = GetTransform().LocalPosition();
+    const Vector3& local = GetSceneObject().GetTransform().LocalPosition();
     return Vector2(local.x, local.y) - AnchorOffset();
 }
 
 void RectTransform::SetAnchoredPosition(const Vector2& p) {
-    Transform& t = GetTransform();
+    Transform& t = GetSceneObject().GetTransform();
     Vector2 local = p + AnchorOffset();
     t.SetLocalPosition(Vector3(local.x, local.y, t.LocalPosition().z));
 }
