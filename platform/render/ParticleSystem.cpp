@@ -52,7 +52,9 @@ void ParticleSystem::Update() {
         if (!looping && time_ >= duration) {
             emitting_ = false;
         } else {
-            emitDebt_ += emissionRate * dt;
+            // Debt beyond what could ever be alive is dropped, so a huge rate stays cheap.
+            float room = float(std::clamp(maxParticles, 0, kParticleLimit));
+            emitDebt_ = std::min(emitDebt_ + std::max(emissionRate, 0.0f) * dt, room);
             int n = int(emitDebt_);
             emitDebt_ -= float(n);
             Emit(n);
@@ -74,7 +76,8 @@ void ParticleSystem::Emit(int count) {
     const Transform& t = GetTransform();
     Vector3 origin = t.Position();
     Quaternion rotation = t.Rotation();
-    for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) {
+    const int limit = std::clamp(maxParticles, 0, kParticleLimit);
+    for (int i = 0; i < count && int(particles_.size()) < limit; ++i) {
         float spread = coneAngle * NextRandom();
         float around = 360.0f * NextRandom();
         Vector3 dir = Math::FromEuler(Vector3(0, 0, around)) *

@@ -38,7 +38,9 @@ public:
     int burstCount = 0;          // particles emitted at once on Play
     float coneAngle = 25.0f;     // spread around the object's forward, degrees
     float gravity = 0.0f;        // multiplier of 9.81 m/s^2 downwards
-    int maxParticles = 1000;
+    int maxParticles = 1000;     // at most kParticleLimit are ever alive
+
+    static constexpr int kParticleLimit = 10000;
 
     void Play();
     void Stop();
