@@ -1,0 +1,229 @@
+// Kills a writing game with SIGKILL at random moments, again and again on the same data folder,
+// and checks after every kill that each write the game had committed is in the store and that
+// the store opens cleanly (nothing moved aside, SQLite's full integrity check passes).
+//
+// SD_CRASH_KILLS sets the number of kills (default 50; scripts/crash-test runs 1,000) and
+// SD_CRASH_SEED the seed of the kill moments.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/engine/Engine.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::PrefValue;
+using Clock = std::chrono::steady_clock;
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// What the side log says about one run of the writer.
+struct RunLog {
+    bool opened = false;
+    std::map<std::string, PrefValue> committed;  // last committed value per key, in order
+    int commits = 0;
+    std::optional<std::pair<std::string, PrefValue>> inFlight;  // begun, not confirmed
+};
+
+PrefValue Decode(char type, unsigned long long raw) {
+    if (type == 'f') {
+        uint32_t bits = uint32_t(raw);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    return int32_t(uint32_t(raw));
+}
+
+RunLog ReadSideLog(const std::string& path) {
+    RunLog log;
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A line without its newline was cut by the kill: it says nothing.
+    text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+    std::istringstream lines(text);
+    std::string line;
+    std::optional<std::pair<unsigned long long, std::pair<std::string, PrefValue>>> begun;
+    while (std::getline(lines, line)) {
+        std::istringstream f(line);
+        std::string verb;
+        f >> verb;
+        if (verb == "open") {
+            log.opened = true;
+        } else if (verb == "b") {
+            unsigned long long seq = 0, raw = 0;
+            std::string key;
+            char type = 0;
+            f >> seq >> key >> type >> raw;
+            begun = {seq, {key, Decode(type, raw)}};
+        } else if (verb == "c") {
+            unsigned long long seq = 0;
+            f >> seq;
+            if (begun && begun->first == seq) {
+                log.committed.insert_or_assign(begun->second.first, begun->second.second);
+                ++log.commits;
+                begun.reset();
+            }
+        }
+    }
+    if (begun)
+        log.inFlight = begun->second;
+    return log;
+}
+
+std::string Show(const PrefValue& v) {
+    std::ostringstream out;
+    std::visit([&](const auto& x) { out << x; }, v);
+    return out.str();
+}
+
+std::string IntegrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string answer = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return answer;
+}
+
+// Starts the writer with its output going to `output`.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+off_t SizeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+TEST(CrashTest, EveryCommittedWriteSurvivesASigkillAndTheStoreStaysSound) {
+    const int kills = EnvInt("SD_CRASH_KILLS", 50);
+    std::mt19937 random(uint32_t(EnvInt("SD_CRASH_SEED", 1)));
+    // Most kills land within the first 40 ms (start-up, opening the store, the first frames);
+    // one in five lets the game run long enough to checkpoint its log into the main file.
+    std::uniform_int_distribution<int> shortDelay(0, 40'000);
+    std::uniform_int_distribution<int> longDelay(40'000, 250'000);
+    std::bernoulli_distribution goLong(0.2);
+
+    TestSupport::TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string data = dir / "data";
+    const std::string sideLog = dir / "side.log";
+    const std::string store = data + "/" + Platform::SqlitePreferenceStore::kFileName;
+
+    std::map<std::string, PrefValue> expected;
+    int duringStartup = 0, withLog = 0, totalCommits = 0, maxCommits = 0, inFlightCommitted = 0;
+    const auto started = Clock::now();
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k + 1));
+        std::ofstream(sideLog, std::ios::trunc).close();
+        pid_t child =
+            Spawn({SD_CRASH_WRITER_EXE, data, sideLog, std::to_string(k + 1)}, dir / "writer.out");
+        ASSERT_GT(child, 0) << "cannot start " << SD_CRASH_WRITER_EXE;
+        const int delayUs = goLong(random) ? longDelay(random) : shortDelay(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended by itself with status " << WEXITSTATUS(status) << ":\n"
+            << std::ifstream(dir / "writer.out").rdbuf();
+
+        RunLog run = ReadSideLog(sideLog);
+        duringStartup += run.opened ? 0 : 1;
+        withLog += SizeOf(store + "-wal") > 0 ? 1 : 0;
+        totalCommits += run.commits;
+        maxCommits = std::max(maxCommits, run.commits);
+        for (auto& [key, value] : run.committed)
+            expected.insert_or_assign(key, value);
+
+        // The game's next start: opens the store exactly as the program does.
+        Platform::EngineConfig config;
+        config.captureLog = true;
+        config.logToStderr = false;
+        Platform::Engine engine(config);
+        {
+            auto reopened = Platform::SqlitePreferenceStore::Open(data);
+            ASSERT_TRUE(reopened);
+            EXPECT_EQ(engine.GetLogger().Count(Platform::LogLevel::Error, ""), 0);
+            EXPECT_EQ(engine.GetLogger().Count(Platform::LogLevel::Warning, ""), 0);
+            std::map<std::string, PrefValue> found(reopened->All().begin(), reopened->All().end());
+            // A write that had begun may or may not have reached the file; either is sound.
+            if (run.inFlight) {
+                const auto& [key, value] = *run.inFlight;
+                auto it = found.find(key);
+                if (it != found.end() && it->second == value &&
+                    (!expected.count(key) || expected[key] != value)) {
+                    expected.insert_or_assign(key, value);
+                    ++inFlightCommitted;
+                }
+            }
+            for (const auto& [key, value] : expected) {
+                auto it = found.find(key);
+                ASSERT_NE(it, found.end()) << "committed key " << key << " is missing";
+                ASSERT_EQ(it->second, value)
+                    << key << " holds " << Show(it->second) << ", committed " << Show(value);
+            }
+            ASSERT_EQ(found.size(), expected.size()) << "the store holds keys never written";
+        }
+        ASSERT_EQ(IntegrityCheck(store), "ok");
+        for (const auto& entry : fs::directory_iterator(data)) {
+            ASSERT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+                << entry.path() << " was moved aside";
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf(
+        "crash test: %d kills in %.1f s (%.1f ms each); %d during start-up, %d with a "
+        "write-ahead log to recover; %d committed writes checked (at most %d in one run), %d "
+        "in-flight writes found committed; %zu keys in the store\n",
+        kills, seconds, 1000.0 * seconds / std::max(kills, 1), duringStartup, withLog, totalCommits,
+        maxCommits, inFlightCommitted, expected.size());
+    EXPECT_GT(totalCommits, kills) << "the writer hardly wrote anything";
+}
+
+}  // namespace
