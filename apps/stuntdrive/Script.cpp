@@ -229,6 +229,10 @@ ScriptParse ParseScript(std::string_view text, const std::string& file) {
         result.error = file + ": not valid JSON at byte " + std::to_string(e.byte) + ": " +
                        std::string(e.what());
         return result;
+    } catch (const json::exception& e) {
+        // Well-formed text the parser still refuses, such as a number beyond a double's range.
+        result.error = file + ": not valid JSON: " + std::string(e.what());
+        return result;
     }
     const json* steps = &doc;
     if (doc.is_object()) {

@@ -164,6 +164,10 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
     if (rc != SQLITE_OK)
         return fail(rc);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Closing a connection normally folds the write-ahead log into the main file. Until the file
+    // has passed every check below it may be a damaged one that is about to be moved aside, and
+    // it must keep the bytes it had, its log beside it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Everything that could show the file is not a store runs before the first write to it, so
     // a file that gets moved aside keeps the bytes it had.
@@ -190,6 +194,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
         return {OpenStatus::Failed, "cannot switch the journal to WAL"};
     if ((rc = ExecText(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
         return fail(rc);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {};
 }
 

@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "step 2: unknown step \"jump\""},
         BadCase{"PathAsScreenshotName", R"([{"screenshot": "../../etc/x"}])",
                 "step 1 (screenshot): field \"screenshot\" must be a plain file name"},
-        BadCase{"CutShort", R"([{"wait": 1}, {"dump": "x")", "not valid JSON at byte"}),
+        BadCase{"CutShort", R"([{"wait": 1}, {"dump": "x")", "not valid JSON at byte"},
+        BadCase{"NumberBeyondADouble", R"([{"wait": 1e400}])",
+                "not valid JSON: [json.exception.out_of_range.406] number overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class BadOption : public ::testing::TestWithParam<BadCase> {};

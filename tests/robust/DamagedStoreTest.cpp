@@ -1,0 +1,77 @@
+// A damaged preference file that still has a write-ahead log beside it: both are kept aside
+// exactly as they were, so nothing of what the player had is folded away or thrown out.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+}
+
+class DamagedStore : public TestSupport::EngineFixture {};
+
+TEST_F(DamagedStore, WithAWriteAheadLogIsMovedAsideTogetherByteForByte) {
+    TestSupport::TempDir dir;
+    const std::string path = dir / Platform::SqlitePreferenceStore::kFileName;
+    // A played store whose last writes are still only in its log, as a killed game leaves it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    Exec(db, "PRAGMA journal_mode=WAL");
+    Exec(db, "PRAGMA wal_autocheckpoint=0");
+    Exec(db,
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+         "WITHOUT ROWID");
+    Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    Exec(db, "INSERT INTO prefs VALUES ('Cash', 1, 1234.0), ('Vehicle3', 0, 6676)");
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+
+    // Damage the header so the integrity check fails: incremental vacuum on without a root page.
+    std::string bytes = ReadFile(path);
+    bytes[67] = 1;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string log = ReadFile(path + "-wal");
+
+    auto store = Platform::SqlitePreferenceStore::Open(dir.Path());
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_EQ(LogCapture().Count(Platform::LogLevel::Error, "moved it to"), 1);
+    std::string kept;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().string();
+        if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal"))
+            kept = name;
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(ReadFile(kept), bytes) << "the damaged file was changed before it was kept";
+    ASSERT_TRUE(fs::exists(kept + "-wal")) << "its log was thrown away";
+    EXPECT_EQ(ReadFile(kept + "-wal"), log);
+
+    // The fresh store beside them works.
+    store->SetInt("Music", 6676);
+    store.reset();
+    EXPECT_EQ(Platform::SqlitePreferenceStore::Open(dir.Path())->GetInt("Music"), 6676);
+}
+
+}  // namespace
