@@ -2,19 +2,19 @@
 // write-ahead log left beside it: a 4-byte little-endian length, that many bytes of the main
 // file, then the log (shorter inputs are a main file alone, with no log).
 //
-// Whatever the files hold, opening them must give a working store: either the file is read as
-// it is, with no error, or it is moved aside intact under its timestamped name with one error
-// line. Either way the store then takes a write, and the next start opens the file cleanly with
-// every value of the first start still there (rows skipped as unreadable may be warned about
-// again, and nothing more).
+// Whatever the files hold, opening them must either give a working store, the file read as it
+// is with no error or moved aside intact under its timestamped name with one error line, or give
+// no store with one error line and the file untouched. A store it gives then takes a write, and
+// the next start opens the file cleanly with every value of the first start still there (rows
+// skipped as unreadable may be warned about again, and nothing more).
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,13 +38,14 @@ void Require(bool condition, const char* what) {
 // One folder for the whole run, on a memory file system where there is one (the store's closing
 // checkpoint syncs the file).
 const std::string& Folder() {
-    static const std::string folder = [] {
+    // Never destroyed: the clean-up at exit still needs the name.
+    static const std::string& folder = *new std::string([] {
         std::string base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
         std::string pattern = base + "/sd-fuzz-prefs-XXXXXX";
         Require(::mkdtemp(pattern.data()) != nullptr, "cannot make a folder");
         std::atexit([] { fs::remove_all(Folder()); });
         return pattern;
-    }();
+    }());
     return folder;
 }
 
@@ -100,8 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int skippedRows = 0;  // rows that do not fit their type: warned about at every start
     {
         auto store = SqlitePreferenceStore::Open(dir);
-        Require(store != nullptr, "a usable folder gave no store");
         const int errors = Lines(LogLevel::Error);
+        if (!store) {
+            // Allowed when SQLite fails on the file in a way that does not prove it damaged
+            // (the program then keeps the file as it is and runs from memory): one error line,
+            // and the file untouched.
+            Require(errors == 1, "no store, and not exactly one error line");
+            Require(Read(path) == mainBytes, "no store, and the file was changed");
+            return 0;
+        }
         skippedRows = Lines(LogLevel::Warning);
         Require(errors <= 1, "more than one error line on opening");
         if (errors == 1) {
