@@ -176,6 +176,10 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
         return fail(rc);
     if (check != "ok")
         return {OpenStatus::NotAStore, "damaged: " + check};
+    // A file whose header asks for a newer write format reads well but refuses every write
+    // (SQLite keeps it read-only): keeping it would lose everything the player does from now on.
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return {OpenStatus::NotAStore, "it can be read but not written"};
     if ((rc = ExecText(db_, kCreateTable, nullptr)) != SQLITE_OK)
         return fail(rc);
     for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kErase, &erase_}}) {

@@ -1,5 +1,6 @@
-// A damaged preference file that still has a write-ahead log beside it: both are kept aside
-// exactly as they were, so nothing of what the player had is folded away or thrown out.
+// Preference files that open but cannot serve as the store: a damaged one that still has a
+// write-ahead log beside it, and one that reads but refuses writes. Each is kept aside exactly as
+// it was, with its log, and the game goes on with a fresh store that keeps what it is given.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -28,10 +29,31 @@ void Exec(sqlite3* db, const char* sql) {
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
 }
 
-class DamagedStore : public TestSupport::EngineFixture {};
+class DamagedStore : public TestSupport::EngineFixture {
+protected:
+    // The one file moved aside (not its log), after exactly one error line.
+    std::string KeptFile() {
+        EXPECT_EQ(LogCapture().Count(Platform::LogLevel::Error, "moved it to"), 1);
+        std::string kept;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            const std::string name = entry.path().string();
+            if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal"))
+                kept = name;
+        }
+        return kept;
+    }
+    void ExpectAFreshStoreThatKeepsWrites(std::unique_ptr<Platform::SqlitePreferenceStore> store) {
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->All().empty());
+        store->SetInt("Music", 6676);
+        EXPECT_EQ(LogCapture().Count(Platform::LogLevel::Error, ""), 1) << "the write failed";
+        store.reset();
+        EXPECT_EQ(Platform::SqlitePreferenceStore::Open(dir.Path())->GetInt("Music"), 6676);
+    }
+    TestSupport::TempDir dir;
+};
 
 TEST_F(DamagedStore, WithAWriteAheadLogIsMovedAsideTogetherByteForByte) {
-    TestSupport::TempDir dir;
     const std::string path = dir / Platform::SqlitePreferenceStore::kFileName;
     // A played store whose last writes are still only in its log, as a killed game leaves it.
     sqlite3* db = nullptr;
@@ -54,24 +76,31 @@ TEST_F(DamagedStore, WithAWriteAheadLogIsMovedAsideTogetherByteForByte) {
     const std::string log = ReadFile(path + "-wal");
 
     auto store = Platform::SqlitePreferenceStore::Open(dir.Path());
-    ASSERT_TRUE(store);
-    EXPECT_TRUE(store->All().empty());
-    EXPECT_EQ(LogCapture().Count(Platform::LogLevel::Error, "moved it to"), 1);
-    std::string kept;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) {
-        const std::string name = entry.path().string();
-        if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal"))
-            kept = name;
-    }
+    const std::string kept = KeptFile();
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(ReadFile(kept), bytes) << "the damaged file was changed before it was kept";
     ASSERT_TRUE(fs::exists(kept + "-wal")) << "its log was thrown away";
     EXPECT_EQ(ReadFile(kept + "-wal"), log);
+    ExpectAFreshStoreThatKeepsWrites(std::move(store));
+}
 
-    // The fresh store beside them works.
-    store->SetInt("Music", 6676);
-    store.reset();
-    EXPECT_EQ(Platform::SqlitePreferenceStore::Open(dir.Path())->GetInt("Music"), 6676);
+TEST_F(DamagedStore, ThatReadsButRefusesWritesIsMovedAside) {
+    {
+        auto played = Platform::SqlitePreferenceStore::Open(dir.Path());
+        played->SetFloat("Cash", 25870.0f);
+    }
+    const std::string path = dir / Platform::SqlitePreferenceStore::kFileName;
+    // The header's write format version: above 2, SQLite opens the file read-only.
+    std::string bytes = ReadFile(path);
+    bytes[18] = 3;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto store = Platform::SqlitePreferenceStore::Open(dir.Path());
+    const std::string kept = KeptFile();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(ReadFile(kept), bytes);
+    EXPECT_TRUE(LogCapture().Contains(Platform::LogLevel::Error, "can be read but not written"));
+    ExpectAFreshStoreThatKeepsWrites(std::move(store));
 }
 
 }  // namespace
