@@ -9,8 +9,10 @@
 #include "game/services/ServicesTypes.h"
 #include "game/world/WorldTypes.h"
 #include "platform/content/PackageTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/SceneTypes.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace StuntDrive {
 
@@ -18,6 +20,8 @@ void RegisterContentTypes() {
     Platform::RegisterSceneTypes();
     Platform::RegisterRenderTypes();
     Platform::RegisterUiTypes();
+    Platform::RegisterPhysicsTypes();
+    Platform::RegisterVehicleTypes();
     Velkar::Ads::RegisterAdsTypes();
     ::RegisterGarageTypes();
     Velkar::RegisterServicesTypes();

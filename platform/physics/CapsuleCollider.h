@@ -6,11 +6,17 @@
 
 namespace Platform {
 
+template <class T>
+class TypeBuilder;
+
 class CapsuleCollider : public Collider {
 public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
+
+    // Its editor fields, for scene files.
+    static void Reflect(TypeBuilder<CapsuleCollider>& t);
 
 protected:
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const override;

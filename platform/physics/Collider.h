@@ -24,6 +24,9 @@ struct btDbvtNode;
 
 namespace Platform {
 
+template <class T>
+class TypeBuilder;
+
 class PhysicsWorld;
 class RigidBody;
 
@@ -49,6 +52,9 @@ public:
     uint32_t Id() const { return id_; }
     // World-space axis-aligned bounds (valid while in the world).
     void WorldBounds(Vector3& min, Vector3& max) const;
+
+    // Its editor fields, for scene files.
+    static void Reflect(TypeBuilder<Collider>& t);
 
 protected:
     // The shape in the collider's own frame with the object's world scale applied; null (with

@@ -23,6 +23,9 @@ class btCompoundShape;
 
 namespace Platform {
 
+template <class T>
+class TypeBuilder;
+
 class Collider;
 class PhysicsWorld;
 
@@ -100,6 +103,9 @@ public:
     // Interpolated world pose of the object for drawing, `alpha` (0..1) between the last two
     // steps; the current pose when interpolation is off.
     Matrix4 InterpolatedMatrix(float alpha) const;
+
+    // Its editor fields, for scene files.
+    static void Reflect(TypeBuilder<RigidBody>& t);
 
 protected:
     void OnEnable() override;

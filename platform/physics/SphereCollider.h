@@ -6,9 +6,15 @@
 
 namespace Platform {
 
+template <class T>
+class TypeBuilder;
+
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
+
+    // Its editor fields, for scene files.
+    static void Reflect(TypeBuilder<SphereCollider>& t);
 
 protected:
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const override;

@@ -27,6 +27,9 @@ class btRaycastVehicle;
 
 namespace Platform {
 
+template <class T>
+class TypeBuilder;
+
 class RigidBody;
 class SceneObject;
 class VehicleRaycaster;
@@ -81,6 +84,9 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void FixedUpdate() override;
+
+    // Its editor fields, for scene files.
+    static void Reflect(TypeBuilder<CarController>& t);
 
 protected:
     // Whether the Bullet vehicle runs (the test double turns it off).

@@ -9,6 +9,9 @@
 
 namespace Platform {
 
+template <class T>
+class TypeBuilder;
+
 class SceneObject;
 
 class FollowCamera : public Component {
@@ -30,6 +33,9 @@ public:
     Vector3 DesiredPosition() const;
 
     void LateUpdate() override;
+
+    // Its editor fields, for scene files.
+    static void Reflect(TypeBuilder<FollowCamera>& t);
 
 private:
     struct Pose {
