@@ -1,0 +1,445 @@
+#!/usr/bin/env python3
+"""Writes the open world, content/scenes/DayScene.json, from a fixed seed.
+
+The world is 1.4 km square: a grid of roads with a ring road, city blocks with buildings, hills,
+ramps of three sizes, a drift pad, a lake, coins along the roads and over the ramps, speed zones
+on the long straights, loose props, a garage with two doors, and five mission markers, each with
+a chain of path guides leading to it from the spawn crossing.
+
+Run it after changing the layout: tools/worldgen/worldgen.py [--scale N] [OUT]. The output is
+committed; the game only ever reads the JSON. --scale multiplies coins, props and trigger volumes
+(the scaling benchmark builds its 10x and 100x worlds this way).
+"""
+import argparse
+import json
+import math
+import random
+
+HALF = 700.0          # the world spans -HALF..HALF on x and z
+TILE = 100.0          # ground tiles (moderate sizes keep wheel contacts steady)
+ROAD_W = 14.0
+ROADS = [-400.0, -150.0, 100.0, 350.0]   # x of north-south roads and z of east-west roads
+RING = 520.0
+SPAWN = (100.0, 0.0, -150.0)             # the crossing where the car starts
+
+
+def vec(*v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=(), children=(),
+        active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    t = {}
+    if any(pos):
+        t["position"] = vec(*pos)
+    if any(rot):
+        t["rotation"] = vec(*rot)
+    if tuple(scale) != (1, 1, 1):
+        t["scale"] = vec(*scale)
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def mesh(mesh_name, material):
+    return comp("MeshRenderer", mesh=mesh_name, material=material)
+
+
+def box_collider(size=(1, 1, 1), trigger=False, center=(0, 0, 0)):
+    f = {"size": vec(*size)}
+    if trigger:
+        f["isTrigger"] = True
+    if any(center):
+        f["center"] = vec(*center)
+    return comp("BoxCollider", **f)
+
+
+def sphere_collider(radius, trigger=False):
+    f = {"radius": radius}
+    if trigger:
+        f["isTrigger"] = True
+    return comp("SphereCollider", **f)
+
+
+class World:
+    def __init__(self, scale):
+        self.rng = random.Random(2026)
+        self.scale = scale
+        self.roots = []
+        self.counts = {}
+
+    def add(self, group, o):
+        self.counts[group] = self.counts.get(group, 0) + 1
+        self.group(group)["children"].append(o)
+
+    def group(self, name):
+        for r in self.roots:
+            if r["name"] == name:
+                return r
+        g = obj(name)
+        g["children"] = []
+        self.roots.append(g)
+        return g
+
+    # --- ground, water, roads ------------------------------------------------------------------
+    def ground(self):
+        lake = self.lake_rect()
+        n = int(2 * HALF / TILE)
+        for i in range(n):
+            for j in range(n):
+                cx = -HALF + TILE * (i + 0.5)
+                cz = -HALF + TILE * (j + 0.5)
+                if lake[0] <= cx <= lake[1] and lake[2] <= cz <= lake[3]:
+                    continue  # the lake basin has no ground: cars that drive in sink to its bed
+                self.add("Ground", obj(f"Tile {i}-{j}", (cx, -0.5, cz), scale=(TILE, 1, TILE),
+                                       components=[mesh("Box", "materials/Grass.json"),
+                                                   box_collider()]))
+        # Invisible walls at the edge keep the car in the world.
+        for k, (px, pz, sx, sz) in enumerate([(0, HALF + 1, 2 * HALF, 2), (0, -HALF - 1, 2 * HALF, 2),
+                                             (HALF + 1, 0, 2, 2 * HALF), (-HALF - 1, 0, 2, 2 * HALF)]):
+            self.add("Ground", obj(f"Edge {k}", (px, 5, pz), components=[box_collider((sx, 10, sz))]))
+
+    def lake_rect(self):
+        return (-700.0, -600.0, 200.0, 700.0)  # x0, x1, z0, z1: beyond the ring, north-west
+
+    def water(self):
+        x0, x1, z0, z1 = self.lake_rect()
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        self.add("Water", obj("Lake bed", (cx, -6.5, cz), scale=(x1 - x0, 1, z1 - z0),
+                              components=[mesh("Box", "materials/Sand.json"), box_collider()]))
+        self.add("Water", obj("Lake surface", (cx, -0.6, cz), scale=((x1 - x0) / 10, 1, (z1 - z0) / 10),
+                              components=[mesh("Plane", "materials/Water.json")]))
+
+    def road(self, name, x0, z0, x1, z1):
+        length = math.hypot(x1 - x0, z1 - z0)
+        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        dashes = []
+        self.add("Roads", obj(name, (cx, 0.02, cz), (0, yaw, 0), (ROAD_W, 0.04, length),
+                              components=[mesh("Box", "materials/Asphalt.json")]))
+        # Centre line dashes every 12 m.
+        steps = int(length // 12)
+        for k in range(steps):
+            t = (k + 0.5) / steps
+            dx, dz = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+            dashes.append(obj(f"Dash {k}", (dx, 0.05, dz), (0, yaw, 0), (0.3, 0.02, 3),
+                              components=[mesh("Box", "materials/RoadLine.json")]))
+        self.group("Road markings")["children"].append(obj(name, children=dashes))
+
+    def roads(self):
+        for i, x in enumerate(ROADS):
+            self.road(f"Avenue {i + 1}", x, -RING, x, RING)
+        for i, z in enumerate(ROADS):
+            self.road(f"Street {i + 1}", -RING, z, RING, z)
+        self.road("Ring north", -RING, RING, RING, RING)
+        self.road("Ring south", -RING, -RING, RING, -RING)
+        self.road("Ring east", RING, -RING, RING, RING)
+        self.road("Ring west", -RING, -RING, -RING, RING)
+
+    # --- terrain features ------------------------------------------------------------------------
+    def hills(self):
+        spots = [(-275, -275, 120, 14), (225, 225, 90, 10), (-275, 225, 110, 18),
+                 (470, -470, 80, 12), (225, -470, 70, 8), (-470, -20, 60, 9)]
+        for k, (x, z, r, h) in enumerate(spots):
+            # A big sphere sunk into the ground: a smooth dome of height h.
+            self.add("Hills", obj(f"Hill {k + 1}", (x, h - r, z), scale=(2 * r, 2 * r, 2 * r),
+                                  components=[mesh("Sphere", "materials/Grass.json"),
+                                              sphere_collider(0.5)]))
+
+    def ramp(self, name, x, z, yaw, length, height, width=10.0):
+        """A wedge whose slope rises along +Z (before the yaw): the front lip at (x, z)."""
+        slope = math.hypot(length, height)
+        angle = math.degrees(math.atan2(height, length))
+        thickness = 1.0
+        # The collider is a tilted slab whose top face is the slope; the wedge mesh is drawn.
+        ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        mid = length / 2
+        # Slab centre: halfway up the slope, pushed half a thickness below the surface.
+        ny = math.cos(math.radians(angle))
+        nf = -math.sin(math.radians(angle))
+        cy = height / 2 - ny * thickness / 2
+        cf = mid - nf * thickness / 2
+        slab = obj("Slope", (x + ux * cf, cy, z + uz * cf), (-angle, yaw, 0),
+                   components=[box_collider((width, thickness, slope))])
+        look = obj("Wedge", (x + ux * mid, height / 2, z + uz * mid), (0, yaw, 0),
+                   (width, height, length), components=[mesh("Ramp", "materials/RampStripes.json")])
+        self.add("Ramps", obj(name, children=[look, slab]))
+        # The landing end: where the car leaves the ramp.
+        return (x + ux * length, height, z + uz * length, ux, uz)
+
+    def ramps(self):
+        lips = []
+        specs = [("Small ramp 1", ROADS[2], -300, 0, 10, 2.5), ("Small ramp 2", -300, ROADS[1], 90, 10, 2.5),
+                 ("Medium ramp 1", ROADS[0], 180, 180, 16, 4.5), ("Medium ramp 2", 250, ROADS[3], 270, 16, 4.5),
+                 ("Big ramp", ROADS[3], -60, 0, 28, 8.0), ("Kicker", -RING, 0, 0, 6, 1.5)]
+        for name, x, z, yaw, length, height in specs:
+            lips.append((name, self.ramp(name, x, z, yaw, length, height)))
+        return lips
+
+    def drift_pad(self):
+        cx, cz = -275.0, -470.0
+        self.add("Drift pad", obj("Pad", (cx, 0.03, cz), scale=(110, 0.04, 90),
+                                  components=[mesh("Box", "materials/Concrete.json")]))
+        for k in range(16):
+            a = 2 * math.pi * k / 16
+            self.add("Drift pad", obj(f"Cone {k + 1}", (cx + 28 * math.cos(a), 0.4, cz + 22 * math.sin(a)),
+                                      scale=(0.5, 0.8, 0.5),
+                                      components=[mesh("Cylinder", "materials/Cone.json")]))
+
+    # --- city --------------------------------------------------------------------------------------
+    def buildings(self):
+        edges = [-RING] + ROADS + [RING]
+        k = 0
+        x0, x1, z0, z1 = self.lake_rect()
+        for i in range(len(edges) - 1):
+            for j in range(len(edges) - 1):
+                bx0, bx1 = edges[i] + ROAD_W, edges[i + 1] - ROAD_W
+                bz0, bz1 = edges[j] + ROAD_W, edges[j + 1] - ROAD_W
+                cx, cz = (bx0 + bx1) / 2, (bz0 + bz1) / 2
+                if (i, j) in [(0, 0), (1, 0), (1, 1), (1, 3), (3, 3), (4, 0), (3, 0), (0, 2), (4, 3)]:
+                    continue  # blocks kept open for hills, the drift pad and the garage
+                if x0 <= cx <= x1 and z0 <= cz <= z1:
+                    continue
+                for n in range(3):
+                    w = self.rng.uniform(14, 30)
+                    d = self.rng.uniform(14, 30)
+                    h = self.rng.choice([8, 12, 18, 26, 40, 55])
+                    px = self.rng.uniform(bx0 + w / 2 + 4, bx1 - w / 2 - 4) if bx1 - bx0 > w + 8 else cx
+                    pz = self.rng.uniform(bz0 + d / 2 + 4, bz1 - d / 2 - 4) if bz1 - bz0 > d + 8 else cz
+                    mat = self.rng.choice(["materials/BuildingBlue.json", "materials/BuildingSand.json",
+                                           "materials/BuildingGrey.json", "materials/BuildingRed.json"])
+                    k += 1
+                    self.add("City", obj(f"Building {k}", (px, h / 2, pz), scale=(w, h, d),
+                                         components=[mesh("Box", mat), box_collider()]))
+
+    def garage(self):
+        """A workshop with two roller doors that swing open while the car is near."""
+        gx, gz = 440.0, 230.0
+        walls = [obj("Back wall", (0, 4, 12), scale=(30, 8, 1)),
+                 obj("Left wall", (-15, 4, 0), scale=(1, 8, 24)),
+                 obj("Right wall", (15, 4, 0), scale=(1, 8, 24)),
+                 obj("Roof", (0, 8.5, 0), scale=(31, 1, 25)),
+                 obj("Middle wall", (0, 4, 3), scale=(1, 8, 18))]
+        for w in walls:
+            w["components"] = [mesh("Box", "materials/BuildingGrey.json"), box_collider()]
+        doors = []
+        for k, x in enumerate([-7.5, 7.5]):
+            # The leaf rests at (0, 0, -90) and swings to (0, 90, -90): a panel hinged on its
+            # top edge that lifts like a roller door seen from outside.
+            leaf = obj("Leaf", (0, 7, 0), (0, 0, -90), children=[
+                obj("Panel", (-3.5, 0, 0), scale=(7, 0.3, 7),
+                    components=[mesh("Box", "materials/Door.json")])])
+            doors.append(obj(f"Door {k + 1}", (x, 0, -12),
+                             components=[box_collider((12, 6, 14), trigger=True, center=(0, 3, 0)),
+                                         comp("OpenDoor", door=f"Garage/Door {k + 1}/Leaf")],
+                             children=[leaf]))
+        g = obj("Garage", (gx, 0, gz), children=walls + doors)
+        self.roots.append(g)
+        self.counts["doors"] = 2
+
+    # --- pickups, zones, props -----------------------------------------------------------------
+    def coin(self, name, pos):
+        return obj(name, pos, components=[
+            mesh("CoinDisc", "materials/Gold.json"),
+            sphere_collider(1.6, trigger=True),
+            comp("Coins")])
+
+    def coins(self, lips):
+        k = 0
+        lines = []
+        for x in ROADS:
+            for z in [-470, -300, -60, 30, 200, 280, 460]:
+                lines.append(((x, z), (0, 1)))
+        for z in ROADS:
+            for x in [-470, -300, -60, 30, 200, 280, 460]:
+                lines.append(((x, z), (1, 0)))
+        per_line = 5 * self.scale
+        for (x, z), (ux, uz) in lines:
+            for n in range(per_line):
+                k += 1
+                off = (n - (per_line - 1) / 2) * (6 if self.scale == 1 else 60.0 / per_line)
+                self.add("Coins", self.coin(f"Coin {k}", (x + ux * off, 1.2, z + uz * off)))
+        # Arcs over the ramps' landing zones reward a clean jump.
+        for name, (lx, ly, lz, ux, uz) in lips:
+            for n in range(5):
+                k += 1
+                d = 4 + n * 4.5
+                y = ly + 1.5 + 2.0 * math.sin(math.pi * (n + 0.5) / 5)
+                self.add("Coins", self.coin(f"Coin {k}", (lx + ux * d, y, lz + uz * d)))
+        # A ring around the drift pad.
+        for n in range(12 * self.scale):
+            k += 1
+            a = 2 * math.pi * n / (12 * self.scale)
+            self.add("Coins", self.coin(f"Coin {k}", (-275 + 40 * math.cos(a), 1.2, -470 + 32 * math.sin(a))))
+
+    def speed_zones(self):
+        spots = [(ROADS[0], -250, 0), (ROADS[1], 240, 0), (ROADS[2], 420, 0),
+                 (-200, ROADS[2], 90), (180, ROADS[0], 90), (0, -RING, 90)]
+        for rep in range(self.scale):
+            for k, (x, z, yaw) in enumerate(spots):
+                shift = rep * 11.0
+                ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+                n = k + 1 + rep * len(spots)
+                self.add("Speed zones", obj(
+                    f"Speed zone {n}", (x + ux * shift, 2, z + uz * shift), (0, yaw, 0),
+                    components=[box_collider((ROAD_W, 4, 3), trigger=True), comp("SpeedCapture")],
+                    children=[obj("Gate", (0, 2.2, 0), scale=(ROAD_W, 0.4, 0.4),
+                                  components=[mesh("Box", "materials/SpeedGate.json")])]))
+
+    def props(self):
+        kinds = [("Crate", "Box", "materials/Crate.json", (1.2, 1.2, 1.2), 40),
+                 ("Barrel", "Cylinder", "materials/Barrel.json", (0.9, 1.2, 0.9), 30),
+                 ("Barrier", "Box", "materials/Barrier.json", (2.5, 1.0, 0.5), 60)]
+        spots = []
+        for z in [-200, 60, 300]:
+            spots += [(ROADS[1] + 4, z), (ROADS[1] - 4, z + 4)]
+        for x in [-350, 20, 300]:
+            spots += [(x, ROADS[2] + 4), (x + 4, ROADS[2] - 4)]
+        spots += [(-270, -440), (-250, -500), (-300, -480), (-290, -455), (ROADS[3] + 5, -20),
+                  (ROADS[3] - 5, -10), (SPAWN[0] + 20, SPAWN[2] + 5), (SPAWN[0] - 20, SPAWN[2] - 5)]
+        k = 0
+        for rep in range(self.scale):
+            for (x, z) in spots:
+                name, m, mat, size, mass = kinds[k % len(kinds)]
+                k += 1
+                jitter = rep * 2.5
+                self.add("Props", obj(f"{name} {k}", (x + jitter, size[1] / 2, z), (0, self.rng.uniform(0, 90), 0),
+                                      scale=size,
+                                      components=[mesh(m, mat), box_collider(),
+                                                  comp("RigidBody", mass=mass, isKinematic=True),
+                                                  comp("DynamicalObjects")]))
+
+    # --- missions ----------------------------------------------------------------------------------
+    # Markers stand on the roads, so the path guides can follow the streets to them.
+    MISSIONS = [
+        ("Mission 1", (ROADS[2], 0, ROADS[1] + 80), "Harbour sprint"),
+        ("Mission 2", (ROADS[3] - 90, 0, ROADS[2]), "Sky bridge"),
+        ("Mission 3", (ROADS[0], 0, ROADS[2] - 60), "Lakeside rush"),
+        ("Mission 4", (ROADS[1] - 70, 0, ROADS[0]), "Ramp canyon"),
+        ("Mission 5", (ROADS[3], 0, ROADS[0] + 110), "Stunt tower"),
+    ]
+
+    def missions(self):
+        """Markers sit on the level start points; path guides lead there from the spawn."""
+        starts = []
+        for n, (name, (x, _, z), title) in enumerate(self.MISSIONS):
+            marker = obj(f"Start point {n + 1}", (x, 0, z), (0, 0, 0), components=[
+                comp("BoxCollider", size=vec(8, 4, 8), center=vec(0, 2, 0), isTrigger=True),
+                comp("MissionMarker", _missionNumber=n, _missionText=title)],
+                children=[obj("Beacon", (0, 0.1, 0), scale=(7, 0.2, 7),
+                              components=[mesh("Cylinder", "materials/MarkerRing.json")]),
+                          obj("Label", (0, 6, 0), scale=(1.5, 1.5, 1.5),
+                              components=[mesh("Sphere", "materials/MarkerGlow.json")])])
+            self.add("Missions", marker)
+            starts.append((x, z))
+            self.path(n, (x, z))
+        return starts
+
+    def path(self, n, goal):
+        # Along the roads: east-west on the spawn street to the avenue nearest the goal, along
+        # the avenue to the goal's latitude, then (for a goal on a street) along that street.
+        sx, _, sz = SPAWN
+        gx, gz = goal
+        road_x = min(ROADS, key=lambda r: abs(r - gx))
+        corners = [(sx, sz), (road_x, sz), (road_x, gz), (gx, gz)]
+        points = []
+        for (ax, az), (bx, bz) in zip(corners, corners[1:]):
+            length = math.hypot(bx - ax, bz - az)
+            steps = int(length // 70)
+            yaw = math.degrees(math.atan2(bx - ax, bz - az))
+            for k in range(1, steps + 1):
+                points.append((ax + (bx - ax) * k / (steps + 1), az + (bz - az) * k / (steps + 1),
+                               yaw))
+        points.append((gx, gz, 0))
+        names = [f"Guide {k + 1}" for k in range(len(points))]
+        chain = []
+        base = f"Path guides/Path {n + 1}"
+        for k, (px, pz, yaw) in enumerate(points[:-1]):
+            nxt = f"{base}/{names[k + 1]}" if k + 1 < len(points) - 1 else ""
+            fields = {"interactableNext": nxt} if nxt else {}
+            chain.append(obj(names[k], (px, 1.5, pz), (0, yaw, 0), active=(k == 0), components=[
+                box_collider((ROAD_W, 3, 2), trigger=True), comp("PathGuider", **fields)],
+                children=[obj("Arrow", (0, 1.2, 0), (90, 0, 0), scale=(1.2, 0.2, 1.2),
+                              components=[mesh("Cylinder", "materials/Guide.json")])]))
+        self.group("Path guides")["children"].append(obj(f"Path {n + 1}", children=chain))
+
+    # --- the rest ------------------------------------------------------------------------------
+    def lighting(self):
+        self.roots.append(obj("Sun", (0, 200, 0), (50, -30, 0), components=[
+            comp("Light", type="Directional", color=[1.0, 0.96, 0.88, 1.0], intensity=1.1, shadows=True)]))
+
+    def build(self):
+        self.lighting()
+        self.ground()
+        self.water()
+        self.roads()
+        self.hills()
+        lips = self.ramps()
+        self.drift_pad()
+        self.buildings()
+        self.garage()
+        self.coins(lips)
+        self.speed_zones()
+        self.props()
+        self.missions()
+        return {"objects": self.roots}
+
+
+# Every material the world names: a colour each (linear 0..1), and how glossy it is.
+MATERIALS = {
+    "Grass": ([0.33, 0.55, 0.22, 1], 0.05), "Sand": ([0.76, 0.70, 0.50, 1], 0.05),
+    "Water": ([0.15, 0.40, 0.65, 0.85], 0.9), "Asphalt": ([0.16, 0.16, 0.18, 1], 0.2),
+    "RoadLine": ([0.95, 0.95, 0.90, 1], 0.3), "RampStripes": ([0.95, 0.55, 0.10, 1], 0.4),
+    "Concrete": ([0.62, 0.62, 0.60, 1], 0.1), "Cone": ([1.0, 0.40, 0.05, 1], 0.3),
+    "BuildingBlue": ([0.35, 0.50, 0.70, 1], 0.3), "BuildingSand": ([0.80, 0.72, 0.55, 1], 0.1),
+    "BuildingGrey": ([0.55, 0.56, 0.58, 1], 0.2), "BuildingRed": ([0.66, 0.30, 0.25, 1], 0.1),
+    "Door": ([0.30, 0.32, 0.36, 1], 0.5), "Gold": ([1.0, 0.80, 0.15, 1], 0.9),
+    "SpeedGate": ([0.20, 0.85, 1.0, 1], 0.6), "Crate": ([0.62, 0.45, 0.25, 1], 0.1),
+    "Barrel": ([0.75, 0.15, 0.12, 1], 0.4), "Barrier": ([0.95, 0.95, 0.95, 1], 0.3),
+    "MarkerRing": ([1.0, 0.85, 0.10, 0.9], 0.5), "MarkerGlow": ([1.0, 0.95, 0.40, 1], 0.8),
+    "Guide": ([0.20, 1.0, 0.45, 1], 0.6),
+}
+
+
+def write_materials(folder):
+    import os
+    os.makedirs(folder, exist_ok=True)
+    for name, (color, gloss) in MATERIALS.items():
+        with open(os.path.join(folder, name + ".json"), "w") as f:
+            json.dump({"shader": "Standard", "colors": {"_Color": color},
+                       "floats": {"_Glossiness": gloss}}, f)
+            f.write("\n")
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("out", nargs="?", default="content/scenes/DayScene.json")
+    p.add_argument("--scale", type=int, default=1)
+    p.add_argument("--materials", default="content/materials",
+                   help="where the world's material files go")
+    a = p.parse_args()
+    write_materials(a.materials)
+    w = World(a.scale)
+    scene = w.build()
+    with open(a.out, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print(f"{a.out}: " + ", ".join(f"{k} {v}" for k, v in sorted(w.counts.items())))
+
+
+if __name__ == "__main__":
+    main()
