@@ -1,0 +1,86 @@
+// The shipped open world loads headless with everything the game promises in it, and the real
+// car drives on it: it settles on the spawn crossing and follows the first path guides.
+#include <gtest/gtest.h>
+
+#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/ContentTypes.h"
+#include "apps/stuntdrive/GameHooks.h"
+#include "game/driving/SpeedCapture.h"
+#include "game/interaction/CheckTriggers.h"
+#include "game/state/GlobalManager.h"
+#include "game/world/Coins.h"
+#include "game/world/DynamicalObjects.h"
+#include "game/world/MissionMarker.h"
+#include "game/world/OpenDoor.h"
+#include "game/world/PathGuider.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/vehicle/CarAssembly.h"
+#include "platform/vehicle/CarController.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+template <class T>
+int CountIn(const SceneObject& o) {
+    int n = o.GetComponent<T>() ? 1 : 0;
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        n += CountIn<T>(o.Child(i));
+    return n;
+}
+
+template <class T>
+int Count(const Scene& s) {
+    int n = 0;
+    for (size_t i = 0; i < s.RootCount(); ++i)
+        n += CountIn<T>(s.Root(i));
+    return n;
+}
+
+class DaySceneTest : public TestSupport::EngineFixture {
+protected:
+    DaySceneTest() { StuntDrive::RegisterContentTypes(); }
+};
+
+TEST_F(DaySceneTest, TheWorldHoldsWhatTheGamePromisesAndTheCarDrivesOnIt) {
+    Scene& s = E().Scenes().ActiveScene();
+    auto error = SceneFile::Load("scenes/DayScene.json", s);
+    ASSERT_FALSE(error) << error->file << ": " << error->objectPath << ": " << error->message;
+    EXPECT_GE(Count<Coins>(s), 150);
+    EXPECT_EQ(Count<SpeedCapture>(s), 6);
+    EXPECT_EQ(Count<DynamicalObjects>(s), 20);
+    EXPECT_EQ(Count<OpenDoor>(s), 2);
+    EXPECT_EQ(Count<MissionMarker>(s), 5);
+    EXPECT_GE(Count<PathGuider>(s), 20);
+
+    // The car starts on the spawn crossing and follows path 2's guides part of the way: each
+    // guide it drives through hides itself and shows the next.
+    CarController& car = CarAssembly::Build("Player", {100, CarAssembly::kRideHeight + 0.3f, -150});
+    car.GetSceneObject().AddComponent<::CheckTriggers>();
+    Frames(60);
+    EXPECT_NEAR(car.GetTransform().Position().y, CarAssembly::kRideHeight, 0.15f);
+    StuntDrive::EngineAutomationHost host(E());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    StuntDrive::Autopilot pilot(E(), host);
+    pilot.DriveToObject("Path guides/Path 2/Guide 1", 70, 0, 30, true)
+        .DriveToObject("Path guides/Path 2/Guide 2", 70, 0, 30, true);
+    for (int f = 0; f < 60 * 35 && pilot.BeforeFrame(); ++f)
+        Frames(1);
+    EXPECT_TRUE(pilot.Finished());
+    EXPECT_EQ(pilot.Failures(), 0) << pilot.Report().dump(1);
+    EXPECT_FALSE(s.Find("Path guides/Path 2/Guide 2")->ActiveSelf());
+    EXPECT_TRUE(s.Find("Path guides/Path 2/Guide 3")->ActiveSelf());
+    EXPECT_GT(pilot.Report()["milestones"][1]["frame"].get<int>(), 120);  // it drove there
+    // The coins on the road paid; the world alone has no game or screen manager to tell, which
+    // is all the log may complain about.
+    EXPECT_GE(Global::GlobalManager::Cash(), 500);
+    for (const LogEntry& e : LogCapture().TakeNew()) {
+        if (e.level == LogLevel::Error) {
+            EXPECT_NE(e.message.find("is missing; skipped"), std::string::npos) << e.message;
+        }
+    }
+}
+
+}  // namespace
