@@ -119,8 +119,8 @@ private:
     std::unique_ptr<ConsentStore> consentStore_;
     std::optional<ConsentChoice> choice_;  // the stored choice, read once
     std::optional<ConsentChoice> startingChoice_;
-    std::string debugRegion_;              // from the consent request's debug settings
-    RandomGenerator random_;               // worker thread only
+    std::string debugRegion_;  // from the consent request's debug settings
+    RandomGenerator random_;   // worker thread only
     AdWorker worker_;
 
     std::mutex mainMutex_;

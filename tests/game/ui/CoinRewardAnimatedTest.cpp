@@ -112,7 +112,7 @@ TEST_F(CoinRewardAnimatedTest, CoinsFollowEachOtherAndTheCounterFramePulses) {
     Seconds(0.05);
     EXPECT_GT(Scale(0), 0.0f);
     EXPECT_FLOAT_EQ(Scale(9), 0.0f);  // the last coin starts 0.54 s later
-    Seconds(1.2);  // 1.25 s: the frame swells
+    Seconds(1.2);                     // 1.25 s: the frame swells
     EXPECT_GT(frame->GetTransform().LocalScale().x, 1.0f);
     Seconds(0.85);  // 2.1 s: the last coin is shrinking away
     EXPECT_GT(Scale(9), 0.0f);
