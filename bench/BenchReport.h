@@ -63,4 +63,13 @@ inline bool Ratio(const Collector& c, const std::string& what, const std::string
     return r <= limit;
 }
 
+// Prints "WHAT: VALUE UNIT (limit LIMIT UNIT): ok|OVER" and returns whether value <= limit.
+// scripts/run-bench gathers every line of this shape (and Ratio's) into its table.
+inline bool Limit(const std::string& what, double value, const std::string& unit, double limit) {
+    bool ok = value <= limit;
+    std::printf("%s: %.4g %s (limit %.6g %s): %s\n", what.c_str(), value, unit.c_str(), limit,
+                unit.c_str(), ok ? "ok" : "OVER");
+    return ok;
+}
+
 }  // namespace BenchReport

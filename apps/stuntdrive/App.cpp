@@ -62,7 +62,7 @@ Ads::SimulatedNetworkSetup AdsSetup(const Options& run, bool replaying) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& args, RunObserver* observer) {
     ParseResult parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
         std::cerr << "stuntdrive: " << parsed.error << "\n" << Usage();
@@ -129,7 +129,7 @@ int Run(const std::vector<std::string>& args) {
             network.SetViewer(Ads::HeadlessViewer(ads));
         }
     }
-    int status = windowed ? *windowed : RunHeadless(engine, run);
+    int status = windowed ? *windowed : RunHeadless(engine, run, observer);
     if (JournalRecorder* recorder = engine.Events().Recorder()) {
         recorder->Finish();
         if (!recorder->Error().empty()) {

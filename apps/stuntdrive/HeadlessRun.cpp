@@ -14,7 +14,7 @@ namespace StuntDrive {
 
 using namespace Platform;
 
-int RunHeadless(Engine& engine, const Options& o) {
+int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
     Script script;
     script.file = "(no script)";
     if (!o.script.empty()) {
@@ -49,12 +49,16 @@ int RunHeadless(Engine& engine, const Options& o) {
         limit = 600;
 
     Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " headless");
+    if (observer)
+        observer->Started(engine);
     for (int64_t f = 0; !limit || f < *limit; ++f) {
         if (engine.App().QuitRequested())
             break;
         if (!runner.BeforeFrame() && scripted)
             break;
         engine.Step(Engine::kHeadlessFrame);
+        if (observer)
+            observer->FrameDone(engine, f);
     }
     if (engine.Events().HasNotedActions())
         engine.Step(Engine::kHeadlessFrame);  // the script's last actions go into the journal

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "apps/stuntdrive/Options.h"
+#include "apps/stuntdrive/RunObserver.h"
 
 namespace Platform {
 class Engine;
@@ -11,7 +12,7 @@ class Engine;
 namespace StuntDrive {
 
 // Loads the script named by the options (if any) before anything runs: a malformed one is
-// reported on stderr and gives 2. Returns the exit status of the run.
-int RunHeadless(Platform::Engine& engine, const Options& options);
+// reported on stderr and gives 2. Returns the exit status of the run. `observer` may be null.
+int RunHeadless(Platform::Engine& engine, const Options& options, RunObserver* observer = nullptr);
 
 }  // namespace StuntDrive

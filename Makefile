@@ -1,0 +1,25 @@
+# Shortcuts over the scripts; scripts/test and scripts/play stay the way to build and play.
+.PHONY: all test sanitize bench crash-test fuzz play
+
+all: test
+
+test:
+	scripts/test
+
+sanitize:
+	scripts/test --sanitize
+
+# Every benchmark, Release, one table of figures and checks against their baselines.
+bench:
+	scripts/run-bench
+
+# 1,000 SIGKILLs of a game writing its progress (KILLS=n for another count).
+crash-test:
+	scripts/crash-test $(or $(KILLS),1000)
+
+# Every fuzz target for SECONDS each (default 600).
+fuzz:
+	scripts/run-fuzz $(or $(SECONDS),600)
+
+play:
+	scripts/play

@@ -1,0 +1,110 @@
+// GameHarness: the whole-game figures, measured on a real run of the program started in this
+// process through StuntDrive::Run: CPU time per frame on one core (median and 99th percentile),
+// heap allocations per frame once warm, and the process's peak resident memory; and, in child
+// processes, the start-up time from process start to the first frame.
+//
+// WholeGameArgs is the one place that says what is measured. Until the driving world and its
+// autopilot exist this is a plain headless run; the autopilot run in the Day Scene takes its
+// place there and every figure follows.
+//
+// Allocation counts come from the program that includes this harness: it replaces malloc and
+// friends (see bench/game.cpp) and calls CountAllocation from them.
+#pragma once
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "apps/stuntdrive/RunObserver.h"
+
+namespace GameHarness {
+
+// The command line of the measured run, less --frames and --data-dir, which the harness adds.
+inline std::vector<std::string> WholeGameArgs() {
+    return {"--headless", "--seed", "7"};
+}
+
+// Allocation counter, shared by every thread; off until a harness turns it on.
+inline std::atomic<bool> counting{false};
+inline std::atomic<uint64_t> allocations{0};
+inline void CountAllocation() {
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline double Seconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Keeps the whole process (every thread) on the processor it is running on now.
+inline bool PinToOneCore() {
+    int cpu = sched_getcpu();
+    if (cpu < 0)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+inline double PeakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The p-th percentile (0..100) of `values` by nearest rank.
+inline double Percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t rank = size_t(p / 100.0 * double(values.size()) + 0.5);
+    rank = std::clamp<size_t>(rank, 1, values.size());
+    return values[rank - 1];
+}
+
+// Per-frame main-thread CPU time and allocation counts of one run, after `warmFrames` frames.
+class FrameRecorder : public StuntDrive::RunObserver {
+public:
+    explicit FrameRecorder(int64_t warmFrames) : warmFrames_(warmFrames) {}
+
+    void Started(Platform::Engine&) override {
+        last_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        lastProcess_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        lastAllocations_ = allocations.load();
+        counting = true;
+    }
+    void FrameDone(Platform::Engine&, int64_t frame) override {
+        const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        const double process = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        const uint64_t count = allocations.load();
+        if (frame >= warmFrames_) {
+            cpuSeconds.push_back(now - last_);
+            processSeconds += process - lastProcess_;
+            allocationsPerFrame.push_back(count - lastAllocations_);
+        }
+        last_ = now;
+        lastProcess_ = process;
+        lastAllocations_ = count;
+    }
+    void Stop() { counting = false; }
+
+    std::vector<double> cpuSeconds;             // main thread, per warm frame
+    double processSeconds = 0;                  // every thread, all warm frames
+    std::vector<uint64_t> allocationsPerFrame;  // every thread, per warm frame
+
+private:
+    int64_t warmFrames_;
+    double last_ = 0, lastProcess_ = 0;
+    uint64_t lastAllocations_ = 0;
+};
+
+}  // namespace GameHarness
