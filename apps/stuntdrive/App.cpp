@@ -7,6 +7,7 @@
 
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/DesktopRun.h"
+#include "apps/stuntdrive/FreeDrive.h"
 #include "apps/stuntdrive/HeadlessRun.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/Options.h"
@@ -103,6 +104,7 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         engine.App().OverrideReachability(NetworkReachability::NotReachable);
     Ads::SimulatedNetworkSetup ads = AdsSetup(run, replay.player != nullptr);
     Ads::SimulatedAdNetwork& network = Ads::InstallSimulatedAdNetwork(engine, ads);
+    StartFreeDrive(engine);
     if (!run.record.empty()) {
         std::vector<std::string> recorded = args;
         for (std::string& a : Ads::AdsArgsForRecording(network, ads))

@@ -1,0 +1,60 @@
+#include "apps/stuntdrive/FreeDrive.h"
+
+#include "game/interaction/CheckTriggers.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFactory.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneIndex.h"
+#include "platform/vehicle/CarAssembly.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/FollowCamera.h"
+
+namespace StuntDrive {
+
+using namespace Platform;
+
+namespace {
+
+constexpr const char* kWorld = "scenes/DayScene.json";
+const Vector3 kSpawn{100, CarAssembly::kRideHeight + 0.2f, -150};  // the spawn crossing
+
+}  // namespace
+
+bool StartFreeDrive(Engine& engine) {
+    std::string error;
+    if (auto index = SceneIndex::Read(SceneIndex::kPath, error)) {
+        for (const SceneIndex::Entry& e : index->Entries()) {
+            if (e.buildIndex == 0)
+                return false;  // the boot scene starts the game
+        }
+    }
+    if (auto failed = SceneFile::Load(kWorld, engine.Scenes().ActiveScene())) {
+        Log::Error("[app] the open world cannot be loaded: " + failed->file + ": " +
+                   failed->objectPath + ": " + failed->message);
+        return false;
+    }
+    CarController& car = CarAssembly::Build("Player Car", kSpawn);
+    car.GetSceneObject().AddComponent<CheckTriggers>();
+    // The body the player sees: the sports shape in red, its wheels' height under the origin.
+    SceneObject& body = SceneObject::Create("Body", &car.GetSceneObject());
+    body.GetTransform().SetLocalPosition({0, -CarAssembly::kRideHeight, 0});
+    auto& look = body.AddComponent<MeshRenderer>();
+    look.mesh = MeshFactory::Builtin("CarSports");
+    auto paint = std::make_shared<Material>("Standard");
+    paint->SetColor("_DiffuseColor", Color{0.85f, 0.1f, 0.08f, 1});
+    look.SetSharedMaterial(paint);
+    SceneObject& eye = SceneObject::Create("Main Camera");
+    eye.AddComponent<Camera>().isMain = true;
+    auto& follow = eye.AddComponent<FollowCamera>();
+    follow.SetTarget(&car.GetSceneObject());
+    follow.Snap();
+    Log::Info("[app] free drive in the open world (no boot scene in the content yet)");
+    return true;
+}
+
+}  // namespace StuntDrive

@@ -1,0 +1,16 @@
+// FreeDrive: how a run starts while the content has no boot scene (build index 0): straight in
+// the open world. The "Day Scene" is loaded, the standard car is put on the spawn crossing with
+// its trigger relay (so coins, guides, zones and doors answer it) and a follow camera behind it.
+#pragma once
+
+namespace Platform {
+class Engine;
+}
+
+namespace StuntDrive {
+
+// True when it started the open world; false (nothing done) when a boot scene exists, and false
+// with an error logged when the world cannot be loaded.
+bool StartFreeDrive(Platform::Engine& engine);
+
+}  // namespace StuntDrive
