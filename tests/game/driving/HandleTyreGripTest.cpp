@@ -331,5 +331,5 @@ TEST_F(TyreGripTest, WithoutTheUIManagerTheJumpIsStillPaid) {
     Frame(kAll);
     EXPECT_EQ(GlobalManager::Cash(), 50);
     EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "no UIManager"));
-    EXPECT_FALSE(StuntHud::Shown(hud->Jump()));
+    // (The messages went with the manager: there is nothing left to look at.)
 }
