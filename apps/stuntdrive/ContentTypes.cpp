@@ -7,6 +7,7 @@
 #include "game/hud/HudTypes.h"
 #include "game/interaction/InteractionTypes.h"
 #include "game/services/ServicesTypes.h"
+#include "game/ui/UiGameTypes.h"
 #include "game/world/WorldTypes.h"
 #include "platform/content/PackageTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -30,6 +31,7 @@ void RegisterContentTypes() {
     ::RegisterWorldTypes();
     ::RegisterFlowTypes();
     ::RegisterHudTypes();
+    Game::UI::RegisterUiGameTypes();
 }
 
 }  // namespace StuntDrive

@@ -42,6 +42,7 @@ struct Arg {
     template <class U>
     struct IsRef<Ref<U>> : std::true_type {
         using Target = U;
+        using type = U;  // what Target below takes from a Ref parameter
     };
 
     static constexpr ArgKind Kind() {
