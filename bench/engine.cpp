@@ -10,31 +10,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "platform/engine/Engine.h"
-
-// Every heap allocation in this program is counted, so a benchmark can show that a warm frame
-// allocates nothing.
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-// GCC sees malloc in the replaced new and free in the replaced delete and warns of a mismatch
-// that replacing both makes intended.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Platform;
 
@@ -98,13 +76,13 @@ void BM_Routines_WaitingOnOneReusedWait(benchmark::State& state) {
         w.StartRoutine(w.Loop());
     }
     engine.StepSeconds(2.5);  // warm: every routine has waited and resumed at least twice
-    uint64_t before = gAllocations.load();
+    uint64_t before = Bench::gAllocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
         engine.Step(Engine::kHeadlessFrame);
         ++frames;
     }
-    uint64_t allocations = gAllocations.load() - before;
+    uint64_t allocations = Bench::gAllocations.load() - before;
     state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
     if (allocations != 0)
         state.SkipWithError("a warm frame allocated");

@@ -19,34 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
-
-// Every heap allocation of this program is counted, to show that warm frames allocate nothing.
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-// GCC sees malloc in the replaced new and free in the replaced delete and warns of a mismatch
-// that replacing both makes intended.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Platform;
 
@@ -79,13 +58,13 @@ std::vector<RectTransform*> MakeTargets() {
 void RunFrames(benchmark::State& state, TweenSystem& tweens) {
     for (int i = 0; i < kWarmFrames; ++i)
         tweens.Update(kFrame, kFrame);
-    uint64_t before = gAllocations.load();
+    uint64_t before = Bench::gAllocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
         tweens.Update(kFrame, kFrame);
         ++frames;
     }
-    uint64_t allocations = gAllocations.load() - before;
+    uint64_t allocations = Bench::gAllocations.load() - before;
     state.counters["tweens"] = double(tweens.ActiveCount());
     state.counters["ns_per_tween"] = benchmark::Counter(
         double(frames) * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -142,35 +142,28 @@ float HandleTyreGrip::Pay(float seconds) {
 void HandleTyreGrip::SetJumpScore() {
     if (airTime < kJumpPays)
         return;
-    float score = Pay(airTime);
-    const auto* message =
-        StuntMessage::Find(&UIManager::floatingJumpMessage, "floatingJumpMessage");
-    if (!message)
-        return;
-    Ref<HandleTyreGrip> self(this);
-    StuntMessage::Show(
-        *message, NumberFormat::Fixed1(airTime) + kCashLiteral + NumberFormat::General(score),
-        [self] {
-            if (self)
-                self->Invoke(&HandleTyreGrip::OffJump, StuntMessage::kHideDelay);
-        },
-        "floatingJumpMessage");
+    Announce(&UIManager::floatingJumpMessage, "floatingJumpMessage", airTime, Pay(airTime),
+             &HandleTyreGrip::OffJump);
 }
 
 void HandleTyreGrip::SetDriftScore() {
-    float score = Pay(driftTime);
-    const auto* message =
-        StuntMessage::Find(&UIManager::floatingDriftMessage, "floatingDriftMessage");
+    Announce(&UIManager::floatingDriftMessage, "floatingDriftMessage", driftTime, Pay(driftTime),
+             &HandleTyreGrip::OffDrift);
+}
+
+void HandleTyreGrip::Announce(UIManager::FloatingMessage UIManager::*member, const char* what,
+                              float seconds, float score, void (HandleTyreGrip::*hide)()) {
+    const auto* message = StuntMessage::Find(member, what);
     if (!message)
         return;
     Ref<HandleTyreGrip> self(this);
     StuntMessage::Show(
-        *message, NumberFormat::Fixed1(driftTime) + kCashLiteral + NumberFormat::General(score),
-        [self] {
+        *message, NumberFormat::Fixed1(seconds) + kCashLiteral + NumberFormat::General(score),
+        [self, hide] {
             if (self)
-                self->Invoke(&HandleTyreGrip::OffDrift, StuntMessage::kHideDelay);
+                self->Invoke(hide, StuntMessage::kHideDelay);
         },
-        "floatingDriftMessage");
+        what);
 }
 
 void HandleTyreGrip::OffJump() {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "game/ui/UIManager.h"
 #include "platform/core/Ref.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
@@ -67,6 +68,10 @@ public:
 private:
     // Pays `seconds` of stunt at the vehicle's whole speed; answers the unrounded score.
     float Pay(float seconds);
+    // Shows the paid stunt on the message `member` of the screen manager, hidden by `hide` once
+    // its drop has finished.
+    void Announce(Game::UI::UIManager::FloatingMessage Game::UI::UIManager::*member,
+                  const char* what, float seconds, float score, void (HandleTyreGrip::*hide)());
 
     float airTime = 0;
     float driftTime = 0;
