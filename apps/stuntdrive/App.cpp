@@ -16,6 +16,7 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/scene/ContentValidator.h"
 #include "platform/scene/SceneIndex.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace StuntDrive {
 
@@ -42,6 +43,28 @@ int Validate(const std::string& option) {
               << " prefabs, " << r.errors.size() << (r.errors.size() == 1 ? " error" : " errors")
               << "\n";
     return r.errors.empty() ? 0 : 1;
+}
+
+// --list-types: the scene-file vocabulary, one type per paragraph, for people writing content.
+int ListTypes() {
+    RegisterContentTypes();
+    for (const TypeInfo* t : TypeRegistry::Instance().All()) {
+        const char* kind = t->category == TypeCategory::Component ? "component"
+                           : t->category == TypeCategory::Enum    ? "enum"
+                                                                  : "record";
+        std::cout << t->name << " (" << kind << ")\n";
+        for (const std::type_index& base : t->bases)
+            if (const TypeInfo* b = TypeRegistry::Instance().Find(base))
+                std::cout << "  base " << b->name << "\n";
+        for (const auto& [name, value] : t->enumValues)
+            std::cout << "  " << name << " = " << value << "\n";
+        for (const FieldInfo& f : t->fields)
+            std::cout << "  " << f.name << ": " << f.type.Describe() << "\n";
+        for (const MethodInfo& m : t->methods)
+            std::cout << "  " << m.name << "(" << (m.arg == ArgKind::None ? "" : ArgKindName(m.arg))
+                      << ")\n";
+    }
+    return 0;
 }
 
 namespace {
@@ -80,6 +103,8 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     }
     if (o.validateDir)
         return Validate(*o.validateDir);
+    if (o.listTypes)
+        return ListTypes();
     ReplaySetup replay;
     if (!parsed.options.replay.empty()) {
         replay = PrepareReplay(parsed.options);

@@ -60,6 +60,7 @@ std::string Usage() {
            "                       denied, or unset (never); the stored choice is left alone\n"
            "  --log-file FILE      also write the log to FILE\n"
            "  --validate [DIR]     check every scene and prefab under DIR (default: content)\n"
+           "  --list-types         print every type scene files may use, with fields and methods\n"
            "  --script FILE        play the automation steps in FILE, then stop\n"
            "  --report FILE        write the run's report (state dumps, log lines) to FILE\n"
            "  --screenshot-dir DIR where screenshots are written (default: the current folder)\n"
@@ -166,6 +167,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--replay") {
             if (!value(o.replay))
                 return r;
+        } else if (a == "--list-types") {
+            o.listTypes = true;
         } else if (a == "--validate") {
             o.validateDir = std::string();
             if (i + 1 < args.size() && !args[i + 1].starts_with("--"))

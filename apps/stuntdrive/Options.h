@@ -28,6 +28,7 @@ struct Options {
     std::string consentChoice;  // --consent-choice granted|denied|unset; empty: the stored one
     std::string logFile;
     std::optional<std::string> validateDir;  // --validate [DIR]
+    bool listTypes = false;                  // --list-types
     std::string script;                      // --script FILE: automation steps to play
     std::string report;                      // --report FILE: where the run's report goes
     std::string screenshotDir;               // --screenshot-dir DIR: where screenshots are written
