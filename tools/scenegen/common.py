@@ -1,0 +1,63 @@
+"""Building blocks for the scene generators: objects, components, references and bindings,
+written the way content/scenes/README.md describes them."""
+
+
+def vec(*v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=(), children=(),
+        active=True):
+    """A scene object. Only what differs from the defaults is written."""
+    assert "/" not in name, name
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    t = {}
+    if any(pos):
+        t["position"] = vec(*pos)
+    if any(rot):
+        t["rotation"] = vec(*rot)
+    if tuple(scale) != (1, 1, 1):
+        t["scale"] = vec(*scale)
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, enabled=True, **fields):
+    """A component; keyword arguments are its fields."""
+    c = {"type": type_}
+    if not enabled:
+        c["enabled"] = False
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def ref(path, component=None):
+    """A component reference to a specific component type on the object at `path`."""
+    return {"path": path, "component": component} if component else path
+
+
+def bind(target, component, method, **argument):
+    """A button or scrollbar binding: bind("Canvas", "UIManager", "ActivateScreen",
+    object="Canvas/Menu"); the single keyword names the argument kind."""
+    b = {"target": target, "component": component, "method": method}
+    if argument:
+        (kind, value), = argument.items()
+        b["argument"] = {kind: value}
+    return b
+
+
+def find(objects, path):
+    """The object at `path` in a list of top-level objects, or None."""
+    head, _, rest = path.partition("/")
+    for o in objects:
+        if o["name"] == head:
+            return find(o.get("children", []), rest) if rest else o
+    return None
