@@ -1,5 +1,6 @@
 // The shipped open world loads headless with everything the game promises in it, and the real
-// car drives on it: it settles on the spawn crossing and follows the first path guides.
+// car drives on it: it settles on the spawn crossing and follows the first path guides. (The
+// mission markers the guides lead to belong to the gameplay scene: LevelCoursesTest.)
 #include <gtest/gtest.h>
 
 #include "apps/stuntdrive/Autopilot.h"
@@ -52,8 +53,10 @@ TEST_F(DaySceneTest, TheWorldHoldsWhatTheGamePromisesAndTheCarDrivesOnIt) {
     EXPECT_EQ(Count<SpeedCapture>(s), 6);
     EXPECT_EQ(Count<DynamicalObjects>(s), 20);
     EXPECT_EQ(Count<OpenDoor>(s), 2);
-    EXPECT_EQ(Count<MissionMarker>(s), 5);
+    EXPECT_EQ(Count<MissionMarker>(s), 0);
     EXPECT_GE(Count<PathGuider>(s), 20);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(s.Find("Path guides/Path " + std::to_string(n) + "/Guide 1")) << n;
 
     // The car starts on the spawn crossing and follows path 2's guides part of the way: each
     // guide it drives through hides itself and shows the next.

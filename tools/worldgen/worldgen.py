@@ -3,8 +3,9 @@
 
 The world is 1.4 km square: a grid of roads with a ring road, city blocks with buildings, hills,
 ramps of three sizes, a drift pad, a lake, coins along the roads and over the ramps, speed zones
-on the long straights, loose props, a garage with two doors, and five mission markers, each with
-a chain of path guides leading to it from the spawn crossing.
+on the long straights, loose props, a garage with two doors, and five chains of path guides that
+lead from the spawn crossing to the five mission spots. The mission markers themselves live in the
+gameplay scene (tools/scenegen/levels.py), which reads MISSION_SPOTS from here.
 
 Run it after changing the layout: tools/worldgen/worldgen.py [--scale N] [OUT]. The output is
 committed; the game only ever reads the JSON. --scale multiplies coins, props and trigger volumes
@@ -73,6 +74,36 @@ def sphere_collider(radius, trigger=False):
     if trigger:
         f["isTrigger"] = True
     return comp("SphereCollider", **f)
+
+
+# The five places the path guides lead to, on the roads, in mission order. The gameplay scene's
+# mission markers stand here (tools/scenegen/levels.py reads these), so change them together.
+MISSION_SPOTS = [
+    (ROADS[2], ROADS[1] + 80),
+    (ROADS[3] - 90, ROADS[2]),
+    (ROADS[0], ROADS[2] - 60),
+    (ROADS[1] - 70, ROADS[0]),
+    (ROADS[3], ROADS[0] + 110),
+]
+
+
+def mission_route(n):
+    """The corners of the way from the spawn to mission spot n: east-west on the spawn street to
+    the avenue nearest the spot, along the avenue to the spot's latitude, then (for a spot on a
+    street) along that street."""
+    sx, _, sz = SPAWN
+    gx, gz = MISSION_SPOTS[n]
+    road_x = min(ROADS, key=lambda r: abs(r - gx))
+    return [(sx, sz), (road_x, sz), (road_x, gz), (gx, gz)]
+
+
+def mission_heading(n):
+    """The heading (degrees about +Y, 0 = +Z) in which the path arrives at mission spot n."""
+    corners = mission_route(n)
+    for (ax, az), (bx, bz) in reversed(list(zip(corners, corners[1:]))):
+        if (ax, az) != (bx, bz):
+            return round(math.degrees(math.atan2(bx - ax, bz - az)), 3)
+    return 0.0
 
 
 class World:
@@ -256,7 +287,7 @@ class World:
         return obj(name, pos, components=[
             mesh("CoinDisc", "materials/Gold.json"),
             sphere_collider(1.6, trigger=True),
-            comp("Coins")])
+            comp("Coins", _clip="audio/Coin.wav")])
 
     def coins(self, lips):
         k = 0
@@ -323,39 +354,16 @@ class World:
                                                   comp("RigidBody", mass=mass, isKinematic=True),
                                                   comp("DynamicalObjects")]))
 
-    # --- missions ----------------------------------------------------------------------------------
-    # Markers stand on the roads, so the path guides can follow the streets to them.
-    MISSIONS = [
-        ("Mission 1", (ROADS[2], 0, ROADS[1] + 80), "Harbour sprint"),
-        ("Mission 2", (ROADS[3] - 90, 0, ROADS[2]), "Sky bridge"),
-        ("Mission 3", (ROADS[0], 0, ROADS[2] - 60), "Lakeside rush"),
-        ("Mission 4", (ROADS[1] - 70, 0, ROADS[0]), "Ramp canyon"),
-        ("Mission 5", (ROADS[3], 0, ROADS[0] + 110), "Stunt tower"),
-    ]
-
+    # --- path guides ----------------------------------------------------------------------------
     def missions(self):
-        """Markers sit on the level start points; path guides lead there from the spawn."""
-        starts = []
-        for n, (name, (x, _, z), title) in enumerate(self.MISSIONS):
-            marker = obj(f"Start point {n + 1}", (x, 0, z), (0, 0, 0), components=[
-                comp("BoxCollider", size=vec(8, 4, 8), center=vec(0, 2, 0), isTrigger=True),
-                comp("MissionMarker", _missionNumber=n, _missionText=title)],
-                children=[obj("Beacon", (0, 0.1, 0), scale=(7, 0.2, 7),
-                              components=[mesh("Cylinder", "materials/MarkerRing.json")]),
-                          obj("Label", (0, 6, 0), scale=(1.5, 1.5, 1.5),
-                              components=[mesh("Sphere", "materials/MarkerGlow.json")])])
-            self.add("Missions", marker)
-            starts.append((x, z))
-            self.path(n, (x, z))
-        return starts
+        """Path guides lead from the spawn to each mission spot, where the gameplay scene's
+        marker stands."""
+        for n in range(len(MISSION_SPOTS)):
+            self.path(n)
 
-    def path(self, n, goal):
-        # Along the roads: east-west on the spawn street to the avenue nearest the goal, along
-        # the avenue to the goal's latitude, then (for a goal on a street) along that street.
-        sx, _, sz = SPAWN
-        gx, gz = goal
-        road_x = min(ROADS, key=lambda r: abs(r - gx))
-        corners = [(sx, sz), (road_x, sz), (road_x, gz), (gx, gz)]
+    def path(self, n):
+        corners = mission_route(n)
+        gx, gz = corners[-1]
         points = []
         for (ax, az), (bx, bz) in zip(corners, corners[1:]):
             length = math.hypot(bx - ax, bz - az)
@@ -412,16 +420,29 @@ MATERIALS = {
     "Barrel": ([0.75, 0.15, 0.12, 1], 0.4), "Barrier": ([0.95, 0.95, 0.95, 1], 0.3),
     "MarkerRing": ([1.0, 0.85, 0.10, 0.9], 0.5), "MarkerGlow": ([1.0, 0.95, 0.40, 1], 0.8),
     "Guide": ([0.20, 1.0, 0.45, 1], 0.6),
+    # The mission markers and the level courses of the gameplay scene (tools/scenegen/levels.py).
+    "MarkerBeam": ([1.0, 0.85, 0.25, 0.35], 0.0, "Unlit"),
+    "MarkerCore": ([1.0, 0.92, 0.45, 1], 0.0, "Unlit"),
+    "Deck": ([0.42, 0.46, 0.52, 1], 0.25), "DeckEdge": ([0.98, 0.98, 0.98, 1], 0.2, None, "Hazard"),
+    "Pillar": ([0.58, 0.57, 0.55, 1], 0.1), "Wood": ([0.58, 0.40, 0.22, 1], 0.15),
+    "Float": ([0.92, 0.92, 0.94, 1], 0.5), "Kicker": ([1.0, 0.62, 0.12, 1], 0.35),
+    "Checker": ([1, 1, 1, 1], 0.3, None, "Checker"), "FinishPost": ([0.85, 0.10, 0.12, 1], 0.5),
+    "StartLine": ([0.95, 0.95, 0.95, 1], 0.3), "Glass": ([0.55, 0.85, 1.0, 0.55], 0.9),
 }
 
 
 def write_materials(folder):
     import os
     os.makedirs(folder, exist_ok=True)
-    for name, (color, gloss) in MATERIALS.items():
+    for name, spec in MATERIALS.items():
+        # (colour, gloss[, shader[, texture]]): a shader of None is the standard lit one.
+        color, gloss = spec[0], spec[1]
+        shader = spec[2] if len(spec) > 2 and spec[2] else "Standard"
+        m = {"shader": shader, "colors": {"_Color": color}, "floats": {"_Glossiness": gloss}}
+        if len(spec) > 3:
+            m["textures"] = {"_MainTex": f"textures/{spec[3]}.png"}
         with open(os.path.join(folder, name + ".json"), "w") as f:
-            json.dump({"shader": "Standard", "colors": {"_Color": color},
-                       "floats": {"_Glossiness": gloss}}, f)
+            json.dump(m, f)
             f.write("\n")
 
 

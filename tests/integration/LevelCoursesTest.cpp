@@ -1,0 +1,243 @@
+// The shipped levels, headless, with the real car on the real scenes: the gameplay scene and the
+// open world loaded together, each level accepted through the level handler and driven by the
+// autopilot along its route from content/levels/LevelRoutes.json to the finish; a car that drops
+// off a course ends the level as failed; the mission markers stand where the path guides lead.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/ContentTypes.h"
+#include "apps/stuntdrive/GameHooks.h"
+#include "game/flow/LevelHandler.h"
+#include "game/interaction/CheckTriggers.h"
+#include "game/state/GlobalManager.h"
+#include "game/ui/UIManager.h"
+#include "game/world/MissionMarker.h"
+#include "game/world/PathGuider.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneIndex.h"
+#include "platform/vehicle/CarAssembly.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+using Global::GlobalManager;
+using RouteJson = nlohmann::json;
+
+namespace {
+
+constexpr int kLevels = 5;
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+class LevelCourses : public TestSupport::EngineFixture {
+protected:
+    LevelCourses() {
+        StuntDrive::RegisterContentTypes();
+        std::string error;
+        auto index = SceneIndex::Parse("test", R"({"scenes": [{"name": "Gameplay", "buildIndex": 1},
+                                   {"name": "Day Scene", "buildIndex": 2,
+                                    "file": "scenes/DayScene.json"}]})",
+                                       error);
+        EXPECT_TRUE(index) << error;
+        index->RegisterWith(E().Scenes());
+        gameplay = E().Scenes().LoadSceneNow("Gameplay");
+        world = E().Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive);
+        auto text = Assets::Instance().ReadText("levels/LevelRoutes.json", error);
+        EXPECT_TRUE(text) << error;
+        if (text)
+            routes = RouteJson::parse(*text)["levels"];
+        handler = LevelHandler::Instance.Get();
+    }
+
+    bool Loaded() const { return gameplay && world && handler && routes.size() == size_t(kLevels); }
+
+    // The scene's own player car once the garage puts one there; until then the standard car.
+    CarController& Car() {
+        if (CarController* car = VehicleRegistry::Of(E()).ActivePlayerVehicle())
+            return *car;
+        CarController& car = CarAssembly::Build("Player", {100, CarAssembly::kRideHeight, -150});
+        car.GetSceneObject().AddComponent<::CheckTriggers>();
+        Frames(30);
+        return car;
+    }
+
+    void Accept(int level) {
+        GlobalManager::currentLevel = level;
+        handler->AcceptLevelButton();
+        Frames(1);
+    }
+
+    Vector3 Where() { return Car().GetTransform().Position(); }
+
+    // The only errors a run may log are the screens it cannot find while the gameplay scene has
+    // no screen manager.
+    void ExpectNoErrorsButMissingScreens() {
+        const bool ui = Game::UI::UIManager::Instance.Get() != nullptr;
+        for (const LogEntry& e : LogCapture().TakeNew()) {
+            if (e.level != LogLevel::Error)
+                continue;
+            if (!ui && e.message.find("is missing; skipped") != std::string::npos)
+                continue;
+            ADD_FAILURE() << e.message;
+        }
+    }
+
+    Scene* gameplay = nullptr;
+    Scene* world = nullptr;
+    LevelHandler* handler = nullptr;
+    RouteJson routes = RouteJson::array();
+};
+
+TEST_F(LevelCourses, MarkersStandWhereThePathGuidesLeadAndOfferTheirLevels) {
+    ASSERT_TRUE(Loaded());
+    ASSERT_EQ(handler->LevelsData.size(), size_t(kLevels));
+    for (int n = 0; n < kLevels; ++n) {
+        const std::string N = std::to_string(n + 1);
+        SCOPED_TRACE("level " + N);
+        const LevelsDataContainer& row = handler->LevelsData[size_t(n)];
+        ASSERT_TRUE(row.Level && row.StartPoint);
+        EXPECT_EQ(row.Level->Path(), "Levels/Level " + N);
+        EXPECT_FALSE(row.Level->ActiveSelf()) << "templates stay inactive";
+        EXPECT_EQ(row.Level->Child(0).Name(), "Start");
+        EXPECT_EQ(row.StartPoint->Path(), "Missions/Start point " + N);
+        const auto* marker = row.StartPoint->GetComponent<MissionMarker>();
+        ASSERT_TRUE(marker);
+        EXPECT_EQ(marker->MissionNumber(), n);
+
+        // The last guide of the path stands on the way to the marker's ring, and the car put
+        // back on the start point is clear of the marker's trigger, facing the ring.
+        SceneObject* path = world->Find("Path guides/Path " + N);
+        ASSERT_TRUE(path && path->ChildCount() > 0);
+        const Vector3 ring = row.StartPoint->Child(0).GetTransform().Position();
+        const Vector3 last = path->Child(path->ChildCount() - 1).GetTransform().Position();
+        EXPECT_LT(Flat(last, ring), 90.0f);
+        const Transform& pose = row.StartPoint->GetTransform();
+        EXPECT_GT(glm::dot(pose.Forward(), glm::normalize(ring - pose.Position())), 0.99f);
+        EXPECT_NEAR(pose.Position().y, CarAssembly::kRideHeight, 0.01f);
+    }
+}
+
+// Each level: accept it, drive its route, cross the finish: paid once, car back on the start
+// point a second later.
+class LevelRoute : public LevelCourses, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelRoute, TheAutopilotDrivesFromTheStartToTheFinish) {
+    ASSERT_TRUE(Loaded());
+    const int level = GetParam();
+    CarController& car = Car();
+    GlobalManager::SetCash(1000);
+    GlobalManager::isOver = false;
+    Accept(level);
+    SceneObject* live = handler->CurrentLevelObject();
+    ASSERT_TRUE(live);
+    const Vector3 start = live->Child(0).GetTransform().Position();
+    EXPECT_LT(glm::distance(Where(), start), 0.05f);
+    Frames(30);  // settles on its wheels
+    EXPECT_NEAR(Where().y, start.y, 0.2f) << "the start stands on the road";
+
+    const RouteJson& route = routes[size_t(level)];
+    ASSERT_EQ(route["level"].get<int>(), level + 1);
+    StuntDrive::EngineAutomationHost host(E());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    StuntDrive::Autopilot pilot(E(), host);
+    const float radius = route["radius"].get<float>();
+    for (size_t k = 0; k < route["waypoints"].size(); ++k) {
+        const RouteJson& p = route["waypoints"][k];
+        pilot.DriveTo("waypoint " + std::to_string(k + 1),
+                      {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
+                      route["cruiseKmh"][k].get<float>(), radius, 40);
+    }
+    float lowest = Where().y;
+    int frames = 0;
+    for (; frames < 60 * 150 && !GlobalManager::isOver && pilot.BeforeFrame(); ++frames) {
+        Frames(1);
+        lowest = std::min(lowest, Where().y);
+    }
+    ASSERT_TRUE(GlobalManager::isOver)
+        << "no finish or fail after " << frames / 60 << " s; car at " << Where().x << ", "
+        << Where().y << ", " << Where().z << "\n"
+        << pilot.Report().dump(1);
+    const int score = Prefs::GetInt("LevelScore", 0);
+    EXPECT_GE(score, 1500) << "failed, not finished: car at " << Where().x << ", " << Where().y
+                           << ", " << Where().z << " (lowest " << lowest << ")\n"
+                           << pilot.Report().dump(1);
+    EXPECT_EQ(GlobalManager::Cash(), 1000 + score);
+    EXPECT_EQ(pilot.Failures(), 0) << pilot.Report().dump(1);
+
+    // A second later the car stands still on the level's start point in the open world.
+    StuntDrive::DriveInput none;
+    std::string error;
+    host.Drive(none, error);
+    Seconds(1.1);
+    const Transform& back = handler->LevelsData[size_t(level)].StartPoint->GetTransform();
+    EXPECT_LT(glm::distance(Where(), back.Position()), 0.3f);
+    EXPECT_LT(car.SpeedKmh(), 2.0f);
+    if (auto* ui = Game::UI::UIManager::Instance.Get(); ui && ui->completeScreen) {
+        EXPECT_TRUE(ui->completeScreen->GetSceneObject().ActiveSelf());
+    }
+    ExpectNoErrorsButMissingScreens();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRoute, ::testing::Range(0, kLevels),
+                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
+
+// Driving off the side of a course: the fail point ends the level, nothing is paid, and the car
+// is put back on the start point a second later.
+struct Drop {
+    const char* name;
+    int level;
+    // Where the car is put, in the level's own frame (metres right of and ahead of its start,
+    // and its heading relative to the course).
+    float right, ahead, heading;
+};
+
+class FallOff : public LevelCourses, public ::testing::WithParamInterface<Drop> {};
+
+TEST_P(FallOff, DroppingOffTheCourseFailsTheLevel) {
+    ASSERT_TRUE(Loaded());
+    const Drop d = GetParam();
+    Car();
+    GlobalManager::SetCash(1000);
+    Accept(d.level);
+    const Transform& start = handler->CurrentLevelObject()->Child(0).GetTransform();
+    const Vector3 at = start.Position() + start.Right() * d.right + start.Forward() * d.ahead;
+    const Vector3 euler = start.EulerAngles() + Vector3(0, d.heading, 0);
+    StuntDrive::EngineAutomationHost host(E());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    std::string error;
+    ASSERT_TRUE(host.MoveCar(at, euler, error)) << error;
+    Frames(20);
+    EXPECT_FALSE(GlobalManager::isOver) << "still on the course";
+    StuntDrive::DriveInput go;
+    go.throttle = 1;
+    host.Drive(go, error);
+    int frames = 0;
+    for (; frames < 60 * 10 && !GlobalManager::isOver; ++frames)
+        Frames(1);
+    ASSERT_TRUE(GlobalManager::isOver)
+        << "car at " << Where().x << ", " << Where().y << ", " << Where().z;
+    EXPECT_EQ(GlobalManager::Cash(), 1000) << "a fall pays nothing";
+    host.Drive(StuntDrive::DriveInput{}, error);
+    Seconds(1.1);
+    const Transform& back = handler->LevelsData[size_t(d.level)].StartPoint->GetTransform();
+    EXPECT_LT(glm::distance(Where(), back.Position()), 0.3f);
+    ExpectNoErrorsButMissingScreens();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FallOff,
+                         ::testing::Values(Drop{"OffTheCauseway", 0, 4, 30, 90},
+                                           Drop{"IntoTheLake", 2, -2, 20, -90},
+                                           Drop{"OffTheSkyBridge", 1, 0, 60, 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
