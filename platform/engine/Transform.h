@@ -67,12 +67,14 @@ private:
     void Rebuild() const;
 
     SceneObject& owner_;
+    // Next to the local values, so a write that finds the transform already dirty touches one
+    // cache line (tweens write thousands of transforms a frame).
+    mutable bool dirty_ = true;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4 world_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
-    mutable bool dirty_ = true;
 };
 
 }  // namespace Platform

@@ -114,13 +114,26 @@ void TweenSystem::StartPlaying(Slot& s, Object& target) {
     }
 }
 
-void TweenSystem::Apply(const Slot& s, Object& target, float e) const {
+void TweenSystem::Apply(Slot& s, Object& target, float e) const {
     switch (s.kind) {
         case TweenKind::AnchorPos: {
             Vector4 v = s.from + (s.to - s.from) * e;
             if (s.snapping)
                 v = Snap(v);
-            static_cast<RectTransform&>(target).SetAnchoredPosition({v.x, v.y});
+            auto& rect = static_cast<RectTransform&>(target);
+            // Centred anchors make the anchored position the local position; checking that
+            // once per anchor change instead of every frame keeps the rect's own memory out
+            // of the loop (most of the cost with thousands of tweens).
+            if (s.anchorsVersion != RectTransform::AnchorsVersion() || !s.centred) {
+                s.centred = rect.AnchorsCentred();
+                s.anchorsVersion = RectTransform::AnchorsVersion();
+            }
+            if (s.centred) {
+                Transform& t = rect.GetSceneObject().GetTransform();
+                t.SetLocalPosition({v.x, v.y, t.LocalPosition().z});
+            } else {
+                rect.SetAnchoredPosition({v.x, v.y});
+            }
             break;
         }
         case TweenKind::Move: {
@@ -250,13 +263,24 @@ void TweenSystem::Prefetch(uint32_t index, bool owner) const {
     Object* target = ObjectTable::Resolve(s.target);
     if (!target)
         return;
+    // Heap objects start at any 16-byte boundary, so the fields read may sit in the next line.
+    auto lines = [](const void* p, int write) {
+        const char* c = static_cast<const char*>(p);
+        if (write) {
+            __builtin_prefetch(c, 1);
+            __builtin_prefetch(c + 64, 1);
+        } else {
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+        }
+    };
     if (!owner) {
-        __builtin_prefetch(target);
+        lines(target, 0);
     } else if (s.kind == TweenKind::AnchorPos || s.kind == TweenKind::Alpha) {
-        // Read now (its line was fetched a few tweens ago): the component's scene object.
-        __builtin_prefetch(&static_cast<Component*>(target)->GetSceneObject().GetTransform(), 1);
+        // Read now (its lines were fetched a few tweens ago): the component's scene object.
+        lines(&static_cast<Component*>(target)->GetSceneObject().GetTransform(), 1);
     } else {
-        __builtin_prefetch(&static_cast<SceneObject*>(target)->GetTransform(), 1);
+        lines(&static_cast<SceneObject*>(target)->GetTransform(), 1);
     }
 }
 

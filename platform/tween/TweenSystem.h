@@ -54,7 +54,7 @@ private:
     const Slot* Live(uint32_t index, uint32_t generation) const;
     void Advance(uint32_t index, float dt, float unscaledDt);
     void StartPlaying(Slot& s, Object& target);
-    void Apply(const Slot& s, Object& target, float eased) const;
+    void Apply(Slot& s, Object& target, float eased) const;
     void EndCycle(Slot& s);
     void Finish(uint32_t index, bool runCompletion);
     void CompleteNow(uint32_t index);
@@ -79,6 +79,11 @@ struct TweenSystem::Slot {
     bool started = false;
     bool snapping = false;
     bool unscaled = false;
+    // Anchored-position tweens: the target's anchors were centred when last checked, at
+    // RectTransform::AnchorsVersion() `anchorsVersion`, so the tween may write the local
+    // position directly without reading the anchors again.
+    bool centred = false;
+    uint32_t anchorsVersion = 0;
     float param1 = kEaseDefault, param2 = kEaseDefault;
     float duration = 0;
     float time = 0;  // seconds into the current cycle; negative while the delay runs

@@ -12,6 +12,10 @@ Vector2 RectTransform::AnchorOffset() const {
     return (centre - Vector2(0.5f, 0.5f)) * ParentSize();
 }
 
+bool RectTransform::AnchorsCentred() const {
+    return (anchorMin_ + anchorMax_) * 0.5f == Vector2(0.5f, 0.5f);
+}
+
 Vector2 RectTransform::AnchoredPosition() const {
     const Vector3& local = GetSceneObject().GetTransform().LocalPosition();
     return Vector2(local.x, local.y) - AnchorOffset();
@@ -27,6 +31,7 @@ void RectTransform::SetAnchors(const Vector2& min, const Vector2& max) {
     Vector2 anchored = AnchoredPosition();
     anchorMin_ = min;
     anchorMax_ = max;
+    ++anchorsVersion_;
     SetAnchoredPosition(anchored);
 }
 

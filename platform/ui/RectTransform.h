@@ -11,6 +11,8 @@
 // size for an element without one.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/MathUtil.h"
 #include "platform/engine/Component.h"
 
@@ -27,6 +29,12 @@ public:
     const Vector2& AnchorMin() const { return anchorMin_; }
     const Vector2& AnchorMax() const { return anchorMax_; }
     void SetAnchors(const Vector2& min, const Vector2& max);
+    // Both anchors on one point at the parent's centre: the anchored position is then the
+    // local position, whatever the parent's size.
+    bool AnchorsCentred() const;
+    // Changes whenever any rect transform's anchors change (process-wide), so code that cached
+    // AnchorsCentred() of an element can tell that its answer may be stale.
+    static uint32_t AnchorsVersion() { return anchorsVersion_; }
     // Anchors (0,0)-(1,1), sizeDelta 0, anchored position 0: fills the parent.
     void Stretch();
 
@@ -50,6 +58,7 @@ private:
     Vector2 sizeDelta_{100, 100};
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
+    static inline uint32_t anchorsVersion_ = 0;
 };
 
 }  // namespace Platform

@@ -260,3 +260,23 @@ TEST_F(TweenTest, WarmTweensAllocateNothing) {
     EXPECT_EQ(gAllocations.load() - before, 0);
     EXPECT_EQ(completions, 2 * kCount);
 }
+
+// Anchored positions are relative to the anchors: a tween must follow an anchor change made
+// while it runs, in both directions (centred to a corner and back).
+TEST_F(TweenTest, AnchoredPositionFollowsAnchorsChangedMidTween) {
+    SceneObject& parent = SceneObject::Create("Parent");
+    auto& parentRect = parent.AddComponent<RectTransform>();
+    parentRect.SetSizeDelta({400, 200});
+    object.SetParent(&parent);
+    Tweens::AnchorPos(rect, {100, 0}, 1.0f).SetEase(Ease::Linear);
+    Step(0.25);
+    EXPECT_NEAR(X(), 25.0f, 1e-3f);
+    rect.SetAnchors({0, 0}, {0, 0});  // bottom-left corner: 200 left of the parent's centre
+    Step(0.25);
+    EXPECT_NEAR(X(), 50.0f, 1e-3f);
+    EXPECT_NEAR(object.GetTransform().LocalPosition().x, -150.0f, 1e-3f);
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    Step(0.25);
+    EXPECT_NEAR(X(), 75.0f, 1e-3f);
+    EXPECT_NEAR(object.GetTransform().LocalPosition().x, 75.0f, 1e-3f);
+}
