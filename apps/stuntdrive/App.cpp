@@ -129,7 +129,7 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         engine.App().OverrideReachability(NetworkReachability::NotReachable);
     Ads::SimulatedNetworkSetup ads = AdsSetup(run, replay.player != nullptr);
     Ads::SimulatedAdNetwork& network = Ads::InstallSimulatedAdNetwork(engine, ads);
-    StartFreeDrive(engine);
+    StartGame(engine);
     if (!run.record.empty()) {
         std::vector<std::string> recorded = args;
         for (std::string& a : Ads::AdsArgsForRecording(network, ads))

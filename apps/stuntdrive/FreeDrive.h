@@ -13,4 +13,8 @@ namespace StuntDrive {
 // with an error logged when the world cannot be loaded.
 bool StartFreeDrive(Platform::Engine& engine);
 
+// How every run starts: the build's first scene (build index 0, the boot scene) loaded now when
+// the content has one, else free drive. False when neither could start (the error is logged).
+bool StartGame(Platform::Engine& engine);
+
 }  // namespace StuntDrive
