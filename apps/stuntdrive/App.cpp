@@ -116,6 +116,8 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     const Options& run = replay.player ? replay.options : o;
     EngineConfig config;
     config.seed = run.seed;
+    // From the first line on: the report's first dump holds everything logged at start-up.
+    config.captureLog = !run.report.empty() || run.autopilot;
     Engine engine(config);
     if (!run.logFile.empty() && !engine.GetLogger().OpenFile(run.logFile))
         return 1;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "game/state/GlobalManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -64,7 +66,13 @@ Autopilot::Autopilot(Engine& engine, AutomationHost& host) : engine_(engine), ho
 }
 
 Autopilot& Autopilot::Then(std::string name, double limit, Task task) {
-    tasks_.push_back({std::move(name), limit, std::move(task)});
+    tasks_.push_back({std::move(name), limit, std::move(task), {}});
+    return *this;
+}
+
+Autopilot& Autopilot::OnlyIf(std::function<bool()> condition) {
+    if (!tasks_.empty())
+        tasks_.back().onlyIf = std::move(condition);
     return *this;
 }
 
@@ -97,9 +105,10 @@ Autopilot& Autopilot::WaitActive(const std::string& path, double limit) {
 }
 
 Autopilot& Autopilot::Wait(double seconds) {
-    return Then("wait " + std::to_string(seconds) + " s", seconds + 1, [seconds](double elapsed) {
-        return elapsed + 1e-9 >= seconds ? Status::Done : Status::Running;
-    });
+    return Then("wait " + NumberFormat::General(float(seconds)) + " s", seconds + 1,
+                [seconds](double elapsed) {
+                    return elapsed + 1e-9 >= seconds ? Status::Done : Status::Running;
+                });
 }
 
 Autopilot::Status Autopilot::Steer(const Vector3& target, float cruiseKmh, float radius) {
@@ -126,13 +135,83 @@ Autopilot::Status Autopilot::Steer(const Vector3& target, float cruiseKmh, float
             reverseUntil_ = now + kReverseSeconds;
         }
     }
-    // Only changes are sent, so a journal holds one line per change, not per frame.
-    if (!Same(in, last_)) {
-        std::string error;
-        host_.Drive(in, error);
-        last_ = in;
-    }
+    Send(in);
     return Status::Running;
+}
+
+void Autopilot::Send(const DriveInput& in) {
+    // Only changes are sent, so a journal holds one line per change, not per frame.
+    if (Same(in, last_))
+        return;
+    std::string error;
+    if (!host_.Drive(in, error))
+        Log::Warning("[autopilot] drive: " + error);
+    last_ = in;
+}
+
+void Autopilot::Release() {
+    Send(DriveInput{});
+}
+
+Autopilot& Autopilot::DriveThrough(std::string name, std::function<std::vector<Vector3>()> plan,
+                                   float cruiseKmh, float radius, double limit,
+                                   std::function<bool()> doneWhen) {
+    auto points = [plan = std::move(plan), cruiseKmh, radius] {
+        std::vector<Waypoint> out;
+        for (const Vector3& p : plan())
+            out.push_back({p, cruiseKmh, std::max(radius, 8.0f)});
+        if (!out.empty())
+            out.back().radius = radius;
+        return out;
+    };
+    return DriveWaypoints(std::move(name), std::move(points), limit, std::move(doneWhen));
+}
+
+Autopilot& Autopilot::DriveWaypoints(std::string name, std::function<std::vector<Waypoint>()> plan,
+                                     double limit, std::function<bool()> doneWhen) {
+    struct Progress {
+        bool planned = false;
+        std::vector<Waypoint> points;
+        size_t next = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    return Then(std::move(name), limit,
+                [this, progress, plan = std::move(plan), doneWhen = std::move(doneWhen)](double) {
+                    if (doneWhen && doneWhen())
+                        return Status::Done;
+                    if (!progress->planned) {
+                        if (!carPose || !carPose())
+                            return Status::Running;  // the car is not there yet
+                        progress->points = plan();
+                        progress->planned = true;
+                        if (progress->points.empty())
+                            return doneWhen ? Status::Failed : Status::Skipped;
+                    }
+                    while (progress->next < progress->points.size()) {
+                        const Waypoint& w = progress->points[progress->next];
+                        Status s = Steer(w.point, w.cruiseKmh, w.radius);
+                        if (s != Status::Done)
+                            return s;
+                        ++progress->next;
+                    }
+                    if (doneWhen) {
+                        const Waypoint& w = progress->points.back();
+                        Steer(w.point, w.cruiseKmh, 0.0f);
+                        return Status::Running;
+                    }
+                    return Status::Done;
+                });
+}
+
+Autopilot& Autopilot::Screenshot(std::string name, std::string path) {
+    return Then("screenshot " + name, 2, [this, path](double) {
+        std::string error;
+        if (!host_.Screenshot(path, error)) {
+            Log::Warning("[autopilot] no screenshot " + path + ": " + error);
+            return Status::Skipped;
+        }
+        return Status::Done;
+    });
 }
 
 Autopilot& Autopilot::DriveTo(std::string name, Vector3 point, float cruiseKmh, float radius,
@@ -171,16 +250,11 @@ Autopilot& Autopilot::FollowGuides(const std::string& group, float cruiseKmh, do
 
 Autopilot& Autopilot::Hold(std::string name, DriveInput input, double seconds) {
     return Then(std::move(name), seconds + 1, [this, input, seconds](double elapsed) {
-        std::string error;
         if (elapsed + 1e-9 >= seconds) {
-            host_.Drive(DriveInput{}, error);
-            last_ = {};
+            Release();
             return Status::Done;
         }
-        if (!Same(input, last_)) {
-            host_.Drive(input, error);
-            last_ = input;
-        }
+        Send(input);
         return Status::Running;
     });
 }
@@ -188,10 +262,13 @@ Autopilot& Autopilot::Hold(std::string name, DriveInput input, double seconds) {
 void Autopilot::Finish(Status status) {
     const Entry& e = tasks_[next_];
     const TimeState& t = engine_.GetTimeState();
-    const char* result = status == Status::Done     ? "done"
-                         : status == Status::Failed ? "failed"
-                                                    : "timed out";
-    if (status != Status::Done) {
+    const char* result = status == Status::Done      ? "done"
+                         : status == Status::Failed  ? "failed"
+                         : status == Status::Skipped ? "skipped"
+                                                     : "timed out";
+    if (status == Status::Skipped) {
+        Log::Info("[autopilot] " + e.name + ": skipped");
+    } else if (status != Status::Done) {
         ++failures_;
         Log::Warning(std::string("[autopilot] ") + e.name + ": " + result);
     } else {
@@ -203,11 +280,7 @@ void Autopilot::Finish(Status status) {
                            {"time", t.gameTime},
                            {"cash", Global::GlobalManager::Cash()}});
     // Let go of the controls between tasks.
-    if (!Same(last_, DriveInput{})) {
-        std::string error;
-        host_.Drive(DriveInput{}, error);
-        last_ = {};
-    }
+    Release();
     stuckFor_ = 0;
     reverseUntil_ = -1;
     ++next_;
@@ -217,10 +290,15 @@ void Autopilot::Finish(Status status) {
 bool Autopilot::BeforeFrame() {
     while (next_ < tasks_.size()) {
         const double now = engine_.GetTimeState().unscaledTime;
-        if (started_ < 0)
-            started_ = now;
-        const double elapsed = now - started_;
         Entry& e = tasks_[next_];
+        if (started_ < 0) {
+            started_ = now;
+            if (e.onlyIf && !e.onlyIf()) {
+                Finish(Status::Skipped);
+                continue;
+            }
+        }
+        const double elapsed = now - started_;
         Status s = e.task(elapsed);
         if (s == Status::Running && elapsed > e.limit)
             s = Status::TimedOut;

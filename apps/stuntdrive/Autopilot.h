@@ -3,14 +3,16 @@
 // pressing a button once it is there, waiting for something to show, driving to a point or an
 // object, following a chain of path guides, or holding the controls for a while. Every task has
 // a time limit: one that runs out is logged as a warning and the route goes on with the next, so
-// a changed scene makes a worse run, never a hung one. Milestones (task ends) go into the report
-// with the frame, the game time and the cash at that moment.
+// a changed scene makes a worse run, never a hung one. A task may also answer Skipped (nothing to
+// do here, such as a screen this build of the game does not have). Milestones (task ends) go into
+// the report with the result, the frame, the game time and the cash at that moment.
 //
 // Driving is pure pursuit: steer toward the target in proportion to the heading error, slow for
 // sharp turns and near the goal, and back out after being stuck for two seconds.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ DriveInput Pursue(const CarPose& car, const Platform::Vector3& target, float cru
 class Autopilot {
 public:
     // TimedOut is the autopilot's own verdict on a task that ran past its limit.
-    enum class Status { Running, Done, Failed, TimedOut };
+    enum class Status { Running, Done, Failed, TimedOut, Skipped };
     // One task: called before every frame until it answers Done or Failed. `elapsed` is the
     // real time since the task started.
     using Task = std::function<Status(double elapsed)>;
@@ -49,6 +51,8 @@ public:
 
     // Appends a task with a time limit (seconds of real time, 1/60 s per headless frame).
     Autopilot& Then(std::string name, double limit, Task task);
+    // The task added last runs only if `condition` holds when its turn comes; else it is skipped.
+    Autopilot& OnlyIf(std::function<bool()> condition);
 
     // Ready-made tasks.
     Autopilot& Press(const std::string& path, double limit = 15);
@@ -65,13 +69,42 @@ public:
     Autopilot& FollowGuides(const std::string& group, float cruiseKmh, double limit);
     // Holds these controls for `seconds`, then lets go.
     Autopilot& Hold(std::string name, DriveInput input, double seconds);
+    // Drives through the points `plan` answers when the task starts (each within 8 m, the last
+    // within `radius`); done early once `doneWhen` (optional) holds, and with it the last point
+    // is held until it does.
+    Autopilot& DriveThrough(std::string name, std::function<std::vector<Platform::Vector3>()> plan,
+                            float cruiseKmh, float radius, double limit,
+                            std::function<bool()> doneWhen = {});
+    // The same with a speed and a radius for each point.
+    struct Waypoint {
+        Platform::Vector3 point{0, 0, 0};
+        float cruiseKmh = 60;
+        float radius = 8;
+    };
+    Autopilot& DriveWaypoints(std::string name, std::function<std::vector<Waypoint>()> plan,
+                              double limit, std::function<bool()> doneWhen = {});
+    // Writes a PNG of the current frame to `path` through the host; a failure is a warning.
+    Autopilot& Screenshot(std::string name, std::string path);
+
+    // For hand-written tasks: one frame of driving toward `target` (Done within `radius`), with
+    // the unsticking above; and letting go of the controls.
+    Status Steer(const Platform::Vector3& target, float cruiseKmh, float radius);
+    void Release();
+    // Holds `input` (sent only when it changed).
+    void Send(const DriveInput& input);
 
     // Runs the current task; call before each frame. False once the route is over.
     bool BeforeFrame();
     bool Finished() const { return next_ >= tasks_.size(); }
     int Failures() const { return failures_; }
-    // {"milestones": [{"task", "result", "frame", "time", "cash"}...], "failures": n}
+    // {"milestones": [{"task", "result", "frame", "time", "cash"}...], "failures": n,
+    //  "finished": bool}
     nlohmann::json Report() const;
+
+    // The host the tasks act through.
+    AutomationHost& Host() { return host_; }
+    // Keeps `owner` alive as long as the autopilot (state that the tasks share).
+    void Keep(std::shared_ptr<void> owner) { kept_.push_back(std::move(owner)); }
 
     // The player car's pose, when there is one (tests give their own).
     std::function<std::optional<CarPose>()> carPose;
@@ -81,9 +114,9 @@ private:
         std::string name;
         double limit;
         Task task;
+        std::function<bool()> onlyIf;
     };
     Platform::SceneObject* Find(const std::string& path) const;
-    Status Steer(const Platform::Vector3& target, float cruiseKmh, float radius);
     void Finish(Status status);
 
     Platform::Engine& engine_;
@@ -97,6 +130,7 @@ private:
     double stuckFor_ = 0;
     double reverseUntil_ = -1;
     DriveInput last_;
+    std::vector<std::shared_ptr<void>> kept_;
 };
 
 }  // namespace StuntDrive

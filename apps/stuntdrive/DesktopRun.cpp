@@ -17,8 +17,10 @@ using namespace Platform;
 #if SD_HAVE_DESKTOP
 
 bool WantsWindow(const Options& options) {
-    // Automation scripts run on the fixed headless clock so that their results repeat.
-    return !options.headless && options.script.empty() && SdlWindow::DisplayAvailable();
+    // Automation scripts and the autopilot run on the fixed headless clock so that their
+    // results repeat.
+    return !options.headless && options.script.empty() && !options.autopilot &&
+           SdlWindow::DisplayAvailable();
 }
 
 std::optional<int> RunWindowed(Engine& engine, const Options& options, const std::string& dataDir) {

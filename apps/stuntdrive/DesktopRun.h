@@ -13,7 +13,8 @@
 
 namespace StuntDrive {
 
-// Not --headless, no --script, built with the desktop front end, and a display to show a window on.
+// Not --headless, no --script or --autopilot, built with the desktop front end, and a display to
+// show a window on.
 bool WantsWindow(const Options& options);
 
 // The exit status of the windowed run, or nothing when no window could be opened (the caller

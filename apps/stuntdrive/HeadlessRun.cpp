@@ -1,9 +1,13 @@
 #include "apps/stuntdrive/HeadlessRun.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "apps/stuntdrive/AutomationHost.h"
+#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/AutopilotRoute.h"
+#include "apps/stuntdrive/CashLedger.h"
 #include "apps/stuntdrive/DesktopRun.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "apps/stuntdrive/Journaling.h"
@@ -13,6 +17,26 @@
 namespace StuntDrive {
 
 using namespace Platform;
+
+namespace {
+
+// The route's outcome in the log: milestones, failures and where the cash came from.
+void ReportRoute(const Autopilot& pilot, const CashLedger& ledger) {
+    std::string sources;
+    const nlohmann::json bySource = ledger.Report();
+    for (const auto& [source, entry] : bySource.items())
+        sources += (sources.empty() ? "" : ", ") + source + " " + entry["cash"].dump();
+    const std::string outcome = pilot.Finished() ? "finished" : "stopped by the frame limit";
+    const std::string line = "[autopilot] route " + outcome + " with " +
+                             std::to_string(pilot.Failures()) + " failed tasks; cash from " +
+                             (sources.empty() ? std::string("nothing") : sources);
+    if (pilot.Finished() && pilot.Failures() == 0)
+        Log::Info(line);
+    else
+        Log::Warning(line);
+}
+
+}  // namespace
 
 int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
     Script script;
@@ -25,8 +49,6 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
         }
         script = std::move(*parsed.script);
     }
-    if (!o.report.empty())
-        engine.GetLogger().SetCapture(true);
     EngineAutomationHost host(engine);
     InstallAutomationHooks(engine, host);
     InstallOffscreenScreenshots(engine, host, o);
@@ -36,10 +58,17 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
     if (engine.Events().Playing())
         InstallScriptPlayback(engine, host);
     ScriptRunner runner(engine, scriptHost, std::move(script), o.screenshotDir);
+    std::unique_ptr<CashLedger> ledger;
+    std::unique_ptr<Autopilot> pilot;
+    if (o.autopilot) {
+        ledger = std::make_unique<CashLedger>(engine);
+        pilot = std::make_unique<Autopilot>(engine, scriptHost);
+        PlanGameRoute(*pilot, engine, *ledger, o.screenshotDir);
+    }
 
-    // Without a script the run lasts --frames or --seconds (10 s by default); with one it lasts
-    // until the script ends, and --frames or --seconds cap it.
-    const bool scripted = !o.script.empty();
+    // Without a script the run lasts --frames or --seconds (10 s by default); with one (or the
+    // autopilot) it lasts until the script (or the route) ends, and --frames or --seconds cap it.
+    const bool scripted = !o.script.empty() || o.autopilot;
     std::optional<int64_t> limit;
     if (o.frames)
         limit = *o.frames;
@@ -54,21 +83,35 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
     for (int64_t f = 0; !limit || f < *limit; ++f) {
         if (engine.App().QuitRequested())
             break;
-        if (!runner.BeforeFrame() && scripted)
+        const bool scriptGoes = runner.BeforeFrame();
+        if (pilot ? !pilot->BeforeFrame() : !scriptGoes && scripted)
             break;
+        if (ledger)
+            ledger->BeforeFrame();
         engine.Step(Engine::kHeadlessFrame);
+        if (ledger)
+            ledger->AfterFrame();
         if (observer)
             observer->FrameDone(engine, f);
     }
     if (engine.Events().HasNotedActions())
         engine.Step(Engine::kHeadlessFrame);  // the script's last actions go into the journal
-    if (scripted && !runner.Finished()) {
+    if (pilot) {
+        ReportRoute(*pilot, *ledger);
+    } else if (scripted && !runner.Finished()) {
         Log::Warning("[script] " + o.script + ": stopped by the frame limit before its end");
     }
     Log::Info("[app] ran " + std::to_string(Time::FrameCount()) + " frames");
-    int status = runner.Failed() ? 1 : 0;
+    // A route that did not get to its end, or lost a task on the way, is a failed run.
+    int status =
+        runner.Failed() || (pilot && (!pilot->Finished() || pilot->Failures() > 0)) ? 1 : 0;
     if (!o.report.empty()) {
         runner.AddDump("end");  // the run's closing state, after every step
+        if (pilot) {
+            runner.Attach("autopilot", pilot->Report());
+            runner.Attach("cashBySource", ledger->Report());
+        }
+        runner.Attach("errorLines", engine.GetLogger().Count(LogLevel::Error, ""));
         if (!runner.WriteReport(o.report))
             status = 1;
     }

@@ -19,7 +19,7 @@ constexpr const char* kChannel = "script";
 // folder and the script, does without: the journal holds their part).
 const std::set<std::string> kNotRecorded = {
     "--record", "--replay", "--report", "--log-file", "--screenshot-dir", "--script", "--data-dir"};
-const std::set<std::string> kFlagsNotRecorded = {"--headless"};
+const std::set<std::string> kFlagsNotRecorded = {"--headless", "--autopilot"};
 
 Json PrefsToJson(const PreferenceStore& store) {
     Json out = Json::object();

@@ -62,6 +62,8 @@ std::string Usage() {
            "  --validate [DIR]     check every scene and prefab under DIR (default: content)\n"
            "  --list-types         print every type scene files may use, with fields and methods\n"
            "  --script FILE        play the automation steps in FILE, then stop\n"
+           "  --autopilot          the game plays itself: privacy, menu, world, a mission,\n"
+           "                       coins, a jump, a drift, a speed zone and the garage\n"
            "  --report FILE        write the run's report (state dumps, log lines) to FILE\n"
            "  --screenshot-dir DIR where screenshots are written (default: the current folder)\n"
            "  --record FILE        write everything the run takes from outside to a journal\n"
@@ -167,6 +169,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--replay") {
             if (!value(o.replay))
                 return r;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--list-types") {
             o.listTypes = true;
         } else if (a == "--validate") {
@@ -182,6 +186,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "options --record and --replay cannot be used together";
     else if (!o.replay.empty() && !o.script.empty())
         r.error = "option --script cannot be used with --replay (the journal holds its actions)";
+    else if (!o.replay.empty() && o.autopilot)
+        r.error = "option --autopilot cannot be used with --replay (the journal holds its actions)";
+    else if (!o.script.empty() && o.autopilot)
+        r.error = "options --script and --autopilot cannot be used together";
     return r;
 }
 

@@ -34,6 +34,7 @@ struct Options {
     std::string screenshotDir;               // --screenshot-dir DIR: where screenshots are written
     std::string record;                      // --record FILE: write the run's journal
     std::string replay;                      // --replay FILE: play a journal back
+    bool autopilot = false;                  // --autopilot: the game plays its built-in route
 };
 
 struct ParseResult {

@@ -130,7 +130,7 @@ bool ParseDrive(const json& body, Checker& c, ScriptStep& step) {
 
 bool ParseMoveCar(const json& body, Checker& c, ScriptStep& step) {
     if (!body.is_object())
-        return c.Fail("the value must be an object with position, rotation");
+        return c.Fail("the value must be an object with position, rotation (or to)");
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (it.key() == "position") {
             if (!c.Vector(*it, "position", step.position))
@@ -138,11 +138,17 @@ bool ParseMoveCar(const json& body, Checker& c, ScriptStep& step) {
         } else if (it.key() == "rotation") {
             if (!c.Vector(*it, "rotation", step.rotation))
                 return false;
+        } else if (it.key() == "to") {
+            if (!c.Text(*it, "to", step.text))
+                return false;
         } else {
-            return c.Fail("unknown field \"" + it.key() + "\" (expected position, rotation)");
+            return c.Fail("unknown field \"" + it.key() +
+                          "\" (expected position, rotation, or to)");
         }
     }
-    if (!body.contains("position"))
+    if (body.contains("to") && (body.contains("position") || body.contains("rotation")))
+        return c.Fail("field \"to\" names the pose: it goes without position and rotation");
+    if (!body.contains("position") && !body.contains("to"))
         return c.Fail("field \"position\" is missing");
     return true;
 }

@@ -2,12 +2,13 @@
 // `stuntdrive --script FILE`. A script is a JSON file:
 //
 //   {"steps": [
-//     {"wait": 1.5},                                   seconds of game time
+//     {"wait": 1.5},                                   seconds of real time
 //     {"frames": 10},                                  whole frames
 //     {"press": "Canvas/Menu/PlayButton"},             a UI element by object path
 //     {"drive": {"throttle": 1, "steer": -0.5, "brake": 0,
 //                "handbrake": false, "boost": false, "seconds": 2}},
 //     {"move_car": {"position": [0, 1, 0], "rotation": [0, 90, 0]}},
+//     {"move_car": {"to": "Level 1/Start"}},           the pose of an object, by path
 //     {"time_scale": 0.5},
 //     {"screenshot": "menu"},                          file name under --screenshot-dir
 //     {"dump": "after menu"}                           a labelled state dump into the report
@@ -40,9 +41,11 @@ struct DriveInput {
 struct ScriptStep {
     enum class Kind { Wait, Frames, Press, Drive, MoveCar, TimeScale, Screenshot, Dump };
     Kind kind = Kind::Wait;
-    double seconds = 0.0;              // Wait, Drive
-    int64_t frames = 0;                // Frames
-    std::string text;                  // Press: object path; Screenshot: file name; Dump: label
+    double seconds = 0.0;  // Wait, Drive
+    int64_t frames = 0;    // Frames
+    // Press: object path; Screenshot: file name; Dump: label; MoveCar: the object whose pose
+    // the car takes (empty: position and rotation)
+    std::string text;
     DriveInput drive;                  // Drive
     Platform::Vector3 position{0.0f};  // MoveCar
     Platform::Vector3 rotation{0.0f};  // MoveCar, Euler degrees

@@ -6,6 +6,7 @@
 
 #include "game/state/GlobalManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
 
 namespace StuntDrive {
 
@@ -50,10 +51,21 @@ bool ScriptRunner::Begin(const ScriptStep& step) {
             waiting_ = true;
             waitUntil_ = engine_.GetTimeState().unscaledTime + step.seconds;
             return false;
-        case ScriptStep::Kind::MoveCar:
-            if (!host_.MoveCar(step.position, step.rotation, why))
+        case ScriptStep::Kind::MoveCar: {
+            Vector3 position = step.position, rotation = step.rotation;
+            if (!step.text.empty()) {
+                SceneObject* to = engine_.Scenes().FindObject(step.text);
+                if (!to) {
+                    Fail(step, "no object at \"" + step.text + "\" to move the car to");
+                    return true;
+                }
+                position = to->GetTransform().Position();
+                rotation = Math::ToEuler(to->GetTransform().Rotation());
+            }
+            if (!host_.MoveCar(position, rotation, why))
                 Fail(step, why);
             return true;
+        }
         case ScriptStep::Kind::TimeScale:
             if (!host_.SetTimeScale(step.timeScale, why))
                 Fail(step, why);
@@ -149,6 +161,8 @@ json ScriptRunner::Report() const {
     r["frames"] = engine_.GetTimeState().frameCount;
     r["stepsDone"] = next_;
     r["dumps"] = dumps_;
+    for (const auto& [key, value] : extra_.items())
+        r[key] = value;
     return r;
 }
 

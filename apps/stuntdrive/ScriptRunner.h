@@ -39,6 +39,9 @@ public:
     // line if it cannot.
     bool WriteReport(const std::string& path) const;
 
+    // Adds a section of its own to the report (the autopilot's milestones, the cash ledger).
+    void Attach(const std::string& key, nlohmann::json value) { extra_[key] = std::move(value); }
+
     // One state dump as the report holds it.
     nlohmann::json Dump(const std::string& label);
     // Adds a dump to the report (as a dump step does).
@@ -61,6 +64,7 @@ private:
     bool finished_ = false;
     std::string error_;
     nlohmann::json dumps_ = nlohmann::json::array();
+    nlohmann::json extra_ = nlohmann::json::object();
 };
 
 }  // namespace StuntDrive

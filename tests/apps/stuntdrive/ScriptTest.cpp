@@ -39,6 +39,9 @@ TEST(ScriptParsing, MalformedScriptsNameTheStepAndField) {
          "s.json: step 1 (drive): unknown field \"speed\""},
         {R"([{"move_car": {"position": [1, 2]}}])",
          "s.json: step 1 (move_car): field \"position\" must be an array of 3 numbers"},
+        {R"([{"move_car": {"to": "Level 1/Start", "position": [1, 2, 3]}}])",
+         "s.json: step 1 (move_car): field \"to\" names the pose: it goes without position"},
+        {R"([{"move_car": {}}])", "s.json: step 1 (move_car): field \"position\" is missing"},
         {R"([{"screenshot": "../../etc/x"}])",
          "s.json: step 1 (screenshot): field \"screenshot\" must be a plain file name"},
         {R"([{"wait": 1, "dump": "x"}])",
@@ -164,6 +167,11 @@ TEST(ProgramScript, HeadlessRunWritesTheReport) {
     EXPECT_EQ(report["dumps"][0]["label"], "half a second");
     EXPECT_EQ(report["dumps"][0]["frame"], 30);
     EXPECT_EQ(report["dumps"][1]["label"], "end");
+    // The first dump holds the lines of the start-up too, logged before the script began.
+    std::string firstLines;
+    for (const auto& line : report["dumps"][0]["log"])
+        firstLines += line["message"].get<std::string>() + "\n";
+    EXPECT_NE(firstLines.find("[prefs] settings in"), std::string::npos) << firstLines;
 
     std::string bad =
         base + " --script " + (dir / "bad.json").string() + " 2>" + (dir / "err.txt").string();

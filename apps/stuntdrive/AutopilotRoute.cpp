@@ -1,0 +1,772 @@
+#include "apps/stuntdrive/AutopilotRoute.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/stuntdrive/CashLedger.h"
+#include "game/flow/LevelHandler.h"
+#include "game/state/GlobalManager.h"
+#include "game/ui/UIManager.h"
+#include "game/world/Coins.h"
+#include "game/world/FinishPoint.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+namespace StuntDrive {
+
+using namespace Platform;
+using Json = nlohmann::json;
+using Status = Autopilot::Status;
+
+namespace {
+
+// The road grid of the open world: avenues (x) and streets (z) on the same lines, the ring
+// road on the outer two.
+constexpr std::array<float, 6> kRoads = {-520, -400, -150, 100, 350, 520};
+constexpr float kCruise = 70;  // km/h about town
+
+float NearestRoad(float v) {
+    float best = kRoads[0];
+    for (float r : kRoads)
+        best = std::abs(r - v) < std::abs(best - v) ? r : best;
+    return best;
+}
+
+// The two road lines on either side of `v` (the same one twice at the edge or on a line).
+std::array<float, 2> Between(float v) {
+    float lo = kRoads.front(), hi = kRoads.back();
+    for (float r : kRoads) {
+        if (r <= v)
+            lo = r;
+        if (r >= v) {
+            hi = r;
+            break;
+        }
+    }
+    return {std::min(lo, hi), std::max(lo, hi)};
+}
+
+struct OnRoad {
+    bool avenue;  // on a north-south road (x fixed); else on an east-west one (z fixed)
+    float line;
+    std::array<Vector3, 2> crossings;
+};
+
+OnRoad Locate(const Vector3& p) {
+    const float ax = NearestRoad(p.x), sz = NearestRoad(p.z);
+    OnRoad r;
+    r.avenue = std::abs(p.x - ax) <= std::abs(p.z - sz);
+    r.line = r.avenue ? ax : sz;
+    const std::array<float, 2> side = Between(r.avenue ? p.z : p.x);
+    for (int i = 0; i < 2; ++i)
+        r.crossings[i] = r.avenue ? Vector3{ax, 0, side[i]} : Vector3{side[i], 0, sz};
+    return r;
+}
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// --- finding things ---------------------------------------------------------------------------
+
+bool Up(Engine& engine, const std::string& path) {
+    SceneObject* o = engine.Scenes().FindObject(path);
+    return o && o->ActiveInHierarchy();
+}
+
+bool CanPress(Engine& engine, const std::string& path) {
+    SceneObject* o = engine.Scenes().FindObject(path);
+    if (!o || !o->ActiveInHierarchy())
+        return false;
+    Button* b = o->GetComponent<Button>();
+    return b && b->IsInteractable();
+}
+
+CarController* Car(Engine& engine) {
+    return VehicleRegistry::Of(engine).ActivePlayerVehicle();
+}
+
+template <class T>
+void FindAll(SceneObject& o, std::vector<T*>& out) {
+    if (T* t = o.GetComponent<T>())
+        out.push_back(t);
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        FindAll(o.Child(i), out);
+}
+
+template <class T>
+std::vector<T*> FindAll(Engine& engine) {
+    std::vector<T*> out;
+    SceneManager& scenes = engine.Scenes();
+    for (size_t s = 0; s < scenes.LoadedCount(); ++s) {
+        Scene& scene = scenes.LoadedAt(s);
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+            FindAll(scene.Root(i), out);
+    }
+    return out;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Buttons on a screen of the menu flow that never lead on into the world.
+bool LeadsBack(const std::string& name) {
+    static const char* const kBack[] = {"Back", "Close", "Home", "Settings", "Exit", "Quit"};
+    for (const char* b : kBack) {
+        if (name.find(b) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Where a mission marker takes the car in: its visible part (the first child) stands on its
+// trigger; the marker's own pose may be a little short of it.
+Vector3 MarkerRing(SceneObject& marker) {
+    return (marker.ChildCount() > 0 ? marker.Child(0) : marker).GetTransform().Position();
+}
+
+// The shared state of one run of the route.
+struct RouteState {
+    bool ui = true;         // the game has its screens (false: free drive)
+    bool levelWon = false;  // the complete screen came up
+    bool levelUp = false;   // a level is under way
+    double nextPress = 0;   // real time before which the menu flow presses nothing more
+    int attempts = 0;       // tries at the level
+};
+
+}  // namespace
+
+// --- roads ------------------------------------------------------------------------------------
+
+namespace {
+
+// True when the leg from `a` to `b` runs over the ramp other than up its slope (into its back
+// wall or across it).
+bool HitsRamp(const Vector3& a, const Vector3& b, const Ramp& r) {
+    const Vector3 leg{b.x - a.x, 0, b.z - a.z};
+    const float length = std::hypot(leg.x, leg.z);
+    if (length < 1e-3f)
+        return false;
+    const Vector3 dir = leg / length;
+    const Vector3 along = r.up;
+    const Vector3 across{along.z, 0, -along.x};
+    for (float d = 0; d <= length; d += 1.5f) {
+        const Vector3 p = a + dir * d - r.foot;
+        const float u = p.x * along.x + p.z * along.z, v = p.x * across.x + p.z * across.z;
+        if (u >= -1 && u <= r.length + 1 && std::abs(v) <= r.width / 2 + 1.5f)
+            return dir.x * along.x + dir.z * along.z < 0.9f;
+    }
+    return false;
+}
+
+bool Blocked(const Vector3& a, const Vector3& b, const std::vector<Ramp>& ramps) {
+    for (const Ramp& r : ramps) {
+        if (HitsRamp(a, b, r))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Ramp> FindRamps(Engine& engine) {
+    std::vector<Ramp> out;
+    SceneObject* group = engine.Scenes().FindObject("Ramps");
+    for (size_t i = 0; group && i < group->ChildCount(); ++i) {
+        SceneObject& ramp = group->Child(i);
+        for (size_t k = 0; k < ramp.ChildCount(); ++k) {
+            if (ramp.Child(k).Name() != "Wedge")
+                continue;
+            // The wedge's box is the ramp's footprint: its length along its forward axis.
+            const Transform& t = ramp.Child(k).GetTransform();
+            Vector3 f = t.Forward();
+            f = glm::normalize(Vector3{f.x, 0, f.z});
+            const Vector3 size = t.LocalScale();
+            const Vector3 c = t.Position();
+            out.push_back({Vector3{c.x, 0, c.z} - f * (size.z / 2), f, size.z, size.x});
+        }
+    }
+    return out;
+}
+
+std::vector<Vector3> RoadRoute(const Vector3& from, const Vector3& to,
+                               const std::vector<Ramp>& ramps) {
+    const Vector3 start{from.x, 0, from.z}, goal{to.x, 0, to.z};
+    const OnRoad a = Locate(from), b = Locate(to);
+    if (a.avenue == b.avenue && a.line == b.line && !Blocked(start, goal, ramps))
+        return {goal};  // one road: straight along it
+    // Shortest way over the crossings of the grid, legs over a ramp's back left out.
+    constexpr int n = int(kRoads.size());
+    constexpr float kFar = std::numeric_limits<float>::max();
+    auto crossing = [](int i) { return Vector3{kRoads[size_t(i % n)], 0, kRoads[size_t(i / n)]}; };
+    auto index = [](const Vector3& c) {
+        int ix = 0, iz = 0;
+        for (int i = 0; i < n; ++i) {
+            ix = kRoads[size_t(i)] == c.x ? i : ix;
+            iz = kRoads[size_t(i)] == c.z ? i : iz;
+        }
+        return iz * n + ix;
+    };
+    std::array<float, n * n> cost;
+    std::array<int, n * n> previous;
+    std::array<bool, n * n> done{};
+    cost.fill(kFar);
+    previous.fill(-1);
+    for (const Vector3& c : a.crossings) {
+        if (!Blocked(start, c, ramps))
+            cost[size_t(index(c))] = std::min(cost[size_t(index(c))], Flat(start, c));
+    }
+    for (;;) {
+        int u = -1;
+        for (int i = 0; i < n * n; ++i) {
+            if (!done[size_t(i)] && cost[size_t(i)] < kFar &&
+                (u < 0 || cost[size_t(i)] < cost[size_t(u)]))
+                u = i;
+        }
+        if (u < 0)
+            break;
+        done[size_t(u)] = true;
+        const int ux = u % n, uz = u / n;
+        const int neighbours[4][2] = {{ux - 1, uz}, {ux + 1, uz}, {ux, uz - 1}, {ux, uz + 1}};
+        for (const auto& [x, z] : neighbours) {
+            if (x < 0 || z < 0 || x >= n || z >= n)
+                continue;
+            const int v = z * n + x;
+            if (Blocked(crossing(u), crossing(v), ramps))
+                continue;
+            const float c = cost[size_t(u)] + Flat(crossing(u), crossing(v));
+            if (c < cost[size_t(v)]) {
+                cost[size_t(v)] = c;
+                previous[size_t(v)] = u;
+            }
+        }
+    }
+    int last = -1;
+    float best = kFar;
+    for (const Vector3& c : b.crossings) {
+        const int i = index(c);
+        if (cost[size_t(i)] < kFar && !Blocked(c, goal, ramps) &&
+            cost[size_t(i)] + Flat(c, goal) < best) {
+            best = cost[size_t(i)] + Flat(c, goal);
+            last = i;
+        }
+    }
+    std::vector<Vector3> route;
+    for (int i = last; i >= 0; i = previous[size_t(i)])
+        route.insert(route.begin(), crossing(i));
+    // Points in line with their neighbours add nothing.
+    std::vector<Vector3> out;
+    for (size_t i = 0; i < route.size(); ++i) {
+        const Vector3& p = route[i];
+        if (i == 0 && Flat(start, p) < 8)
+            continue;
+        if (i > 0 && i + 1 < route.size()) {
+            const Vector3& q = route[i - 1];
+            const Vector3& r = route[i + 1];
+            if ((q.x == p.x && p.x == r.x) || (q.z == p.z && p.z == r.z))
+                continue;
+        }
+        out.push_back(p);
+    }
+    if (!out.empty() && Flat(out.back(), goal) < 8)
+        out.pop_back();
+    out.push_back(goal);
+    return out;
+}
+
+// --- level waypoints --------------------------------------------------------------------------
+
+namespace {
+
+bool ReadPoint(const Json& p, Vector3& out) {
+    auto num = [](const Json& j) { return j.is_number() ? j.get<float>() : NAN; };
+    if (p.is_array() && p.size() == 3)
+        out = {num(p[0]), num(p[1]), num(p[2])};
+    else if (p.is_array() && p.size() == 2)
+        out = {num(p[0]), 0, num(p[1])};
+    else if (p.is_object() && p.contains("x") && p.contains("z"))
+        out = {num(p["x"]), p.contains("y") ? num(p["y"]) : 0.0f, num(p["z"])};
+    else
+        return false;
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
+}
+
+}  // namespace
+
+std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int level,
+                                                std::string& error) {
+    const std::string name = "level " + std::to_string(level + 1);
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "not valid JSON";
+        return {};
+    }
+    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
+        error = "\"levels\" must be a list";
+        return {};
+    }
+    const Json* entry = nullptr;
+    for (const Json& e : doc["levels"]) {
+        if (e.is_object() && e.value("level", 0) == level + 1)
+            entry = &e;
+    }
+    if (!entry) {
+        error = "no route for " + name;
+        return {};
+    }
+    const Json& points = entry->value("waypoints", Json());
+    const Json& speeds = entry->value("cruiseKmh", Json::array());
+    const Json& radius = entry->value("radius", Json(6.0));
+    if (!points.is_array() || !speeds.is_array() || !radius.is_number()) {
+        error = name + ": \"waypoints\" and \"cruiseKmh\" must be lists, \"radius\" a number";
+        return {};
+    }
+    std::vector<Autopilot::Waypoint> out;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Autopilot::Waypoint w;
+        w.radius = radius.get<float>();
+        w.cruiseKmh = i < speeds.size() && speeds[i].is_number() ? speeds[i].get<float>() : 50.0f;
+        if (!ReadPoint(points[i], w.point)) {
+            error = name + ": waypoint " + std::to_string(i + 1) +
+                    " is not [x, y, z]: " + points[i].dump();
+            return {};
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+// --- the route --------------------------------------------------------------------------------
+
+namespace {
+
+class Route {
+public:
+    Route(Autopilot& pilot, Engine& engine, const CashLedger& ledger, std::string dir)
+        : pilot_(pilot),
+          engine_(engine),
+          ledger_(ledger),
+          dir_(std::move(dir)),
+          state_(std::make_shared<RouteState>()) {}
+
+    void Plan() {
+        Privacy();
+        Screens("menu");
+        EnterWorld("into the world");
+        Picture("world");
+        CollectCoins(3);
+        Mission();
+        Mission();  // a second try when the first one failed
+        Claim();
+        EnterWorld("back to driving");
+        SpeedZone();
+        Jump();
+        Jump();  // again if the first did not pay
+        Drift();
+        Garage();
+    }
+
+private:
+    double Now() const { return engine_.GetTimeState().unscaledTime; }
+    bool Ui() const { return state_->ui; }
+    std::function<bool()> IfUi() const {
+        auto s = state_;
+        return [s] { return s->ui; };
+    }
+
+    void Picture(const std::string& name) {
+        pilot_.Screenshot(name, (std::filesystem::path(dir_) / (name + ".png")).string());
+    }
+
+    void Privacy() {
+        auto s = state_;
+        Engine& e = engine_;
+        pilot_.Then("accept privacy", 30, [s, &e, this](double elapsed) {
+            if (Up(e, "Canvas/Menu"))
+                return Status::Skipped;  // accepted at an earlier launch
+            if (CanPress(e, "Canvas/Privacy/Accept"))
+                return Press("Canvas/Privacy/Accept") ? Status::Done : Status::Failed;
+            // Free drive: a car and no screens after the boot scene had its time.
+            if (elapsed > 6 && !e.Scenes().FindObject("Canvas") && Car(e)) {
+                s->ui = false;
+                Log::Info("[autopilot] no screens in this build: free drive");
+                return Status::Skipped;
+            }
+            return Status::Running;
+        });
+    }
+
+    void Screens(const std::string& picture) {
+        pilot_.WaitActive("Canvas/Menu", 20).OnlyIf(IfUi());
+        pilot_.Wait(1.0).OnlyIf(IfUi());  // the screen's own transition
+        Picture(picture);
+        pilot_.OnlyIf(IfUi());
+    }
+
+    // Through the pilot's host, so that a recording keeps the press.
+    bool Press(const std::string& path) {
+        std::string error;
+        if (pilot_.Host().Press(path, error))
+            return true;
+        Log::Warning("[autopilot] press " + path + ": " + error);
+        return false;
+    }
+
+    std::vector<Vector3> ByRoad(const Vector3& to) {
+        CarController* car = Car(engine_);
+        if (!car)
+            return {};
+        return RoadRoute(car->GetSceneObject().GetTransform().Position(), to, FindRamps(engine_));
+    }
+
+private:
+    // In the world and driving: the gameplay screen is up, the open world is there and the
+    // player's car with it.
+    bool Driving() const {
+        return Up(engine_, "Canvas/Gameplay") && engine_.Scenes().FindObject("Path guides") &&
+               Car(engine_);
+    }
+
+    // The menu flow, screen by screen: Play on the menu, then on the mode and level screens the
+    // first button that leads on. The complete and fail screens lead on through Next.
+    void EnterWorld(const std::string& name) {
+        auto s = state_;
+        pilot_.Then(name, 60, [this, s](double) {
+            if (!s->ui)
+                return engine_.Scenes().FindObject("Path guides") && Car(engine_) ? Status::Skipped
+                                                                                  : Status::Running;
+            if (Driving())
+                return Status::Done;
+            if (Now() < s->nextPress)
+                return Status::Running;
+            for (const char* path : {"Canvas/Menu/Play", "Canvas/Complete/Next", "Canvas/Fail/Next",
+                                     "Canvas/Reward Received/Close"}) {
+                if (CanPress(engine_, path)) {
+                    s->nextPress = Now() + 0.75;
+                    return Press(path) ? Status::Running : Status::Failed;
+                }
+            }
+            for (const char* screen : {"Canvas/Mode", "Canvas/Level"}) {
+                SceneObject* o = engine_.Scenes().FindObject(screen);
+                if (!o || !o->ActiveInHierarchy())
+                    continue;
+                for (size_t i = 0; i < o->ChildCount(); ++i) {
+                    SceneObject& b = o->Child(i);
+                    Button* button = b.GetComponent<Button>();
+                    if (!button || !b.ActiveInHierarchy() || !button->IsInteractable() ||
+                        LeadsBack(b.Name()))
+                        continue;
+                    s->nextPress = Now() + 0.75;
+                    return Press(b.Path()) ? Status::Running : Status::Failed;
+                }
+            }
+            return Status::Running;  // loading, or a transition under way
+        });
+        pilot_.Wait(1.5);  // the car settles on the ground
+    }
+
+    // Drives to the nearest coins on the ground until `count` have paid.
+    void CollectCoins(int count) {
+        const CashLedger& ledger = ledger_;
+        auto target = std::make_shared<Ref<SceneObject>>();
+        const int before = ledger.Payments("coins");
+        pilot_.Then("collect coins", 40, [this, &ledger, target, count, before](double) {
+            if (ledger.Payments("coins") - before >= count)
+                return Status::Done;
+            CarController* car = Car(engine_);
+            if (!car)
+                return Status::Running;
+            const Vector3 at = car->GetSceneObject().GetTransform().Position();
+            if (!*target || !(*target)->ActiveInHierarchy()) {
+                float best = 250;
+                *target = nullptr;
+                for (Coins* c : FindAll<Coins>(engine_)) {
+                    SceneObject& o = c->GetSceneObject();
+                    const Vector3 p = o.GetTransform().Position();
+                    if (!o.ActiveInHierarchy() || p.y > 2.5f)
+                        continue;  // the arcs over the ramps are for jumps
+                    if (Flat(p, at) < best) {
+                        best = Flat(p, at);
+                        *target = &o;
+                    }
+                }
+                if (!*target)
+                    return Status::Failed;
+            }
+            pilot_.Steer((*target)->GetTransform().Position(), 45, 0);
+            return Status::Running;
+        });
+    }
+
+    // Path 1's guides to its marker, the mission accepted, the level driven to its finish.
+    void Mission() {
+        auto s = state_;
+        auto notWon = [s] { return s->ui && !s->levelWon; };
+        pilot_
+            .DriveThrough(
+                "to Missions/Start point 1",
+                [this] {
+                    std::vector<Vector3> route;
+                    CarController* car = Car(engine_);
+                    SceneObject* marker = engine_.Scenes().FindObject("Missions/Start point 1");
+                    if (!car || !marker)
+                        return route;
+                    // Path 1's guides when the car is where they start, else by road.
+                    const Vector3 at = car->GetSceneObject().GetTransform().Position();
+                    SceneObject* guides = engine_.Scenes().FindObject("Path guides/Path 1");
+                    if (guides && guides->ChildCount() > 0 &&
+                        Flat(guides->Child(0).GetTransform().Position(), at) < 120) {
+                        for (size_t i = 0; i < guides->ChildCount(); ++i)
+                            route.push_back(guides->Child(i).GetTransform().Position());
+                    } else {
+                        route = ByRoad(MarkerRing(*marker));
+                    }
+                    route.push_back(MarkerRing(*marker));
+                    return route;
+                },
+                40, 0, 60, [this] { return Up(engine_, "Canvas/Mission"); })
+            .OnlyIf(notWon);
+        pilot_.Press("Canvas/Mission/Accept", 10).OnlyIf(notWon);
+        pilot_
+            .Then("level started", 10,
+                  [s](double) {
+                      LevelHandler* h = LevelHandler::Instance.Get();
+                      if (!h || !h->CurrentLevelObject())
+                          return Status::Running;
+                      s->levelUp = true;
+                      ++s->attempts;
+                      return Status::Done;
+                  })
+            .OnlyIf(notWon);
+        pilot_.Wait(1.0).OnlyIf(notWon);
+        Picture("level");
+        pilot_.OnlyIf([s] { return s->ui && !s->levelWon && s->attempts == 1; });
+        pilot_
+            .DriveWaypoints(
+                "drive the level", [this] { return LevelPlan(); }, 120,
+                [this, s] {
+                    if (Up(engine_, "Canvas/Complete"))
+                        s->levelWon = true;
+                    return s->levelWon || Up(engine_, "Canvas/Fail");
+                })
+            .OnlyIf(notWon);
+        // A lost level: Next on the fail screen, back to driving for the second try.
+        pilot_
+            .Then("leave the failed level", 20,
+                  [this](double) {
+                      if (Driving())
+                          return Status::Done;
+                      if (CanPress(engine_, "Canvas/Fail/Next"))
+                          Press("Canvas/Fail/Next");
+                      return Status::Running;
+                  })
+            .OnlyIf([this, s] { return s->ui && !s->levelWon && Up(engine_, "Canvas/Fail"); });
+    }
+
+    // The level's waypoints, then its finish point.
+    std::vector<Autopilot::Waypoint> LevelPlan() {
+        std::vector<Autopilot::Waypoint> route;
+        const int level = Global::GlobalManager::currentLevel;
+        const std::string file = std::string(SD_CONTENT_DIR) + "/levels/LevelRoutes.json";
+        const std::string text = ReadText(file);
+        std::string error = text.empty() ? "cannot be read" : "";
+        if (!text.empty())
+            route = LevelWaypoints(text, level, error);
+        if (!error.empty())
+            Log::Warning("[autopilot] " + file + ": " + error + "; driving to the finish");
+        LevelHandler* h = LevelHandler::Instance.Get();
+        SceneObject* live = h ? h->CurrentLevelObject() : nullptr;
+        if (FinishPoint* finish = live ? live->GetComponentInChildren<FinishPoint>() : nullptr)
+            route.push_back({finish->GetSceneObject().GetTransform().Position(), 40, 3});
+        else
+            Log::Warning("[autopilot] the level has no finish point to drive to");
+        return route;
+    }
+
+    // Claim Reward when it can be pressed; without a rewarded ad, Next.
+    void Claim() {
+        auto s = state_;
+        auto pressed = std::make_shared<double>(-1);
+        pilot_
+            .Then("claim the reward", 30,
+                  [this, pressed](double elapsed) {
+                      if (!Up(engine_, "Canvas/Complete"))
+                          return *pressed >= 0 ? Status::Done : Status::Failed;
+                      if (*pressed < 0 && elapsed > 1.0 &&
+                          CanPress(engine_, "Canvas/Complete/Claim Reward")) {
+                          *pressed = elapsed;
+                          return Press("Canvas/Complete/Claim Reward") ? Status::Running
+                                                                       : Status::Failed;
+                      }
+                      // No ad came, or none was offered: on with Next.
+                      if ((*pressed >= 0 && elapsed - *pressed > 15) ||
+                          (*pressed < 0 && elapsed > 5)) {
+                          if (CanPress(engine_, "Canvas/Complete/Next")) {
+                              Press("Canvas/Complete/Next");
+                              return Status::Skipped;
+                          }
+                      }
+                      return Status::Running;
+                  })
+            .OnlyIf([s] { return s->ui && s->levelWon; });
+    }
+
+    // The nearest speed zone, passed at speed along its road.
+    void SpeedZone() {
+        auto through = std::make_shared<std::vector<Vector3>>();
+        pilot_.DriveThrough(
+            "to a speed zone",
+            [this, through] {
+                std::vector<Vector3> route;
+                CarController* car = Car(engine_);
+                SceneObject* zones = engine_.Scenes().FindObject("Speed zones");
+                if (!car || !zones)
+                    return route;
+                const Vector3 at = car->GetSceneObject().GetTransform().Position();
+                SceneObject* best = nullptr;
+                for (size_t i = 0; i < zones->ChildCount(); ++i) {
+                    SceneObject& z = zones->Child(i);
+                    if (z.ActiveInHierarchy() &&
+                        (!best || Flat(z.GetTransform().Position(), at) <
+                                      Flat(best->GetTransform().Position(), at)))
+                        best = &z;
+                }
+                if (!best)
+                    return route;
+                // A run-up of 120 m along the zone's road, on whichever side is nearer.
+                const Vector3 p = best->GetTransform().Position();
+                Vector3 f = best->GetTransform().Forward();
+                f = glm::normalize(Vector3{f.x, 0, f.z});
+                if (Flat(p + f * 120.0f, at) < Flat(p - f * 120.0f, at))
+                    f = -f;
+                through->assign({p, p + f * 40.0f});
+                return ByRoad(p - f * 120.0f);
+            },
+            kCruise, 6, 90);
+        pilot_.DriveThrough(
+            "through the speed zone", [through] { return *through; }, 110, 6, 25,
+            [this, before = -1]() mutable {
+                const int n = ledger_.Payments("speedZone");
+                if (before < 0)
+                    before = n;
+                return n > before;
+            });
+    }
+
+    // Small ramp 1 on the avenue at x = 100, taken northbound from the crossing at z = -400.
+    void Jump() {
+        const CashLedger& ledger = ledger_;
+        auto paid = [&ledger] { return ledger.Payments("jump") > 0; };
+        pilot_
+            .DriveThrough(
+                "to the ramp's run-up",
+                [this] {
+                    return ByRoad({100, 0, -470});
+                },
+                kCruise, 6, 90)
+            .OnlyIf([paid] { return !paid(); });
+        pilot_
+            .DriveThrough(
+                "jump Small ramp 1",
+                [] {
+                    return std::vector<Vector3>{{100, 0, -420}, {100, 0, -200}};
+                },
+                100, 8, 30, paid)
+            .OnlyIf([paid] { return !paid(); });
+    }
+
+    // Speed on a straight, then handbrake and full lock until the slide has paid.
+    void Drift() {
+        const CashLedger& ledger = ledger_;
+        auto tries = std::make_shared<int>(0);
+        auto phase = std::make_shared<int>(0);
+        auto since = std::make_shared<double>(0);
+        pilot_.Then("drift", 45, [this, &ledger, tries, phase, since](double elapsed) {
+            if (ledger.Payments("drift") > 0)
+                return Status::Done;
+            CarController* car = Car(engine_);
+            if (!car)
+                return Status::Running;
+            Transform& t = car->GetSceneObject().GetTransform();
+            if (*phase == 0) {
+                // Up to speed along the road the car is on.
+                Vector3 f = t.Forward();
+                const OnRoad road = Locate(t.Position());
+                Vector3 ahead = t.Position() + Vector3{f.x, 0, f.z} * 60.0f;
+                (road.avenue ? ahead.x : ahead.z) = road.line;
+                pilot_.Steer(ahead, 75, 0);
+                if (car->SpeedKmh() > 60) {
+                    *phase = 1;
+                    *since = elapsed;
+                }
+            } else if (*phase == 1) {
+                pilot_.Send({0.6f, 0, 1, true, false});
+                if (elapsed - *since > 1.0) {
+                    *phase = 2;
+                    *since = elapsed;
+                }
+            } else {
+                pilot_.Send({0, 0.4f, 0, false, false});
+                if (elapsed - *since > 3.0) {
+                    *phase = 0;
+                    if (++*tries >= 3)
+                        return Status::Failed;
+                }
+            }
+            return Status::Running;
+        });
+    }
+
+    // The garage from the gameplay screen: the next vehicle, a picture, and back.
+    void Garage() {
+        auto s = state_;
+        pilot_.Press("Canvas/Gameplay/Garage", 10).OnlyIf(IfUi());
+        pilot_.WaitActive("Canvas/Garage", 10).OnlyIf(IfUi());
+        pilot_.Wait(1.0).OnlyIf(IfUi());
+        pilot_.Press("Canvas/Garage/Next", 5).OnlyIf(IfUi());
+        pilot_.Wait(1.0).OnlyIf(IfUi());
+        Picture("garage");
+        pilot_.OnlyIf(IfUi());
+        pilot_.Press("Canvas/Garage/Back", 5).OnlyIf(IfUi());
+        pilot_.Wait(1.0).OnlyIf(IfUi());
+    }
+
+    Autopilot& pilot_;
+    Engine& engine_;
+    const CashLedger& ledger_;
+    std::string dir_;
+    std::shared_ptr<RouteState> state_;
+};
+
+}  // namespace
+
+void PlanGameRoute(Autopilot& pilot, Engine& engine, const CashLedger& ledger,
+                   const std::string& screenshotDir) {
+    // Route lives as long as the tasks that capture it.
+    auto route =
+        std::make_shared<Route>(pilot, engine, ledger, screenshotDir.empty() ? "." : screenshotDir);
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotDir.empty() ? "." : screenshotDir, ec);
+    route->Plan();
+    pilot.Keep(route);
+}
+
+}  // namespace StuntDrive

@@ -1,0 +1,89 @@
+// The route's own pieces: the way by road over the open world's grid, the level routes file,
+// and the ledger that says where cash came from.
+#include <gtest/gtest.h>
+
+#include "apps/stuntdrive/AutopilotRoute.h"
+#include "apps/stuntdrive/CashLedger.h"
+#include "game/state/GlobalManager.h"
+#include "game/world/Coins.h"
+#include "platform/engine/SceneObject.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+using namespace StuntDrive;
+
+namespace {
+
+std::string Describe(const std::vector<Vector3>& route) {
+    std::string out;
+    for (const Vector3& p : route)
+        out += "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + ") ";
+    return out;
+}
+
+TEST(RoadRoute, FollowsTheGridAndNeverRunsIntoARampsBack) {
+    // Small ramp 1: on the avenue at x = 100, rising northward from z = -300 to -290.
+    const std::vector<Ramp> ramps = {{{100, 0, -300}, {0, 0, 1}, 10, 10}};
+    const struct {
+        Vector3 from, to;
+        const char* route;
+    } cases[] = {
+        // Along one road: straight there.
+        {{100, 0, -150}, {100, 0, 60}, "(100, 60) "},
+        // Onto the cross street at the next crossing.
+        {{100, 0, -150}, {300, 0, 100}, "(100, 100) (300, 100) "},
+        // Northward up the ramp is allowed...
+        {{100, 0, -470}, {100, 0, -200}, "(100, -200) "},
+        // ...southward over it is not: round by a neighbouring avenue.
+        {{100, 0, -200},
+         {100, 0, -470},
+         "(100, -150) (-150, -150) (-150, -400) (100, -400) (100, -470) "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Describe(RoadRoute(c.from, c.to, ramps)), c.route)
+            << Describe({c.from}) << "to " << Describe({c.to});
+}
+
+TEST(LevelRoutes, ReadsEachLevelsWaypointsSpeedsAndRadius) {
+    const std::string text = R"({"levels": [
+        {"level": 1, "radius": 5, "waypoints": [[1, 2, 3], [4, 5, 6]], "cruiseKmh": [40, 70]},
+        {"level": 2, "waypoints": [[0, 0, 0], "x"]}]})";
+    std::string error;
+    auto one = LevelWaypoints(text, 0, error);
+    ASSERT_EQ(one.size(), 2u) << error;
+    EXPECT_EQ(one[1].point, Vector3(4, 5, 6));
+    EXPECT_EQ(one[1].cruiseKmh, 70);
+    EXPECT_EQ(one[0].radius, 5);
+    EXPECT_TRUE(LevelWaypoints(text, 1, error).empty());
+    EXPECT_EQ(error, "level 2: waypoint 2 is not [x, y, z]: \"x\"");
+    EXPECT_TRUE(LevelWaypoints(text, 4, error).empty());
+    EXPECT_EQ(error, "no route for level 5");
+    EXPECT_TRUE(LevelWaypoints("{", 0, error).empty());
+    EXPECT_EQ(error, "not valid JSON");
+}
+
+class Ledger : public TestSupport::EngineFixture {};
+
+TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
+    Global::GlobalManager::Reset();
+    SceneObject& coin = SceneObject::Create("Coin");
+    coin.AddComponent<Coins>().SetScore(250);
+    CashLedger ledger(E());
+    auto frame = [&](auto&& during) {
+        ledger.BeforeFrame();
+        during();
+        Frames(1);
+        ledger.AfterFrame();
+    };
+    frame([] {});
+    frame([&] { coin.GetComponent<Coins>()->Interact(); });  // hides the coin and pays
+    frame([] { Global::GlobalManager::AddCash(-100); });
+    frame([] { Global::GlobalManager::AddCash(40); });
+    EXPECT_EQ(ledger.From("coins"), 250);
+    EXPECT_EQ(ledger.Payments("coins"), 1);
+    EXPECT_EQ(ledger.From("spent"), -100);
+    EXPECT_EQ(ledger.From("other"), 40);
+    EXPECT_EQ(ledger.From("jump"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The shipped game, start to finish, through the program's own automation scripts on the real
+// scenes: the first launch's privacy screen, the menu, a whole level from its marker to the
+// claimed reward, a purchase in the garage that survives quitting, and a recorded session that
+// replays to the same state.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/state/GlobalManager.h"
+#include "integration/GameRun.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+using GameRunSupport::GameRun;
+using GameRunSupport::ScreenUp;
+using J = nlohmann::json;
+
+namespace {
+
+#define NEED_GAME_SCENES()                \
+    if (!GameRunSupport::HasGameScenes()) \
+    GTEST_SKIP() << "content/scenes/index.json has no Boot (0) and Gameplay (1) scenes yet"
+
+J Steps(std::initializer_list<J> parts) {
+    J out = J::array();
+    for (const J& part : parts) {
+        if (part.is_array())
+            out.insert(out.end(), part.begin(), part.end());
+        else
+            out.push_back(part);
+    }
+    return out;
+}
+
+// A data folder as a returning player leaves it: privacy accepted and `cash` in the bank.
+void ReturningPlayer(const std::string& dataDir, int cash) {
+    auto store = Platform::SqlitePreferenceStore::Open(dataDir);
+    ASSERT_TRUE(store);
+    store->SetInt("Privacy", Global::GlobalManager::Marker);
+    store->SetFloat("Cash", float(cash));
+}
+
+TEST(GameFlow, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
+    NEED_GAME_SCENES();
+    GameRun run;
+    ASSERT_EQ(run.Play(J::array({J{{"wait", 5}}, J{{"dump", "first launch"}},
+                                 J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 1.5}},
+                                 J{{"dump", "accepted"}}})),
+              0)
+        << run.Errors();
+    const J first = run.Dump("first launch"), accepted = run.Dump("accepted");
+    EXPECT_TRUE(ScreenUp(first, "Privacy")) << first["state"].dump();
+    EXPECT_FALSE(ScreenUp(first, "Menu"));
+    EXPECT_EQ(accepted["state"]["currentScreen"], "Menu") << accepted["state"].dump();
+    EXPECT_FALSE(ScreenUp(accepted, "Privacy"));
+    EXPECT_EQ(accepted["prefs"]["Privacy"], Global::GlobalManager::Marker);
+
+    // The next launch goes straight to the menu.
+    ASSERT_EQ(run.Play(J::array({J{{"wait", 5}}, J{{"dump", "second launch"}}})), 0);
+    const J second = run.Dump("second launch");
+    EXPECT_EQ(second["state"]["currentScreen"], "Menu") << second["state"].dump();
+    EXPECT_FALSE(ScreenUp(second, "Privacy"));
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
+// Into mission 1's marker, accept, the countdown, through the finish gate, and the reward
+// claimed after a watched rewarded ad: the level's score is paid twice.
+TEST(GameFlow, AWholeLevelFromItsMarkerToTheClaimedReward) {
+    NEED_GAME_SCENES();
+    GameRun run;
+    const J steps = Steps({
+        GameRunSupport::FirstLaunchToWorld(),
+        J{{"dump", "in the world"}},
+        // The marker's own pose is the car's return pose, short of the ring and facing it.
+        J{{"move_car", {{"to", "Missions/Start point 1"}}}},
+        J{{"drive", {{"throttle", 0.6}, {"seconds", 2.5}}}},
+        J{{"wait", 1}},
+        J{{"dump", "at the marker"}},
+        J{{"press", "Canvas/Mission/Accept"}},
+        J{{"wait", 5}},
+        J{{"dump", "level started"}},
+        J{{"move_car", {{"to", "Level 1/Finish"}}}},
+        J{{"wait", 2}},
+        J{{"dump", "finished"}},
+        J{{"press", "Canvas/Complete/Claim Reward"}},
+        J{{"wait", 40}},
+        J{{"dump", "claimed"}},
+    });
+    ASSERT_EQ(run.Play(steps, "--ads-fill 1 --ads-viewer watch"), 0) << run.Errors();
+    EXPECT_EQ(run.Dump("at the marker")["state"]["currentScreen"], "Mission");
+    const J started = run.Dump("level started"), finished = run.Dump("finished");
+    EXPECT_EQ(started["state"]["currentScreen"], "Gameplay") << started["state"].dump();
+    EXPECT_EQ(finished["state"]["currentScreen"], "Complete") << finished["state"].dump();
+    const int before = started["cash"], won = finished["cash"],
+              claimed = run.Dump("claimed")["cash"];
+    const int score = finished["prefs"]["LevelScore"];
+    EXPECT_GE(score, 1500);
+    EXPECT_EQ(won - before, score);
+    EXPECT_EQ(claimed - won, score);
+    EXPECT_NE(run.Dump("claimed")["state"]["currentScreen"], "Complete");
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
+// A car bought in the garage is paid for and owned, and both survive quitting and starting
+// again on the same data folder.
+TEST(GameFlow, AGaragePurchaseIsPaidForAndSurvivesARestart) {
+    NEED_GAME_SCENES();
+    GameRun run;
+    ReturningPlayer(run.DataDir(), 1000000);
+    const J buy =
+        J::array({J{{"wait", 5}}, J{{"press", "Canvas/Menu/Garage"}}, J{{"wait", 1.5}},
+                  J{{"press", "Canvas/Garage/Next"}}, J{{"wait", 1}}, J{{"dump", "browsing"}},
+                  J{{"press", "Canvas/Garage/Buy"}}, J{{"wait", 1}}, J{{"dump", "bought"}}});
+    ASSERT_EQ(run.Play(buy), 0) << run.Errors();
+    const J browsing = run.Dump("browsing"), bought = run.Dump("bought");
+    EXPECT_EQ(browsing["state"]["currentScreen"], "Garage") << browsing["state"].dump();
+    const int price = int(browsing["cash"]) - int(bought["cash"]);
+    EXPECT_GT(price, 0) << "the second car should be for sale";
+    EXPECT_EQ(bought["prefs"]["Vehicle1"], Global::GlobalManager::Marker) << bought["prefs"].dump();
+
+    ASSERT_EQ(run.Play(J::array({J{{"wait", 5}}, J{{"dump", "again"}}})), 0) << run.Errors();
+    const J again = run.Dump("again");
+    EXPECT_EQ(again["cash"], bought["cash"]);
+    EXPECT_EQ(again["prefs"]["Vehicle1"], Global::GlobalManager::Marker);
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
+// A session with menus, driving and a mission, recorded and played back from its journal alone:
+// the final state hashes alike.
+TEST(GameFlow, ARecordedSessionReplaysToTheSameState) {
+    NEED_GAME_SCENES();
+    GameRun run;
+    const J steps = Steps({GameRunSupport::FirstLaunchToWorld(),
+                           J{{"drive", {{"throttle", 1}, {"steer", 0.3}, {"seconds", 3}}}},
+                           J{{"drive", {{"brake", 1}, {"handbrake", true}, {"seconds", 1}}}},
+                           J{{"move_car", {{"to", "Missions/Start point 1"}}}},
+                           J{{"drive", {{"throttle", 0.6}, {"seconds", 2.5}}}}, J{{"wait", 1}}});
+    ASSERT_EQ(run.Play(steps, "--seed 9 --record " + run.File("j.jsonl")), 0) << run.Errors();
+    const J recorded = run.Report()["dumps"].back();
+    EXPECT_EQ(recorded["state"]["currentScreen"], "Mission");
+    ASSERT_EQ(run.Run("--replay " + run.File("j.jsonl")), 0) << run.Errors();
+    const J replayed = run.Report()["dumps"].back();
+    EXPECT_EQ(replayed["frame"], recorded["frame"]);
+    EXPECT_EQ(replayed["state"]["vehicle"], recorded["state"]["vehicle"]);
+    EXPECT_EQ(replayed["stateHash"], recorded["stateHash"]);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// GameRun: runs the shipped program headless on the real content, with a script written by the
+// test, in a data folder of the test's own, and reads back its report. The game's scenes come
+// from content/scenes/index.json; a test that needs the boot and gameplay scenes asks
+// HasGameScenes() first.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace GameRunSupport {
+
+// The build index lists the boot scene (index 0) and the gameplay scene (index 1).
+inline bool HasGameScenes() {
+    std::ifstream in(std::string(SD_CONTENT_DIR) + "/scenes/index.json");
+    nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+    if (index.is_discarded() || !index.contains("scenes"))
+        return false;
+    bool boot = false, gameplay = false;
+    for (const auto& s : index["scenes"]) {
+        boot = boot || (s.value("name", "") == "Boot" && s.value("buildIndex", -1) == 0);
+        gameplay =
+            gameplay || (s.value("name", "") == "Gameplay" && s.value("buildIndex", -1) == 1);
+    }
+    return boot && gameplay;
+}
+
+inline std::string ReadAll(const std::string& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+// Steps from a first launch to driving in the open world: the boot scene's few seconds, the
+// privacy screen accepted, then the menu's way into the world.
+inline nlohmann::json FirstLaunchToWorld() {
+    using J = nlohmann::json;
+    return J::array({J{{"wait", 5}}, J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 1.5}},
+                     J{{"press", "Canvas/Menu/Play"}}, J{{"wait", 1.5}},
+                     J{{"press", "Canvas/Mode/Free Drive"}}, J{{"wait", 6}}});
+}
+
+class GameRun {
+public:
+    // The folder of this run's files; `data` is the game's data folder (kept between runs).
+    GameRun() : data_(dir_ / "data") {}
+
+    const std::string& DataDir() const { return data_; }
+    std::string File(const std::string& name) const { return dir_ / name; }
+
+    // Runs `steps` as a script with these extra options; answers the exit status. The report is
+    // in Report(), stderr in Errors().
+    int Play(const nlohmann::json& steps, const std::string& options = "") {
+        const std::string script = dir_ / "script.json";
+        std::ofstream(script) << nlohmann::json{{"steps", steps}}.dump(1);
+        return Run("--script " + script + " " + options);
+    }
+    // Runs the program headless with `options`, its data folder and a report.
+    int Run(const std::string& options) {
+        std::remove(Path("report.json").c_str());
+        const std::string command = std::string(SD_STUNTDRIVE_EXE) + " --headless --data-dir " +
+                                    data_ + " --report " + Path("report.json") + " " + options +
+                                    " 2>" + Path("stderr.txt");
+        const int status = std::system(command.c_str());
+        report_ = nlohmann::json::parse(ReadAll(Path("report.json")), nullptr, false);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const nlohmann::json& Report() const { return report_; }
+    std::string Errors() const { return ReadAll(Path("stderr.txt")); }
+    // The dump labelled `label` (null when there is none).
+    nlohmann::json Dump(const std::string& label) const {
+        if (report_.is_object() && report_.contains("dumps")) {
+            for (const auto& d : report_["dumps"]) {
+                if (d.value("label", "") == label)
+                    return d;
+            }
+        }
+        return nullptr;
+    }
+    // Every error line of the run's log, one per line.
+    std::string ErrorLines() const {
+        std::string out;
+        if (!report_.is_object() || !report_.contains("dumps"))
+            return "(no report)";
+        for (const auto& d : report_["dumps"]) {
+            for (const auto& line : d["log"]) {
+                if (line.value("level", "") == "error")
+                    out += line.value("message", "") + "\n";
+            }
+        }
+        return out;
+    }
+
+private:
+    std::string Path(const std::string& name) const { return dir_ / name; }
+    TestSupport::TempDir dir_;
+    std::string data_;
+    nlohmann::json report_;
+};
+
+// True when a dump lists `screen` among the active screens.
+inline bool ScreenUp(const nlohmann::json& dump, const std::string& screen) {
+    if (!dump.is_object())
+        return false;
+    for (const auto& s : dump["state"]["screens"]) {
+        if (s == screen)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace GameRunSupport

@@ -1,0 +1,51 @@
+// The built-in route of --autopilot on the shipped game, from a first launch: every task of it
+// done, cash from every source, no error line, and the milestone pictures written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "integration/GameRun.h"
+
+using GameRunSupport::GameRun;
+using J = nlohmann::json;
+
+namespace {
+
+TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
+    if (!GameRunSupport::HasGameScenes())
+        GTEST_SKIP() << "content/scenes/index.json has no Boot (0) and Gameplay (1) scenes yet";
+    GameRun run;
+    const std::string shots = run.File("shots");
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run.Run("--autopilot --screenshot-dir " + shots);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const J& report = run.Report();
+    ASSERT_TRUE(report.is_object()) << run.Errors();
+    const J& pilot = report["autopilot"];
+    std::string failed;
+    for (const J& m : pilot["milestones"]) {
+        if (m["result"] != "done" && m["result"] != "skipped")
+            failed += m["task"].get<std::string>() + ": " + m["result"].get<std::string>() + "\n";
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(pilot["finished"].get<bool>());
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(report["errorLines"], 0) << run.ErrorLines();
+    for (const char* source : {"coins", "jump", "drift", "speedZone", "level"}) {
+        EXPECT_GT(report["cashBySource"].value(source, J::object()).value("cash", 0), 0)
+            << source << " paid nothing: " << report["cashBySource"].dump();
+    }
+    // A machine without any GL context says so in the milestones instead.
+    for (const J& m : pilot["milestones"]) {
+        const std::string task = m["task"];
+        if (task.starts_with("screenshot ") && m["result"] == "done") {
+            EXPECT_TRUE(std::filesystem::exists(shots + "/" + task.substr(11) + ".png")) << task;
+        }
+    }
+    std::cout << "[ route    ] " << report["frames"] << " frames in " << wall << " s; cash "
+              << report["cashBySource"].dump() << "\n";
+}
+
+}  // namespace
