@@ -12,6 +12,7 @@
 #include "apps/stuntdrive/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
+#include "game/driving/HandleTyreGrip.h"
 #include "game/flow/LevelHandler.h"
 #include "game/interaction/CheckTriggers.h"
 #include "game/state/GlobalManager.h"
@@ -61,12 +62,14 @@ protected:
 
     bool Loaded() const { return gameplay && world && handler && routes.size() == size_t(kLevels); }
 
-    // The scene's own player car once the garage puts one there; until then the standard car.
+    // The scene's own player car once the garage puts one there; until then the standard car
+    // with what every player car carries: the trigger relay and the grip and air handling.
     CarController& Car() {
         if (CarController* car = VehicleRegistry::Of(E()).ActivePlayerVehicle())
             return *car;
         CarController& car = CarAssembly::Build("Player", {100, CarAssembly::kRideHeight, -150});
         car.GetSceneObject().AddComponent<::CheckTriggers>();
+        car.GetSceneObject().AddComponent<HandleTyreGrip>();
         Frames(30);
         return car;
     }
@@ -79,6 +82,17 @@ protected:
 
     Vector3 Where() { return Car().GetTransform().Position(); }
 
+    // The level's end returns the car to `pose` a second of game time after the contact (the
+    // slow motion of a fall may stretch that second).
+    bool BackOn(const Transform& pose) {
+        for (int f = 0; f < 60 * 4; ++f) {
+            Frames(1);
+            if (glm::distance(Where(), pose.Position()) < 0.3f)
+                return true;
+        }
+        return false;
+    }
+
     // The only errors a run may log are the screens it cannot find while the gameplay scene has
     // no screen manager.
     void ExpectNoErrorsButMissingScreens() {
@@ -86,7 +100,8 @@ protected:
         for (const LogEntry& e : LogCapture().TakeNew()) {
             if (e.level != LogLevel::Error)
                 continue;
-            if (!ui && e.message.find("is missing; skipped") != std::string::npos)
+            if (!ui && (e.message.find("is missing; skipped") != std::string::npos ||
+                        e.message.find("no UIManager") != std::string::npos))
                 continue;
             ADD_FAILURE() << e.message;
         }
@@ -157,11 +172,11 @@ TEST_P(LevelRoute, TheAutopilotDrivesFromTheStartToTheFinish) {
                       {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
                       route["cruiseKmh"][k].get<float>(), radius, 40);
     }
-    float lowest = Where().y;
-    int frames = 0;
+    // Jumps pay on the way; the finish pays the level score on top, in the frame it is crossed.
+    int before = 0, frames = 0;
     for (; frames < 60 * 150 && !GlobalManager::isOver && pilot.BeforeFrame(); ++frames) {
+        before = GlobalManager::Cash();
         Frames(1);
-        lowest = std::min(lowest, Where().y);
     }
     ASSERT_TRUE(GlobalManager::isOver)
         << "no finish or fail after " << frames / 60 << " s; car at " << Where().x << ", "
@@ -169,18 +184,17 @@ TEST_P(LevelRoute, TheAutopilotDrivesFromTheStartToTheFinish) {
         << pilot.Report().dump(1);
     const int score = Prefs::GetInt("LevelScore", 0);
     EXPECT_GE(score, 1500) << "failed, not finished: car at " << Where().x << ", " << Where().y
-                           << ", " << Where().z << " (lowest " << lowest << ")\n"
+                           << ", " << Where().z << "\n"
                            << pilot.Report().dump(1);
-    EXPECT_EQ(GlobalManager::Cash(), 1000 + score);
+    EXPECT_EQ(GlobalManager::Cash(), before + score);
     EXPECT_EQ(pilot.Failures(), 0) << pilot.Report().dump(1);
 
     // A second later the car stands still on the level's start point in the open world.
     StuntDrive::DriveInput none;
     std::string error;
     host.Drive(none, error);
-    Seconds(1.1);
     const Transform& back = handler->LevelsData[size_t(level)].StartPoint->GetTransform();
-    EXPECT_LT(glm::distance(Where(), back.Position()), 0.3f);
+    EXPECT_TRUE(BackOn(back));
     EXPECT_LT(car.SpeedKmh(), 2.0f);
     if (auto* ui = Game::UI::UIManager::Instance.Get(); ui && ui->completeScreen) {
         EXPECT_TRUE(ui->completeScreen->GetSceneObject().ActiveSelf());
@@ -228,9 +242,7 @@ TEST_P(FallOff, DroppingOffTheCourseFailsTheLevel) {
         << "car at " << Where().x << ", " << Where().y << ", " << Where().z;
     EXPECT_EQ(GlobalManager::Cash(), 1000) << "a fall pays nothing";
     host.Drive(StuntDrive::DriveInput{}, error);
-    Seconds(1.1);
-    const Transform& back = handler->LevelsData[size_t(d.level)].StartPoint->GetTransform();
-    EXPECT_LT(glm::distance(Where(), back.Position()), 0.3f);
+    EXPECT_TRUE(BackOn(handler->LevelsData[size_t(d.level)].StartPoint->GetTransform()));
     ExpectNoErrorsButMissingScreens();
 }
 

@@ -118,12 +118,14 @@ class Course:
     # The car starts on the road at (x, z), height `top`, facing forward.
     def set_start(self, x, z, top):
         self.start = obj("Start", (x, top + RIDE, z))
+        self.parts.append(obj("Start line", (x, top + 0.03, z + 3.2), scale=(6, 0.04, 0.8),
+                              components=[mesh("Box", "Checker", shadows=False)]))
 
     def waypoint(self, x, z, top, kmh):
         self.route.append((x, top, z, kmh))
 
     def slab(self, a, b, width, thick=0.8, material="Deck", edges=True, supports="pillars",
-             collide=True, kind="Deck"):
+             collide=True, kind="Deck", edge="DeckEdge", dashes=True):
         """A straight piece of road from a = (x, z, top) to b, level or sloped: a box whose top
         face is the road. Returns nothing; adds the piece, its edge stripes and what holds it."""
         (x0, z0, h0), (x1, z1, h1) = a, b
@@ -150,7 +152,17 @@ class Course:
                                       (mx + rx * off + fx * -nf * 0.02, mh + ny * 0.02,
                                        mz + rz * off + fz * -nf * 0.02), rot,
                                       (0.7, 0.05, length),
-                                      components=[mesh("Box", "DeckEdge", shadows=False)]))
+                                      components=[mesh("Box", edge, shadows=False)]))
+        if dashes and edges and length >= 10:
+            # A dashed centre line every 10 m, like the roads of the world.
+            count = int(length // 10)
+            for k in range(count):
+                t = (k + 0.5) / count
+                self.parts.append(obj(self.name("Dash"),
+                                      (x0 + (x1 - x0) * t - fx * nf * 0.02,
+                                       h0 + (h1 - h0) * t + ny * 0.02,
+                                       z0 + (z1 - z0) * t - fz * nf * 0.02), rot, (0.3, 0.05, 3.5),
+                                      components=[mesh("Box", "RoadLine", shadows=False)]))
         if supports == "pillars":
             steps = max(1, int(run // 24))
             for k in range(steps + 1):
@@ -194,14 +206,26 @@ class Course:
                 components=[mesh("Ramp", "Kicker")]),
             obj("Slope", (x, mh - ny * thick / 2, mz - nf * thick / 2), (-math.degrees(pitch), 0, 0),
                 components=[box((width, thick, slope))]),
+            obj("Lip", (x, top + height + 0.02, z_lip - 0.5), (-math.degrees(pitch), 0, 0),
+                (width, 0.06, 1.0), components=[mesh("Box", "DeckEdge", shadows=False)]),
         ]))
 
     def cone(self, x, z, top, loose=True):
-        comps = [mesh("Cylinder", "Cone")]
+        """A traffic cone (orange with a white band) that the car can knock over."""
+        comps = [mesh("Cylinder", "TrafficCone")]
         if loose:
             comps += [box(), comp("RigidBody", mass=6)]
         self.parts.append(obj(self.name("Cone"), (x, top + 0.45, z), scale=(0.55, 0.9, 0.55),
-                              components=comps))
+                              components=comps, children=[
+                                  obj("Band", (0, 0.1, 0), scale=(1.04, 0.22, 1.04),
+                                      components=[mesh("Cylinder", "Float", shadows=False)])]))
+
+    def flag(self, x, z, top, material="FlagBlue"):
+        """A tall pole with a flag: marks a gate from afar."""
+        self.parts.append(obj(self.name("Flag"), (x, top, z), children=[
+            obj("Pole", (0, 2.5, 0), scale=(0.15, 5, 0.15), components=[mesh("Cylinder", "Float")]),
+            obj("Cloth", (0.8, 4.4, 0), scale=(1.5, 1.0, 0.05), components=[mesh("Box", material)]),
+        ]))
 
     def finish(self, x, z, top, width):
         """The finish gate: a trigger across the road, posts and a chequered banner."""
@@ -245,15 +269,15 @@ def causeway():
     H = 6.0
     c.set_start(0, 8, H)
     c.slab((0, 0, H), (0, 58, H), 16)
-    c.kicker(0, 58, H, 12, 2.0, 12)
-    c.slab((0, 70, H), (0, 176, H), 16)
+    c.kicker(0, 58, H, 12, 2.6, 12)
+    c.slab((0, 65, H), (0, 176, H), 16)
     # Slalom: a cluster of cones on one side, then the other; the way passes beside each.
     slalom = [(100, -1), (122, 1), (144, -1)]
     for z, side in slalom:
         for k in range(3):
             c.cone(side * (2.5 + 1.8 * k), z, H)
-    c.kicker(0, 176, H, 16, 3.0, 12)
-    c.slab((0, 190, H), (0, 262, H), 16)
+    c.kicker(0, 176, H, 15, 3.6, 12)
+    c.slab((0, 184, H), (0, 262, H), 16)
     c.slab((0, 260, H), (0, 322, H), 7)
     c.slab((0, 320, H), (0, 370, H), 16)
     c.finish(0, 350, H, 14)
@@ -278,7 +302,7 @@ def sky_bridge():
     c.slab((0, 140, H), (0, 190, H + 8), 9)
     c.slab((0, 188, H + 8), (0, 232, H + 8), 12)
     c.kicker(0, 232, H + 8, 12, 2.5, 10)
-    c.slab((0, 244, H + 5), (0, 322, H + 5), 14)
+    c.slab((0, 240, H + 5), (0, 322, H + 5), 14)
     c.pad(0, 330, H + 5, 22)
     c.slab((2, 336, H + 5), (40, 410, H + 5), 9)
     c.pad(40, 414, H + 5, 14, yaw=0)
@@ -302,14 +326,14 @@ def pontoons():
     c = Course(3, (-650.0, 0.0, 215.0), 0.0)
     H = 0.6
     c.set_start(0, 6, H)
-    kw = dict(material="Wood", supports="floats", thick=0.5)
+    kw = dict(material="Wood", supports="floats", thick=0.5, edge="Float", dashes=False)
     c.slab((0, 0, H), (0, 50, H), 10, **kw)
     c.pad(0, 52, H, 12, yaw=10, material="Wood", supports="floats")
     c.slab((0, 52, H), (22, 112, H), 9, **kw)
     c.pad(22, 112, H, 11, yaw=10, material="Wood", supports="floats")
     c.slab((22, 110, H), (22, 166, H), 10, **kw)
-    c.kicker(22, 166, H, 10, 1.6, 8)
-    c.slab((22, 178, H), (22, 232, H), 10, **kw)
+    c.kicker(22, 166, H, 10, 2.2, 8)
+    c.slab((22, 173, H), (22, 232, H), 10, **kw)
     c.pad(22, 232, H, 11, yaw=-15, material="Wood", supports="floats")
     c.slab((22, 232, H), (-22, 302, H), 8, **kw)
     c.pad(-22, 302, H, 10, yaw=-15, material="Wood", supports="floats")
@@ -322,8 +346,8 @@ def pontoons():
     c.fail(-48, 48, -5, 480, -5.5, -1.2, name="Water")
     c.waypoint(0, 50, H, 45)
     c.waypoint(22, 112, H, 45)
-    c.waypoint(22, 140, H, 45)
-    c.waypoint(22, 220, H, 62)
+    c.waypoint(22, 130, H, 50)
+    c.waypoint(22, 220, H, 65)
     c.waypoint(22, 234, H, 35)
     c.waypoint(-22, 300, H, 45)
     c.waypoint(-22, 360, H, 45)
@@ -345,7 +369,7 @@ def stunt_tower():
     c.parts.append(obj("Tower", (0, 10.6, 226), scale=(16, 21.2, 48),
                        components=[mesh("Box", "Glass")]))
     c.kicker(0, 252, 22, 14, 3.5, 12)
-    c.slab((0, 275, 18), (0, 337, 4), 16)
+    c.slab((0, 262, 20.5), (0, 337, 4), 16)
     c.slab((0, 335, 4), (0, 430, 4), 16)
     c.finish(0, 410, 4, 14)
     c.fail(-40, 40, -10, 440, -1, 1.6)
@@ -365,10 +389,18 @@ def cone_loops():
     c.set_start(0, 8, H)
     c.slab((0, 0, H), (0, 300, H), 60, thick=H, supports=None)
     gates = [(-12, 60), (12, 100), (-12, 140)]
-    for x, z in gates:
+    for k, (x, z) in enumerate(gates):
         c.cone(x - 4, z, H)
         c.cone(x + 4, z, H)
+        flag = "FlagBlue" if k % 2 == 0 else "FlagRed"
+        c.flag(x - 5.5, z, H, flag)
+        c.flag(x + 5.5, z, H, flag)
     ring = (0, 200, 9.0)
+    # The loop is painted on the plateau: a white ring the way round the cones.
+    c.parts.append(obj("Loop paint", (ring[0], H + 0.01, ring[1]), scale=(37, 0.02, 37),
+                       components=[mesh("Cylinder", "RoadLine", shadows=False)]))
+    c.parts.append(obj("Loop inner", (ring[0], H + 0.02, ring[1]), scale=(31, 0.02, 31),
+                       components=[mesh("Cylinder", "Deck", shadows=False)]))
     for k in range(14):
         a = 2 * math.pi * k / 14
         c.cone(ring[0] + ring[2] * math.sin(a), ring[1] + ring[2] * math.cos(a), H)

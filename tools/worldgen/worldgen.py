@@ -139,6 +139,14 @@ class World:
                 self.add("Ground", obj(f"Tile {i}-{j}", (cx, -0.5, cz), scale=(TILE, 1, TILE),
                                        components=[mesh("Box", "materials/Grass.json"),
                                                    box_collider()]))
+        # Fields beyond the edge, to the horizon: only drawn, never driven on.
+        far = 1800.0
+        for k, (px, pz, sx, sz) in enumerate([(0, HALF + far / 2, 2 * (HALF + far), far),
+                                             (0, -HALF - far / 2, 2 * (HALF + far), far),
+                                             (HALF + far / 2, 0, far, 2 * HALF),
+                                             (-HALF - far / 2, 0, far, 2 * HALF)]):
+            self.add("Ground", obj(f"Far field {k + 1}", (px, -0.52, pz), scale=(sx, 1, sz),
+                                   components=[mesh("Box", "materials/Grass.json")]))
         # Invisible walls at the edge keep the car in the world.
         for k, (px, pz, sx, sz) in enumerate([(0, HALF + 1, 2 * HALF, 2), (0, -HALF - 1, 2 * HALF, 2),
                                              (HALF + 1, 0, 2, 2 * HALF), (-HALF - 1, 0, 2, 2 * HALF)]):
@@ -301,9 +309,12 @@ class World:
         per_line = 5 * self.scale
         for (x, z), (ux, uz) in lines:
             for n in range(per_line):
-                k += 1
                 off = (n - (per_line - 1) / 2) * (6 if self.scale == 1 else 60.0 / per_line)
-                self.add("Coins", self.coin(f"Coin {k}", (x + ux * off, 1.2, z + uz * off)))
+                px, pz = x + ux * off, z + uz * off
+                if any(math.hypot(px - mx, pz - mz) < 16 for mx, mz in MISSION_SPOTS):
+                    continue  # the mission markers' rings stay clear
+                k += 1
+                self.add("Coins", self.coin(f"Coin {k}", (px, 1.2, pz)))
         # Arcs over the ramps' landing zones reward a clean jump.
         for name, (lx, ly, lz, ux, uz) in lips:
             for n in range(5):
@@ -423,11 +434,13 @@ MATERIALS = {
     # The mission markers and the level courses of the gameplay scene (tools/scenegen/levels.py).
     "MarkerBeam": ([1.0, 0.85, 0.25, 0.35], 0.0, "Unlit"),
     "MarkerCore": ([1.0, 0.92, 0.45, 1], 0.0, "Unlit"),
-    "Deck": ([0.42, 0.46, 0.52, 1], 0.25), "DeckEdge": ([0.98, 0.98, 0.98, 1], 0.2, None, "Hazard"),
+    "Deck": ([0.30, 0.32, 0.37, 1], 0.25), "DeckEdge": ([0.98, 0.98, 0.98, 1], 0.2, None, "Hazard"),
     "Pillar": ([0.58, 0.57, 0.55, 1], 0.1), "Wood": ([0.58, 0.40, 0.22, 1], 0.15),
     "Float": ([0.92, 0.92, 0.94, 1], 0.5), "Kicker": ([1.0, 0.62, 0.12, 1], 0.35),
     "Checker": ([1, 1, 1, 1], 0.3, None, "Checker"), "FinishPost": ([0.85, 0.10, 0.12, 1], 0.5),
     "StartLine": ([0.95, 0.95, 0.95, 1], 0.3), "Glass": ([0.55, 0.85, 1.0, 0.55], 0.9),
+    "TrafficCone": ([1.0, 0.42, 0.02, 1], 0.4), "FlagBlue": ([0.10, 0.35, 0.95, 1], 0.2),
+    "FlagRed": ([0.92, 0.12, 0.12, 1], 0.2),
 }
 
 
