@@ -3,6 +3,9 @@
 // mission markers the guides lead to belong to the gameplay scene: LevelCoursesTest.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "apps/stuntdrive/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
@@ -15,6 +18,8 @@
 #include "game/world/OpenDoor.h"
 #include "game/world/PathGuider.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/vehicle/CarAssembly.h"
 #include "platform/vehicle/CarController.h"
@@ -57,6 +62,35 @@ TEST_F(DaySceneTest, TheWorldHoldsWhatTheGamePromisesAndTheCarDrivesOnIt) {
     EXPECT_GE(Count<PathGuider>(s), 20);
     for (int n = 1; n <= 5; ++n)
         EXPECT_TRUE(s.Find("Path guides/Path " + std::to_string(n) + "/Guide 1")) << n;
+
+    // More than a square kilometre of ground, a road network, hills, ramps of several sizes and
+    // a drift pad.
+    float west = 0, east = 0, south = 0, north = 0;
+    const SceneObject* ground = s.Find("Ground");
+    ASSERT_TRUE(ground);
+    for (size_t i = 0; i < ground->ChildCount(); ++i) {
+        const SceneObject& tile = ground->Child(i);
+        if (!tile.GetComponent<BoxCollider>() || !tile.GetComponent<MeshRenderer>())
+            continue;  // the edge walls are not ground, the far fields not drivable
+        const Vector3 p = tile.GetTransform().Position(),
+                      half = tile.GetTransform().LocalScale() / 2.0f;
+        west = std::min(west, p.x - half.x);
+        east = std::max(east, p.x + half.x);
+        south = std::min(south, p.z - half.z);
+        north = std::max(north, p.z + half.z);
+    }
+    EXPECT_GE((east - west) * (north - south), 1.0e6f);
+    ASSERT_TRUE(s.Find("Roads") && s.Find("Hills") && s.Find("Ramps"));
+    EXPECT_GE(s.Find("Roads")->ChildCount(), 8u);
+    EXPECT_GE(s.Find("Hills")->ChildCount(), 3u);
+    std::set<int> rampLengths;
+    const SceneObject* ramps = s.Find("Ramps");
+    for (size_t i = 0; i < ramps->ChildCount(); ++i) {
+        if (const SceneObject* wedge = ramps->Child(i).Find("Wedge"))
+            rampLengths.insert(int(wedge->GetTransform().LocalScale().z));
+    }
+    EXPECT_GE(rampLengths.size(), 3u);
+    EXPECT_TRUE(s.Find("Drift pad/Pad"));
 
     // The car starts on the spawn crossing and follows path 2's guides part of the way: each
     // guide it drives through hides itself and shows the next.
