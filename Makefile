@@ -17,9 +17,11 @@ bench:
 crash-test:
 	scripts/crash-test $(or $(KILLS),1000)
 
-# Every fuzz target for SECONDS each (default 600).
+# Every fuzz target (scene loader, script parser, preference file) for SECONDS each (default 600).
 fuzz:
-	scripts/run-fuzz $(or $(SECONDS),600)
+	scripts/run-fuzz scene_loader $(or $(SECONDS),600)
+	scripts/run-fuzz script_parser $(or $(SECONDS),600)
+	scripts/run-fuzz prefs_file $(or $(SECONDS),600)
 
 play:
 	scripts/play

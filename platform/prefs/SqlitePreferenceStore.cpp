@@ -27,9 +27,13 @@ constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
 // Errors that say the file is not a usable store (as opposed to a busy, full or failing disk,
-// which must leave the file alone).
-bool MeansNotAStore(int rc) {
+// which must leave the file alone). Once the file is open, running out of memory or meeting a
+// value too big for SQLite also count: a store of settings is a few kilobytes, so what asks for
+// more is a damaged length in the file, and it would ask for it again at every start.
+bool MeansNotAStore(int rc, bool opened = true) {
     int primary = rc & 0xff;
+    if (opened && (primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG))
+        return true;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
            primary == SQLITE_ERROR;
 }
@@ -154,15 +158,17 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::OpenOrInMemory(const std
 }
 
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
-    auto fail = [this](int rc) {
+    auto fail = [this](int rc, bool opened = true) {
         std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return Attempt{MeansNotAStore(rc) ? OpenStatus::NotAStore : OpenStatus::Failed, reason};
+        return Attempt{MeansNotAStore(rc, opened) ? OpenStatus::NotAStore : OpenStatus::Failed,
+                       reason};
     };
     // One connection, used from the main thread only: SQLite's own mutexes are not needed.
+    // Opening reads nothing of the file yet, so a failure there says nothing about its content.
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
-        return fail(rc);
+        return fail(rc, false);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Closing a connection normally folds the write-ahead log into the main file. Until the file
     // has passed every check below it may be a damaged one that is about to be moved aside, and

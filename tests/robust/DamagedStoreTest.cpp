@@ -1,6 +1,7 @@
 // Preference files that open but cannot serve as the store: a damaged one that still has a
-// write-ahead log beside it, and one that reads but refuses writes. Each is kept aside exactly as
-// it was, with its log, and the game goes on with a fresh store that keeps what it is given.
+// write-ahead log beside it, one that reads but refuses writes, and one that asks for more memory
+// than there is. Each is kept aside exactly as it was, with its log, and the game goes on with a
+// fresh store that keeps what it is given.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -28,6 +29,34 @@ std::string ReadFile(const std::string& path) {
 void Exec(sqlite3* db, const char* sql) {
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
 }
+
+// SQLite's allocator, refusing any one allocation above a limit while it is installed: a device
+// with too little memory for what a file asks of it. SQLite takes a new allocator only while it
+// is shut down, so no connection may be open when this is made or destroyed.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int limit) {
+        sqlite3_shutdown();
+        sqlite3_config(SQLITE_CONFIG_GETMALLOC, &system_);
+        limit_ = limit;
+        sqlite3_mem_methods limited = system_;
+        limited.xMalloc = [](int n) { return n > limit_ ? nullptr : system_.xMalloc(n); };
+        limited.xRealloc = [](void* p, int n) {
+            return n > limit_ ? nullptr : system_.xRealloc(p, n);
+        };
+        sqlite3_config(SQLITE_CONFIG_MALLOC, &limited);
+        sqlite3_initialize();
+    }
+    ~AllocationLimit() {
+        sqlite3_shutdown();
+        sqlite3_config(SQLITE_CONFIG_MALLOC, &system_);
+        sqlite3_initialize();
+    }
+
+private:
+    static inline sqlite3_mem_methods system_{};
+    static inline int limit_ = 0;
+};
 
 class DamagedStore : public TestSupport::EngineFixture {
 protected:
@@ -100,6 +129,25 @@ TEST_F(DamagedStore, ThatReadsButRefusesWritesIsMovedAside) {
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(ReadFile(kept), bytes);
     EXPECT_TRUE(LogCapture().Contains(Platform::LogLevel::Error, "can be read but not written"));
+    ExpectAFreshStoreThatKeepsWrites(std::move(store));
+}
+
+TEST_F(DamagedStore, ThatAsksForMoreMemoryThanThereIsIsMovedAside) {
+    {
+        auto played = Platform::SqlitePreferenceStore::Open(dir.Path());
+        played->SetString("Name", std::string(4 << 20, 'x'));
+    }
+    const std::string path = dir / Platform::SqlitePreferenceStore::kFileName;
+    const std::string bytes = ReadFile(path);
+
+    // Before, every start found the file unreadable, kept it where it was and ran from memory,
+    // so nothing the player did was ever saved again.
+    AllocationLimit limit(1 << 20);
+    auto store = Platform::SqlitePreferenceStore::Open(dir.Path());
+    const std::string kept = KeptFile();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(ReadFile(kept), bytes);
+    EXPECT_TRUE(LogCapture().Contains(Platform::LogLevel::Error, "out of memory"));
     ExpectAFreshStoreThatKeepsWrites(std::move(store));
 }
 
