@@ -11,13 +11,17 @@
 // friends (see bench/game.cpp) and calls CountAllocation from them.
 #pragma once
 
+#include <execinfo.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,9 +37,38 @@ inline std::vector<std::string> WholeGameArgs() {
 // Allocation counter, shared by every thread; off until a harness turns it on.
 inline std::atomic<bool> counting{false};
 inline std::atomic<uint64_t> allocations{0};
+
+// Where a warm frame allocates: with SD_BENCH_ALLOCATION_TRACE=FILE set, every allocation made
+// while `tracing` is on writes its call stack to FILE (addresses with the symbols the dynamic
+// table has; `addr2line -e PROGRAM` names the rest), one "--" line between stacks.
+inline std::atomic<bool> tracing{false};
+inline int traceFd = -1;
+inline thread_local bool inTrace = false;
+
+inline void OpenAllocationTrace() {
+    const char* file = std::getenv("SD_BENCH_ALLOCATION_TRACE");
+    if (!file || !*file || traceFd >= 0)
+        return;
+    traceFd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The first backtrace loads the unwinder, which allocates: do it now, not in a warm frame.
+    void* frames[4];
+    inTrace = true;
+    ::backtrace(frames, 4);
+    inTrace = false;
+}
+
 inline void CountAllocation() {
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!counting.load(std::memory_order_relaxed))
+        return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (traceFd >= 0 && !inTrace && tracing.load(std::memory_order_relaxed)) {
+        inTrace = true;
+        void* frames[40];
+        int n = ::backtrace(frames, 40);
+        ::backtrace_symbols_fd(frames, n, traceFd);
+        [[maybe_unused]] ssize_t w = ::write(traceFd, "--\n", 3);
+        inTrace = false;
+    }
 }
 
 inline double Seconds(clockid_t clock) {
@@ -74,9 +107,15 @@ inline double Percentile(std::vector<double> values, double p) {
 // Per-frame main-thread CPU time and allocation counts of one run, after `warmFrames` frames.
 class FrameRecorder : public StuntDrive::RunObserver {
 public:
-    explicit FrameRecorder(int64_t warmFrames) : warmFrames_(warmFrames) {}
+    // Room for `measuredFrames` figures is made now: growing the lists in a frame would count
+    // as that frame's allocations.
+    FrameRecorder(int64_t warmFrames, int64_t measuredFrames) : warmFrames_(warmFrames) {
+        cpuSeconds.reserve(size_t(measuredFrames));
+        allocationsPerFrame.reserve(size_t(measuredFrames));
+    }
 
     void Started(Platform::Engine&) override {
+        OpenAllocationTrace();
         last_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
         lastProcess_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         lastAllocations_ = allocations.load();
@@ -86,6 +125,8 @@ public:
         const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
         const double process = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         const uint64_t count = allocations.load();
+        if (frame + 1 >= warmFrames_)
+            tracing = true;
         if (frame >= warmFrames_) {
             cpuSeconds.push_back(now - last_);
             processSeconds += process - lastProcess_;
@@ -95,7 +136,10 @@ public:
         lastProcess_ = process;
         lastAllocations_ = count;
     }
-    void Stop() { counting = false; }
+    void Stop() {
+        counting = false;
+        tracing = false;
+    }
 
     std::vector<double> cpuSeconds;             // main thread, per warm frame
     double processSeconds = 0;                  // every thread, all warm frames

@@ -124,7 +124,7 @@ void BM_Game_Frame(benchmark::State& state) {
     }
     for (auto _ : state) {
         TempFolder data;
-        GameHarness::FrameRecorder recorder(kWarmFrames);
+        GameHarness::FrameRecorder recorder(kWarmFrames, kMeasuredFrames);
         int status;
         {
             QuietStderr quiet;
