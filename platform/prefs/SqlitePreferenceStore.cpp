@@ -20,6 +20,15 @@ enum TypeTag : int { kIntTag = 0, kFloatTag = 1, kStringTag = 2 };
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+// How SQLite keeps the statement above in its schema (without "IF NOT EXISTS").
+std::string StoredTableSql() {
+    std::string sql = kCreateTable;
+    const std::string_view clause = "IF NOT EXISTS ";
+    sql.erase(sql.find(clause), clause.size());
+    return sql;
+}
+constexpr const char* kSchemaOfTable =
+    "SELECT type, sql FROM sqlite_master WHERE tbl_name = 'prefs' COLLATE NOCASE";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -177,8 +186,11 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
 
     // Everything that could show the file is not a store runs before the first write to it, so
     // a file that gets moved aside keeps the bytes it had.
+    // The full check, not the quick one: only it sees rows out of key order, and in such a file
+    // a write can miss the row it replaces and the old value come back at the next start. The
+    // store is a few kilobytes, so the difference in time does not show.
     std::string check;
-    if ((rc = ExecText(db_, "PRAGMA quick_check(1)", &check)) != SQLITE_OK)
+    if ((rc = ExecText(db_, "PRAGMA integrity_check(1)", &check)) != SQLITE_OK)
         return fail(rc);
     if (check != "ok")
         return {OpenStatus::NotAStore, "damaged: " + check};
@@ -186,6 +198,11 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
     // (SQLite keeps it read-only): keeping it would lose everything the player does from now on.
     if (sqlite3_db_readonly(db_, "main") == 1)
         return {OpenStatus::NotAStore, "it can be read but not written"};
+    // The settings table must be exactly ours, with nothing attached to it (an index, a
+    // trigger): another layout may read, but can refuse every write.
+    Attempt layout = CheckLayout();
+    if (layout.status != OpenStatus::Ok)
+        return layout;
     if ((rc = ExecText(db_, kCreateTable, nullptr)) != SQLITE_OK)
         return fail(rc);
     for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kErase, &erase_}}) {
@@ -205,6 +222,29 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
     if ((rc = ExecText(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
         return fail(rc);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return {};
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::CheckLayout() {
+    sqlite3_stmt* schema = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kSchemaOfTable, -1, &schema, nullptr);
+    int objects = 0;
+    bool ours = true;
+    if (rc == SQLITE_OK) {
+        const std::string expected = StoredTableSql();
+        while ((rc = sqlite3_step(schema)) == SQLITE_ROW) {
+            ++objects;
+            ours = ours && TextColumn(schema, 0) == "table" && TextColumn(schema, 1) == expected;
+        }
+    }
+    sqlite3_finalize(schema);
+    if (rc != SQLITE_DONE) {
+        return {MeansNotAStore(rc) ? OpenStatus::NotAStore : OpenStatus::Failed,
+                sqlite3_errmsg(db_)};
+    }
+    // No table yet (a new file) is fine: it is made next.
+    if (objects > 1 || !ours)
+        return {OpenStatus::NotAStore, "its settings table has another layout"};
     return {};
 }
 

@@ -64,6 +64,7 @@ private:
 
     explicit SqlitePreferenceStore(std::string path);
     Attempt Connect();
+    Attempt CheckLayout();
     Attempt LoadMirror();
     void LoadRow(sqlite3_stmt* row);
     void Disconnect();

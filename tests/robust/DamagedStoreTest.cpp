@@ -1,7 +1,8 @@
 // Preference files that open but cannot serve as the store: a damaged one that still has a
-// write-ahead log beside it, one that reads but refuses writes, and one that asks for more memory
-// than there is. Each is kept aside exactly as it was, with its log, and the game goes on with a
-// fresh store that keeps what it is given.
+// write-ahead log beside it, one that reads but refuses writes, ones whose settings table is not
+// the store's or whose rows are out of key order, and one that asks for more memory than there is.
+// Each is kept aside exactly as it was, with its log, and the game goes on with a fresh store that
+// keeps what it is given.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -61,10 +62,11 @@ private:
 class DamagedStore : public TestSupport::EngineFixture {
 protected:
     // The one file moved aside (not its log), after exactly one error line.
-    std::string KeptFile() {
+    std::string KeptFile() { return KeptFile(dir.Path()); }
+    std::string KeptFile(const std::string& folder) {
         EXPECT_EQ(LogCapture().Count(Platform::LogLevel::Error, "moved it to"), 1);
         std::string kept;
-        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().string();
             if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal"))
                 kept = name;
@@ -72,12 +74,16 @@ protected:
         return kept;
     }
     void ExpectAFreshStoreThatKeepsWrites(std::unique_ptr<Platform::SqlitePreferenceStore> store) {
+        ExpectAFreshStoreThatKeepsWrites(std::move(store), dir.Path());
+    }
+    void ExpectAFreshStoreThatKeepsWrites(std::unique_ptr<Platform::SqlitePreferenceStore> store,
+                                          const std::string& folder) {
         ASSERT_TRUE(store);
         EXPECT_TRUE(store->All().empty());
         store->SetInt("Music", 6676);
         EXPECT_EQ(LogCapture().Count(Platform::LogLevel::Error, ""), 1) << "the write failed";
         store.reset();
-        EXPECT_EQ(Platform::SqlitePreferenceStore::Open(dir.Path())->GetInt("Music"), 6676);
+        EXPECT_EQ(Platform::SqlitePreferenceStore::Open(folder)->GetInt("Music"), 6676);
     }
     TestSupport::TempDir dir;
 };
@@ -149,6 +155,53 @@ TEST_F(DamagedStore, ThatAsksForMoreMemoryThanThereIsIsMovedAside) {
     EXPECT_EQ(ReadFile(kept), bytes);
     EXPECT_TRUE(LogCapture().Contains(Platform::LogLevel::Error, "out of memory"));
     ExpectAFreshStoreThatKeepsWrites(std::move(store));
+}
+
+// Files SQLite reads without complaint that the store still cannot trust: each would take writes
+// that fail, or land beside the row they replace.
+TEST_F(DamagedStore, ThatReadsButCannotBeTrustedIsMovedAside) {
+    constexpr const char* kOurs =
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+        "WITHOUT ROWID;";
+    struct Case {
+        const char* what;
+        std::string sql;
+        const char* reason;
+    } cases[] = {
+        {"an extra column that must not be null",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type,INTEGER NOT NULL, value) "
+         "WITHOUT ROWID; INSERT INTO prefs VALUES ('Cash', 1, 0, 1000.0);",
+         "another layout"},
+        {"a trigger that refuses every write",
+         std::string(kOurs) +
+             "INSERT INTO prefs VALUES ('Cash', 1, 1000.0);"
+             "CREATE TRIGGER keep BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         "another layout"},
+        // Stored in case-blind key order, then declared case-sensitive: "B" sorts before "a".
+        {"rows out of key order",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, "
+         "value) WITHOUT ROWID; INSERT INTO prefs VALUES ('a', 0, 1), ('B', 0, 2);"
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '" +
+             std::string(kOurs).substr(0, std::string(kOurs).size() - 1) +
+             "' WHERE name = 'prefs'; PRAGMA writable_schema = OFF;",
+         "not in PRIMARY KEY order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir folder;
+        const std::string path = folder / Platform::SqlitePreferenceStore::kFileName;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        Exec(db, c.sql.c_str());
+        sqlite3_close(db);
+        const std::string bytes = ReadFile(path);
+        LogCapture().ClearCapture();
+
+        auto store = Platform::SqlitePreferenceStore::Open(folder.Path());
+        EXPECT_TRUE(LogCapture().Contains(Platform::LogLevel::Error, c.reason));
+        EXPECT_EQ(ReadFile(KeptFile(folder.Path())), bytes);
+        ExpectAFreshStoreThatKeepsWrites(std::move(store), folder.Path());
+    }
 }
 
 }  // namespace
