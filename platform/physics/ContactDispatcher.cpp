@@ -88,7 +88,12 @@ void ContactDispatcher::RemoveTrigger(Collider& trigger) {
     --triggerCount_;
 }
 
+void ContactDispatcher::StaticJoined(Collider& c) {
+    joinedStatics_.push_back(&c);
+}
+
 void ContactDispatcher::Forget(const Collider& c) {
+    std::erase(joinedStatics_, &c);
     auto involves = [&](const Pair& p) { return p.first == &c || p.second == &c; };
     std::erase_if(previousTriggerPairs_, involves);
     std::erase_if(previousSolidPairs_, involves);
@@ -131,6 +136,52 @@ void ContactDispatcher::CollectTriggerPairs() {
     LeafCollector collector;
     collector.out = &candidates_;
     for (RigidBody* b : world_.bodies_) {
+        b->triggerTested_ = b->triggerTestDue_;
+        b->triggerTestDue_ = false;
+    }
+    auto resting = [](const Collider& c) {
+        const RigidBody* b = c.body_.Get();
+        return !b || !b->triggerTested_;
+    };
+    // Pairs of colliders that did not move stay. A static collider that just joined can have
+    // none yet, so nothing is kept for it (it is tested below).
+    auto joinedNow = [this](const Collider* c) {
+        return std::find(joinedStatics_.begin(), joinedStatics_.end(), c) != joinedStatics_.end();
+    };
+    for (const Pair& p : previousTriggerPairs_) {
+        if (p.first && p.second && resting(*p.first) && resting(*p.second) && !joinedNow(p.first) &&
+            !joinedNow(p.second)) {
+            triggerPairs_.push_back(p);
+        }
+    }
+    // A static collider that joined meets the colliders of the resting bodies around it; those of
+    // moving bodies find it themselves below.
+    for (Collider* s : joinedStatics_) {
+        if (s->isTrigger) {
+            WorldOverlapCallback cb;
+            cb.self = s->object_.get();
+            cb.m_closestDistanceThreshold = 0;
+            world_.core_->world.contactTest(s->object_.get(), cb);
+            for (auto& [object, index] : cb.hits) {
+                Collider* other = world_.ColliderOf(object, index);
+                if (other && !other->isTrigger && other->body_ && resting(*other))
+                    AddTriggerPair(*s, *other);
+            }
+            continue;
+        }
+        candidates_.clear();
+        if (triggers_->m_root)
+            triggers_->collideTV(triggers_->m_root, Bounds(*s), collector);
+        for (btDbvtNode* node : candidates_) {
+            auto* t = static_cast<Collider*>(node->data);
+            if (t->body_ && resting(*t) && Overlaps(*t->object_, *s->object_))
+                AddTriggerPair(*t, *s);
+        }
+    }
+    joinedStatics_.clear();
+    for (RigidBody* b : world_.bodies_) {
+        if (!b->triggerTested_)
+            continue;
         for (Collider* c : b->colliders_) {
             candidates_.clear();
             if (triggers_->m_root)

@@ -1,7 +1,9 @@
 // ContactDispatcher: finds which collider pairs touch after each step and calls the components.
-//  - Triggers live in a bounding-volume tree of their own. Each step only the colliders that
-//    move with an awake body are tested against it (and moving triggers against the dynamics
-//    world), so the cost follows the moving colliders, not the number of triggers.
+//  - Triggers live in a bounding-volume tree of their own. Each step only the colliders of
+//    bodies that moved (or joined) are tested against it, and moving triggers against the
+//    dynamics world, so the cost follows the moving colliders, not the number of triggers or of
+//    resting bodies. Pairs between colliders that did not move stay as they were; a static
+//    collider that joins meets the resting bodies around it once.
 //  - Solid contacts come from Bullet's contact manifolds: a pair is touching from the step a
 //    contact point comes within 5 mm until its manifold is empty.
 //  - Trigger enter / exit per pair: the trigger's object hears OnTriggerEnter(other); the other
@@ -40,6 +42,8 @@ public:
     void AddTrigger(Collider& trigger);
     void MoveTrigger(Collider& trigger);
     void RemoveTrigger(Collider& trigger);
+    // A collider without a body joined the world (after AddTrigger, for a trigger).
+    void StaticJoined(Collider& c);
     // Drops every pair of a collider that leaves the world, without exit callbacks.
     void Forget(const Collider& c);
     size_t TriggerCount() const { return triggerCount_; }
@@ -78,6 +82,7 @@ private:
     std::vector<Pair> solidPairs_, previousSolidPairs_;
     std::vector<Pair> entered_, exited_, collided_;
     std::vector<btDbvtNode*> candidates_;
+    std::vector<Collider*> joinedStatics_;  // since the last step, until they are tested
 };
 
 }  // namespace Platform

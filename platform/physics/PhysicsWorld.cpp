@@ -143,6 +143,7 @@ void PhysicsWorld::JoinCollider(Collider& c) {
     c.state_ = Collider::State::InWorld;
     ++colliderCount_;
     PlaceStatic(c);
+    contacts_->StaticJoined(c);
 }
 
 void PhysicsWorld::PlaceStatic(Collider& c) {
@@ -358,6 +359,7 @@ void PhysicsWorld::PushPoses() {
 void PhysicsWorld::UpdateProbes(RigidBody& b) {
     const Vector3 p = b.syncedPosition_;
     const Quaternion q = b.syncedRotation_;
+    b.triggerTestDue_ = true;
     for (Collider* c : b.colliders_) {
         c->object_->setWorldTransform(ToBt(p + q * c->localPosition_, q * c->localRotation_));
         if (c->triggerLeaf_)

@@ -145,6 +145,10 @@ private:
     Vector3 previousPosition_{0, 0, 0};
     Quaternion previousRotation_{1, 0, 0, 0};
     uint32_t order_ = 0;
+    // Its colliders moved (or joined) since the contact dispatcher last tested them against the
+    // triggers; `triggerTested_` says whether it did so in the current step.
+    bool triggerTestDue_ = true;
+    bool triggerTested_ = false;
 };
 
 }  // namespace Platform

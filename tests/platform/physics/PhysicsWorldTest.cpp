@@ -101,6 +101,36 @@ TEST_F(PhysicsTest, DeactivatedObjectsLeaveSilentlyAndRejoinWithANewEnter) {
     EXPECT_TRUE(carLog.lines.empty());
 }
 
+// Bodies that do not move are not tested against the triggers again, and keep their pairs; what
+// joins around them still meets them, and a hand move is seen at the next step.
+TEST_F(PhysicsTest, RestingBodiesKeepTheirTriggerPairsAndMeetWhatJoinsAroundThem) {
+    auto& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    auto& crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+    Body(crate).isKinematic = true;
+    Seconds(1.0);
+    EXPECT_EQ(zoneLog.lines, (Lines{"enter Crate"}));
+
+    // A static trigger made around the resting crate, and a static wall inside a resting
+    // body's own trigger.
+    auto& late = Box("Late zone", {0, 0, 0}, {3, 3, 3}, true);
+    auto& lateLog = late.AddComponent<ContactRecorder>();
+    auto& sensor = Box("Sensor", {20, 0, 0}, {4, 4, 4}, true);
+    Body(sensor).isKinematic = true;
+    auto& sensorLog = sensor.AddComponent<ContactRecorder>();
+    Seconds(0.5);
+    Box("Wall", {20, 0, 0}, {1, 1, 1});
+    Seconds(0.5);
+    EXPECT_EQ(lateLog.lines, (Lines{"enter Crate"}));
+    EXPECT_EQ(sensorLog.lines, (Lines{"enter Wall"}));
+
+    crate.GetTransform().SetPosition({10, 0, 0});
+    Frames(2);
+    EXPECT_EQ(zoneLog.lines, (Lines{"enter Crate", "exit Crate"}));
+    EXPECT_EQ(lateLog.lines, (Lines{"enter Crate", "exit Crate"}));
+    EXPECT_EQ(sensorLog.lines, (Lines{"enter Wall"}));
+}
+
 TEST_F(PhysicsTest, DestroyingTheOtherSideDuringACallbackIsSafe) {
     auto& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto& car = Box("Car", {0, 0, 0}, {1, 1, 1});

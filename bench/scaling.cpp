@@ -1,0 +1,156 @@
+// How the cost of a frame grows with the world's content: the open world with 1, 10 and 100
+// times its coins, props and trigger volumes (tools/worldgen/worldgen.py --scale N, written into
+// the build folder at build time), the standard car driven round the inner road loop by pure
+// pursuit, so it keeps passing coins, zones and props. Each figure is CPU time per frame on one
+// core once warm; the 10x world must stay within 1.5 times the 1x world.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/ContentTypes.h"
+#include "bench/BenchReport.h"
+#include "bench/GameHarness.h"
+#include "game/interaction/CheckTriggers.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/vehicle/CarAssembly.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/FollowCamera.h"
+
+namespace {
+
+using namespace Platform;
+
+constexpr int kWarmFrames = 120;
+constexpr int kMeasuredFrames = 1800;  // 30 s of game time: most of a lap
+constexpr float kCruiseKmh = 70;
+
+// The inner loop of roads, from the spawn crossing.
+const Vector3 kLoop[] = {{100, 0, 350}, {350, 0, 350}, {350, 0, -150}, {100, 0, -150}};
+
+struct Figures {
+    double meanUs = 0, medianUs = 0, p99Us = 0, loadMs = 0;
+};
+std::map<int, Figures> figures;
+
+void BM_Scaling_Frame(benchmark::State& state) {
+    const int scale = int(state.range(0));
+    if (!GameHarness::PinToOneCore()) {
+        state.SkipWithError("cannot pin the process to one core");
+        return;
+    }
+    for (auto _ : state) {
+        EngineConfig config;
+        config.logToStderr = false;
+        config.seed = 7;
+        Engine engine(config);
+        StuntDrive::RegisterContentTypes();
+        // The scaled world's folder first, so its DayScene.json is the one found; materials,
+        // meshes and prefabs come from the content as always.
+        std::vector<std::string> roots = Assets::DefaultRoots();
+        roots.insert(roots.begin(),
+                     std::string(SD_BENCH_WORLDS_DIR) + "/scale-" + std::to_string(scale));
+        Assets::Instance().SetRoots(roots);
+        Assets::Instance().Clear();
+
+        const double loadStart = GameHarness::Seconds(CLOCK_MONOTONIC);
+        if (auto failed = SceneFile::Load("scenes/DayScene.json", engine.Scenes().ActiveScene())) {
+            state.SkipWithError(("the world does not load: " + failed->message).c_str());
+            Assets::Instance().SetRoots(Assets::DefaultRoots());
+            return;
+        }
+        const double loadMs = (GameHarness::Seconds(CLOCK_MONOTONIC) - loadStart) * 1e3;
+        CarController& car =
+            CarAssembly::Build("Player Car", {100, CarAssembly::kRideHeight + 0.2f, -150});
+        car.usePlayerInput = false;
+        car.GetSceneObject().AddComponent<CheckTriggers>();
+        SceneObject& eye = SceneObject::Create("Main Camera");
+        eye.AddComponent<Camera>().isMain = true;
+        eye.AddComponent<FollowCamera>().SetTarget(&car.GetSceneObject());
+
+        size_t next = 0;
+        int legs = 0;
+        auto drive = [&] {
+            const Transform& t = car.GetSceneObject().GetTransform();
+            StuntDrive::CarPose pose{t.Position(), t.Forward(), car.SpeedKmh()};
+            const Vector3& target = kLoop[next];
+            const float dx = target.x - pose.position.x, dz = target.z - pose.position.z;
+            if (dx * dx + dz * dz < 20 * 20) {
+                next = (next + 1) % std::size(kLoop);
+                ++legs;
+            }
+            StuntDrive::DriveInput in = StuntDrive::Pursue(pose, kLoop[next], kCruiseKmh);
+            car.SetInput(DriverInput{in.throttle, in.brake, in.steer, 0, 0});
+        };
+        for (int i = 0; i < kWarmFrames; ++i) {
+            drive();
+            engine.StepFrames(1);
+        }
+        std::vector<double> seconds;
+        seconds.reserve(kMeasuredFrames);
+        double total = 0;
+        for (int i = 0; i < kMeasuredFrames; ++i) {
+            const double start = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID);
+            drive();
+            engine.StepFrames(1);
+            const double s = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID) - start;
+            seconds.push_back(s);
+            total += s;
+        }
+        const Vector3 end = car.GetSceneObject().GetTransform().Position();
+        Assets::Instance().SetRoots(Assets::DefaultRoots());
+        Assets::Instance().Clear();
+
+        Figures f{total / kMeasuredFrames * 1e6, GameHarness::Percentile(seconds, 50) * 1e6,
+                  GameHarness::Percentile(seconds, 99) * 1e6, loadMs};
+        figures[scale] = f;
+        state.SetIterationTime(total / kMeasuredFrames);
+        state.counters["median_us"] = f.medianUs;
+        state.counters["p99_us"] = f.p99Us;
+        state.counters["load_ms"] = f.loadMs;
+        // How far round the loop the car got: a car that stalled would flatter the big worlds.
+        state.counters["legs_driven"] = legs;
+        state.counters["end_x"] = end.x;
+        state.counters["end_z"] = end.z;
+    }
+}
+BENCHMARK(BM_Scaling_Frame)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchReport::Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::printf("\n");
+    bool ok = true;
+    if (figures.count(1) && figures[1].meanUs > 0) {
+        const double base = figures[1].meanUs;
+        if (figures.count(10)) {
+            ok = BenchReport::Limit("frame cost, 10x world / 1x world", figures[10].meanUs / base,
+                                    "times", 1.5) &&
+                 ok;
+        }
+        if (figures.count(100)) {
+            // Reported, not held to a limit: a hundred times the content is past any real world.
+            std::printf("frame cost, 100x world / 1x world: %.4g times\n",
+                        figures[100].meanUs / base);
+        }
+    }
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}
