@@ -1,0 +1,193 @@
+// soak: a long headless run of the whole program in this process, the car driven all the time,
+// its resident memory sampled every minute of game time. Built in every configuration; the soak
+// that counts runs the sanitizer build, so LeakSanitizer checks every allocation at exit
+// (scripts/soak).
+//
+//   soak GAME_SECONDS [PROGRAM OPTIONS...]
+//
+// With --autopilot among the options the program's autopilot plays; otherwise the car is driven
+// round the inner loop of roads by pure pursuit from here, put back on the road when it has been
+// stuck for ten seconds. Frames run as fast as the machine allows, 1/60 s of game time each.
+//
+// Memory must stay flat: the last sample may be at most 5% above the sample taken once a tenth
+// of the run is over (the warm-up: caches, pools and the sanitizer's quarantine filling).
+// Prints one line per ten minutes of game time and a verdict; exits 1 when memory grew, and
+// with the program's own status when the run failed.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "apps/stuntdrive/App.h"
+#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/RunObserver.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+constexpr int64_t kFramesPerSecond = 60;
+constexpr int64_t kSampleEvery = 60 * kFramesPerSecond;  // one minute of game time
+constexpr double kLimitPercent = 5.0;
+
+double WallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Drives the player's car round the inner loop of roads, from the spawn crossing.
+class LoopDriver {
+public:
+    void Drive(Engine& engine) {
+        CarController* car = VehicleRegistry::Of(engine).ActivePlayerVehicle();
+        if (!car)
+            return;
+        car->usePlayerInput = false;
+        Transform& t = car->GetSceneObject().GetTransform();
+        const StuntDrive::CarPose pose{t.Position(), t.Forward(), car->SpeedKmh()};
+        const Vector3& target = kLoop[next_];
+        const float dx = target.x - pose.position.x, dz = target.z - pose.position.z;
+        if (dx * dx + dz * dz < 20 * 20) {
+            next_ = (next_ + 1) % std::size(kLoop);
+            ++legs;
+        }
+        // Stuck: less than 5 m gained in ten seconds.
+        const double now = engine.GetTimeState().unscaledTime;
+        const Vector3 moved = pose.position - lastPlace_;
+        if (glm::dot(moved, moved) > 25.0f) {
+            lastPlace_ = pose.position;
+            lastMove_ = now;
+        }
+        if (now - lastMove_ > 10.0) {
+            // Off the road, on its roof or in the lake: back to the corner it was heading for.
+            t.SetPositionAndRotation(kLoop[next_] + Vector3{0, 1.0f, 0}, Quaternion(1, 0, 0, 0));
+            if (auto* body = car->GetComponent<RigidBody>()) {
+                body->SetVelocity({0, 0, 0});
+                body->SetAngularVelocity({0, 0, 0});
+            }
+            lastMove_ = now;
+            ++resets;
+        }
+        StuntDrive::DriveInput in = StuntDrive::Pursue(pose, kLoop[next_], 80.0f);
+        car->SetInput(DriverInput{in.throttle, in.brake, in.steer, 0, 0});
+    }
+    int legs = 0, resets = 0;
+
+private:
+    static constexpr Vector3 kLoop[] = {
+        {100, 0, 350}, {350, 0, 350}, {350, 0, -150}, {100, 0, -150}};
+    size_t next_ = 0;
+    Vector3 lastPlace_{0, 0, 0};
+    double lastMove_ = 0;
+};
+
+class SoakObserver : public StuntDrive::RunObserver {
+public:
+    SoakObserver(int64_t frames, bool drive) : frames_(frames), drive_(drive) {}
+
+    void Started(Engine&) override { start_ = WallSeconds(); }
+    void FrameDone(Engine& engine, int64_t frame) override {
+        if (drive_)
+            driver.Drive(engine);
+        if ((frame + 1) % kSampleEvery != 0)
+            return;
+        const double rss = ResidentMegabytes();
+        samples.push_back(rss);
+        const int64_t minutes = (frame + 1) / kSampleEvery;
+        if (minutes % 10 == 0 || frame + 1 == frames_) {
+            std::printf("soak: game %lld min, wall %.1f s, resident %.1f MB\n", (long long)minutes,
+                        WallSeconds() - start_, rss);
+            std::fflush(stdout);
+        }
+    }
+    double WallTime() const { return WallSeconds() - start_; }
+
+    std::vector<double> samples;  // resident memory, one per minute of game time
+    LoopDriver driver;
+
+private:
+    int64_t frames_;
+    bool drive_;
+    double start_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::atof(argv[1]) <= 0) {
+        std::fprintf(stderr, "usage: soak GAME_SECONDS [PROGRAM OPTIONS...]\n");
+        return 2;
+    }
+    const double gameSeconds = std::atof(argv[1]);
+    const int64_t frames = int64_t(gameSeconds * kFramesPerSecond + 0.5);
+    std::vector<std::string> args = {"--headless", "--seed", "7"};
+    bool autopilot = false, dataDir = false;
+    for (int i = 2; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+        autopilot = autopilot || args.back() == "--autopilot";
+        dataDir = dataDir || args.back() == "--data-dir";
+    }
+    std::string folder;
+    if (!dataDir) {
+        std::string pattern = (fs::temp_directory_path() / "sd-soak-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("soak: no data folder");
+            return 2;
+        }
+        folder = pattern;
+        args.insert(args.end(), {"--data-dir", folder});
+    }
+    args.insert(args.end(), {"--frames", std::to_string(frames)});
+
+    SoakObserver observer(frames, !autopilot);
+    const int status = StuntDrive::Run(args, &observer);
+    if (!folder.empty())
+        fs::remove_all(folder);
+    std::printf("soak: %.0f s of game time (%lld frames) in %.1f s of wall time, %s", gameSeconds,
+                (long long)frames, observer.WallTime(),
+                autopilot ? "autopilot" : "driven round the loop");
+    if (!autopilot) {
+        std::printf(" (%d legs, %d resets)", observer.driver.legs, observer.driver.resets);
+    }
+    std::printf("\n");
+    if (status != 0) {
+        std::printf("soak: the run failed with status %d\n", status);
+        return status;
+    }
+    const auto& s = observer.samples;
+    if (s.size() < 2) {
+        std::printf("soak: too short to judge memory (under two minutes of game time)\n");
+        return 0;
+    }
+    const size_t warm = std::max<size_t>(1, s.size() / 10) - 1;
+    const double base = s[warm], last = s.back();
+    const double most = *std::max_element(s.begin() + long(warm), s.end());
+    const double growth = (last - base) / base * 100.0;
+    const bool ok = growth <= kLimitPercent;
+    std::printf(
+        "soak: resident memory after warm-up (minute %zu) %.1f MB, at the end %.1f MB, highest "
+        "%.1f MB: %+.2f%% (limit %.0f%%): %s\n",
+        warm + 1, base, last, most, growth, kLimitPercent, ok ? "ok" : "OVER");
+    return ok ? 0 : 1;
+}
