@@ -7,9 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/AutopilotRoute.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "game/driving/HandleTyreGrip.h"
@@ -17,6 +16,7 @@
 #include "game/interaction/CheckTriggers.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/FinishPoint.h"
 #include "game/world/MissionMarker.h"
 #include "game/world/PathGuider.h"
 #include "platform/engine/SceneObject.h"
@@ -30,7 +30,6 @@
 
 using namespace Platform;
 using Global::GlobalManager;
-using RouteJson = nlohmann::json;
 
 namespace {
 
@@ -55,12 +54,11 @@ protected:
         world = E().Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive);
         auto text = Assets::Instance().ReadText("levels/LevelRoutes.json", error);
         EXPECT_TRUE(text) << error;
-        if (text)
-            routes = RouteJson::parse(*text)["levels"];
+        routes = text.value_or("");
         handler = LevelHandler::Instance.Get();
     }
 
-    bool Loaded() const { return gameplay && world && handler && routes.size() == size_t(kLevels); }
+    bool Loaded() const { return gameplay && world && handler && !routes.empty(); }
 
     // The scene's own player car once the garage puts one there; until then the standard car
     // with what every player car carries: the trigger relay and the grip and air handling.
@@ -110,7 +108,7 @@ protected:
     Scene* gameplay = nullptr;
     Scene* world = nullptr;
     LevelHandler* handler = nullptr;
-    RouteJson routes = RouteJson::array();
+    std::string routes;  // the text of content/levels/LevelRoutes.json
 };
 
 TEST_F(LevelCourses, MarkersStandWhereThePathGuidesLeadAndOfferTheirLevels) {
@@ -160,18 +158,18 @@ TEST_P(LevelRoute, TheAutopilotDrivesFromTheStartToTheFinish) {
     Frames(30);  // settles on its wheels
     EXPECT_NEAR(Where().y, start.y, 0.2f) << "the start stands on the road";
 
-    const RouteJson& route = routes[size_t(level)];
-    ASSERT_EQ(route["level"].get<int>(), level + 1);
+    // The route as the built-in autopilot reads it; it ends just past the finish gate.
+    std::string error;
+    const auto route = StuntDrive::LevelWaypoints(routes, level, error);
+    ASSERT_FALSE(route.empty()) << error;
+    const FinishPoint* finish = live->GetComponentInChildren<FinishPoint>();
+    ASSERT_TRUE(finish);
+    EXPECT_LT(Flat(route.back().point, finish->GetTransform().Position()), 20.0f);
     StuntDrive::EngineAutomationHost host(E());
     StuntDrive::InstallAutomationHooks(E(), host);
     StuntDrive::Autopilot pilot(E(), host);
-    const float radius = route["radius"].get<float>();
-    for (size_t k = 0; k < route["waypoints"].size(); ++k) {
-        const RouteJson& p = route["waypoints"][k];
-        pilot.DriveTo("waypoint " + std::to_string(k + 1),
-                      {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
-                      route["cruiseKmh"][k].get<float>(), radius, 40);
-    }
+    pilot.DriveWaypoints(
+        "drive the level", [&] { return route; }, 150, [] { return GlobalManager::isOver; });
     // Jumps pay on the way; the finish pays the level score on top, in the frame it is crossed.
     int before = 0, frames = 0;
     for (; frames < 60 * 150 && !GlobalManager::isOver && pilot.BeforeFrame(); ++frames) {
@@ -187,12 +185,12 @@ TEST_P(LevelRoute, TheAutopilotDrivesFromTheStartToTheFinish) {
                            << ", " << Where().z << "\n"
                            << pilot.Report().dump(1);
     EXPECT_EQ(GlobalManager::Cash(), before + score);
+    // The coins lie on the way (and the jumps pay): a route that misses them all is off course.
+    EXPECT_GE(before, 1000 + 3 * 100) << "cash before the finish";
     EXPECT_EQ(pilot.Failures(), 0) << pilot.Report().dump(1);
 
     // A second later the car stands still on the level's start point in the open world.
-    StuntDrive::DriveInput none;
-    std::string error;
-    host.Drive(none, error);
+    host.Drive(StuntDrive::DriveInput{}, error);
     const Transform& back = handler->LevelsData[size_t(level)].StartPoint->GetTransform();
     EXPECT_TRUE(BackOn(back));
     EXPECT_LT(car.SpeedKmh(), 2.0f);
@@ -248,8 +246,10 @@ TEST_P(FallOff, DroppingOffTheCourseFailsTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, FallOff,
                          ::testing::Values(Drop{"OffTheCauseway", 0, 4, 30, 90},
+                                           Drop{"OffTheSkyBridge", 1, 0, 60, 90},
                                            Drop{"IntoTheLake", 2, -2, 20, -90},
-                                           Drop{"OffTheSkyBridge", 1, 0, 60, 90}),
+                                           Drop{"OffTheTower", 3, 0, 212, 90},
+                                           Drop{"OffThePlateau", 4, 0, 100, -90}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,6 +38,7 @@ from common import comp, obj, ref  # noqa: E402
 RIDE = 0.74            # height of the car's origin above the road
 MARKER_SETBACK = 14.0  # from a marker's pose (the car's return pose) forward to its ring
 ROUTE_RADIUS = 6.0
+LEVEL_COIN = 100       # cash for a coin on a level's course
 
 TITLES = ["Causeway Jumps", "Sky Bridge", "Pontoon Dash", "Stunt Tower", "Cone Loops"]
 
@@ -227,6 +228,22 @@ class Course:
             obj("Cloth", (0.8, 4.4, 0), scale=(1.5, 1.0, 0.05), components=[mesh("Box", material)]),
         ]))
 
+    def coin(self, x, z, y):
+        """A coin to pick up on the way: worth less than the world's, the level pays the rest."""
+        self.parts.append(obj(self.name("Coin"), (x, y, z), components=[
+            mesh("CoinDisc", "Gold"), comp("SphereCollider", radius=1.6, isTrigger=True),
+            comp("Coins", _score=LEVEL_COIN, _clip="audio/Coin.wav")]))
+
+    def coin_line(self, x0, z0, x1, z1, top, count):
+        for k in range(count):
+            t = k / max(1, count - 1)
+            self.coin(x0 + (x1 - x0) * t, z0 + (z1 - z0) * t, top + 1.2)
+
+    def jump_coins(self, x, z_lip, lip_top, count=2):
+        """Coins just past a kicker's lip, where the car flies."""
+        for k in range(count):
+            self.coin(x, z_lip + 2.5 + 3.5 * k, lip_top + 1.3)
+
     def finish(self, x, z, top, width):
         """The finish gate: a trigger across the road, posts and a chequered banner."""
         h = top
@@ -281,6 +298,12 @@ def causeway():
     c.slab((0, 260, H), (0, 322, H), 7)
     c.slab((0, 320, H), (0, 370, H), 16)
     c.finish(0, 350, H, 14)
+    c.coin_line(0, 22, 0, 40, H, 4)
+    c.jump_coins(0, 58, H + 2.6)
+    for z, side in slalom:
+        c.coin(-side * 3.5, z, H + 1.2)
+    c.jump_coins(0, 176, H + 3.6)
+    c.coin_line(0, 270, 0, 310, H, 5)
     c.fail(-40, 40, -10, 380, -1, H - 2)
     c.waypoint(0, 88, H, 70)
     for z, side in slalom:
@@ -310,6 +333,9 @@ def sky_bridge():
     c.slab((40, 498, H + 5), (40, 550, H - 2), 9)
     c.slab((40, 548, H - 2), (40, 600, H - 2), 20)
     c.finish(40, 585, H - 2, 18)
+    c.coin_line(0, 60, 0, 120, H, 4)
+    c.jump_coins(0, 232, H + 10.5)
+    c.coin_line(40, 430, 40, 490, H + 5, 4)
     c.fail(-30, 70, -10, 610, -1, H - 6)
     c.waypoint(0, 120, H, 70)
     c.waypoint(0, 205, H + 8, 55)
@@ -343,6 +369,9 @@ def pontoons():
     c.pad(0, 420, H, 11, yaw=10, material="Wood", supports="floats")
     c.slab((0, 420, H), (0, 465, H), 12, **kw)
     c.finish(0, 450, H, 11)
+    c.coin_line(22, 130, 22, 150, H, 3)
+    c.jump_coins(22, 166, H + 2.2)
+    c.coin_line(-22, 315, -22, 345, H, 3)
     c.fail(-48, 48, -5, 480, -5.5, -1.2, name="Water")
     c.waypoint(0, 50, H, 45)
     c.waypoint(22, 112, H, 45)
@@ -366,12 +395,19 @@ def stunt_tower():
     c.slab((0, 100, 12), (0, 142, 12), 14)
     c.slab((0, 140, 12), (0, 202, 22), 12)
     c.slab((0, 200, 22), (0, 252, 22), 18, supports=None)
+    # The tower under the top deck: concrete with bands of windows.
     c.parts.append(obj("Tower", (0, 10.6, 226), scale=(16, 21.2, 48),
-                       components=[mesh("Box", "Glass")]))
+                       components=[mesh("Box", "Pillar")]))
+    for k, y in enumerate((4.5, 9.5, 14.5, 19.0)):
+        c.parts.append(obj(f"Windows {k + 1}", (0, y, 226), scale=(16.3, 1.6, 48.3),
+                           components=[mesh("Box", "Glass", shadows=False)]))
     c.kicker(0, 252, 22, 14, 3.5, 12)
     c.slab((0, 262, 20.5), (0, 337, 4), 16)
     c.slab((0, 335, 4), (0, 430, 4), 16)
     c.finish(0, 410, 4, 14)
+    c.coin_line(0, 60, 0, 85, 3 + 9 * (72.5 - 40) / 62, 3)
+    c.coin_line(0, 212, 0, 236, 22, 3)
+    c.jump_coins(0, 252, 25.5, 3)
     c.fail(-40, 40, -10, 440, -1, 1.6)
     c.waypoint(0, 60, 3, 55)
     c.waypoint(0, 150, 12, 55)
@@ -405,6 +441,12 @@ def cone_loops():
         a = 2 * math.pi * k / 14
         c.cone(ring[0] + ring[2] * math.sin(a), ring[1] + ring[2] * math.cos(a), H)
     c.finish(0, 285, H, 20)
+    for x, z in gates:
+        c.coin(x, z, H + 1.2)
+    for deg in (270, 0, 90):
+        a = math.radians(deg)
+        c.coin(ring[0] + 17 * math.sin(a), ring[1] + 17 * math.cos(a), H + 1.2)
+    c.coin_line(-4, 258, 0, 278, H, 3)
     c.fail(-45, 45, -15, 315, -1, H - 1.5)
     for x, z in gates:
         c.waypoint(x, z, H, 45)
