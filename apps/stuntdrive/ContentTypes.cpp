@@ -9,6 +9,7 @@
 #include "game/services/ServicesTypes.h"
 #include "game/ui/UiGameTypes.h"
 #include "game/world/WorldTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/content/PackageTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
@@ -21,6 +22,7 @@ void RegisterContentTypes() {
     Platform::RegisterSceneTypes();
     Platform::RegisterRenderTypes();
     Platform::RegisterUiTypes();
+    Platform::RegisterAudioTypes();
     Platform::RegisterPhysicsTypes();
     Platform::RegisterVehicleTypes();
     Velkar::Ads::RegisterAdsTypes();

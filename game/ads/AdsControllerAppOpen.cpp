@@ -1,6 +1,7 @@
 // AdsController: app-open ads (availability with the quiet period, the resume hook), the ad
 // inspector, and the controller's scene fields and methods.
 #include "game/ads/AdsController.h"
+#include "game/flow/SceneLoader.h"
 #include "platform/engine/Engine.h"
 
 namespace Velkar::Ads {
@@ -81,7 +82,16 @@ void AdsController::OpenAdInspector() {
 void AdsController::Reflect(TypeBuilder<AdsController>& t) {
     t.Field("adsIDs", &AdsController::adsIDs)
         .Field("canvas", &AdsController::canvas)
-        .Field("sceneLoader", &AdsController::sceneLoader)
+        // In scene files the loader is the boot scene's SceneLoader; code may hold any component.
+        .Property(
+            "sceneLoader",
+            [](const AdsController& c) {
+                return Ref<Loadings::SceneLoader>(
+                    dynamic_cast<Loadings::SceneLoader*>(c.sceneLoader.Get()));
+            },
+            [](AdsController& c, const Ref<Loadings::SceneLoader>& loader) {
+                c.sceneLoader = Ref<Component>(static_cast<Component*>(loader.Get()));
+            })
         .Method("DestroyBannerAd", &AdsController::DestroyBannerAd)
         .Method("HideBannerAd", &AdsController::HideBannerAd)
         .Method("HideReactBannerAd", &AdsController::HideReactBannerAd)

@@ -2,11 +2,30 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelHandler.h"
+#include "game/flow/LoadScene.h"
+#include "game/flow/RadialProgressBar.h"
+#include "game/flow/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 
 void RegisterFlowTypes() {
-    Platform::RegisterType<LevelsDataContainer>("LevelsDataContainer");
-    Platform::RegisterType<LevelPoints>("LevelPoints");
-    Platform::RegisterType<Game::Managers::GameManager>("GameManager");
-    Platform::RegisterType<LevelHandler>("LevelHandler");
+    using namespace Platform;
+    auto& r = TypeRegistry::Instance();
+    RegisterType<LevelsDataContainer>("LevelsDataContainer");
+    RegisterType<LevelPoints>("LevelPoints");
+    RegisterType<Game::Managers::GameManager>("GameManager");
+    RegisterType<LevelHandler>("LevelHandler");
+    using Loadings::SceneLoader;
+    r.Register<SceneLoader>("SceneLoader", [](TypeBuilder<SceneLoader>& t) {
+        t.Field("SceneName", &SceneLoader::SceneName)
+            .Field("versionText", &SceneLoader::versionText)
+            .Field("sceneSwitchTime", &SceneLoader::sceneSwitchTime)
+            .Field("fillBar", &SceneLoader::fillBar);
+    });
+    r.Register<LoadScene>("LoadScene", [](TypeBuilder<LoadScene>& t) {
+        t.Method("LoadSceneButton", &LoadScene::LoadSceneButton);
+    });
+    r.Register<RadialProgressBar>("RadialProgressBar", [](TypeBuilder<RadialProgressBar>& t) {
+        t.Field("image", &RadialProgressBar::image)
+            .Field("loadingpercent", &RadialProgressBar::loadingpercent);
+    });
 }

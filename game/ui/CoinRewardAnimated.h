@@ -27,8 +27,13 @@ public:
     // The amount the reward stands for; 500 after the first set-up when left at 0.
     int32_t coinsAmount = 0;
 
+    // Editor-set: the pile (its direct children are the coins), the element the coins fly to,
+    // and the counter text whose parent element pulses.
+    const Platform::Ref<Platform::SceneObject>& PileOfCoins() const { return pileOfCoins; }
     void SetPileOfCoins(Platform::Ref<Platform::SceneObject> pile) { pileOfCoins = pile; }
+    const Platform::Ref<Platform::RectTransform>& TargetPos() const { return targetPos; }
     void SetTargetPos(Platform::Ref<Platform::RectTransform> target) { targetPos = target; }
+    const Platform::Ref<Platform::Text>& CounterText() const { return counter; }
     void SetCounter(Platform::Ref<Platform::Text> text) { counter = text; }
     bool IsSet() const { return isSet; }
 

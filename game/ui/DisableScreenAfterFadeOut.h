@@ -24,6 +24,8 @@ public:
     void StartFadeOut(float fadeDuration);
 
     float FadeTime() const { return fadeTime; }
+    // The duration the next activation fades over (the screen manager's replaces it at first run).
+    void SetFadeTime(float seconds) { fadeTime = seconds; }
 
 private:
     Platform::Routine Fade(float fadeDuration);

@@ -2,12 +2,13 @@
 
 #include "game/ui/CoinRewardAnimated.h"
 #include "game/ui/DisableScreenAfterFadeOut.h"
+#include "game/ui/PanelSwitch.h"
 #include "game/ui/UIManager.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/scene/TypeRegistry.h"
-#include "platform/tween/Ease.h"
 
 namespace Game::UI {
 
@@ -63,10 +64,21 @@ void RegisterUiGameTypes() {
                 "OffButtonIcon", [](const ButtonIcon& b) { return b.OffButtonIcon.path; },
                 [](ButtonIcon& b, const std::string& p) { b.OffButtonIcon = SpriteHandle{p}; });
     });
-    // Named so that screens can refer to them; their own fields come with the scenes that set them.
-    r.Register<DisableScreenAfterFadeOut>("DisableScreenAfterFadeOut",
-                                          [](TypeBuilder<DisableScreenAfterFadeOut>&) {});
-    r.Register<CoinRewardAnimated>("CoinRewardAnimated", [](TypeBuilder<CoinRewardAnimated>&) {});
+    RegisterType<PanelSwitch>("PanelSwitch");
+    using Fade = DisableScreenAfterFadeOut;
+    r.Register<Fade>("DisableScreenAfterFadeOut", [](TypeBuilder<Fade>& t) {
+        t.Field("fadeImage", &Fade::fadeImage)
+            .Field("canvasGroup", &Fade::canvasGroup)
+            .Property("fadeTime", &Fade::FadeTime, &Fade::SetFadeTime);
+    });
+    using Coins = CoinRewardAnimated;
+    r.Register<Coins>("CoinRewardAnimated", [](TypeBuilder<Coins>& t) {
+        t.Property("pileOfCoins", &Coins::PileOfCoins, &Coins::SetPileOfCoins)
+            .Property("targetPos", &Coins::TargetPos, &Coins::SetTargetPos)
+            .Property("counter", &Coins::CounterText, &Coins::SetCounter)
+            .Field("coinsAmount", &Coins::coinsAmount)
+            .Method("CountCoins", &Coins::CountCoins);
+    });
     r.Register<UIManager>("UIManager", [](TypeBuilder<UIManager>& t) {
         t.Field("SceneName", &UIManager::SceneName)
             .Field("swoopScreen", &UIManager::swoopScreen)

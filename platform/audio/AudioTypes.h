@@ -1,0 +1,11 @@
+// Registers the audio components (AudioSource: clip, volume, loop, playOnAwake; methods Play and
+// Stop) with the type registry, so that scene files can place sound sources and point fields of
+// other components at them. Clip fields name WAV files under content/ ("audio/Music.wav"),
+// loaded through the asset cache (the loader is registered with the scene types). Idempotent.
+#pragma once
+
+namespace Platform {
+
+void RegisterAudioTypes();
+
+}  // namespace Platform
