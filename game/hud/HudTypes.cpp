@@ -6,6 +6,7 @@
 #include "game/hud/Score.h"
 #include "game/hud/SetLastSibling.h"
 #include "game/hud/SoundController.h"
+#include "game/hud/TouchDriveControl.h"
 #include "platform/scene/TypeRegistry.h"
 
 void RegisterHudTypes() {
@@ -15,4 +16,11 @@ void RegisterHudTypes() {
     Platform::RegisterType<AutoDisable>("AutoDisable");
     Platform::RegisterType<Mossgrove::SetLastSibling>("SetLastSibling");
     Platform::RegisterType<SoundController>("SoundController");
+    Platform::RegisterEnum<DriveControl>("DriveControl", {{"Throttle", DriveControl::Throttle},
+                                                          {"Brake", DriveControl::Brake},
+                                                          {"Left", DriveControl::Left},
+                                                          {"Right", DriveControl::Right},
+                                                          {"Boost", DriveControl::Boost},
+                                                          {"Handbrake", DriveControl::Handbrake}});
+    Platform::RegisterType<TouchDriveControl>("TouchDriveControl");
 }
