@@ -16,15 +16,41 @@ void Scrollbar::SetValue(float value) {
     if (v == value_)
         return;
     value_ = v;
+    PlaceHandle();
     onValueChanged_.Invoke(GetSceneObject().Path(), value_);
 }
 
 void Scrollbar::SetValueWithoutNotify(float value) {
     value_ = Clamp(value);
+    PlaceHandle();
 }
 
 void Scrollbar::SetSize(float size) {
     size_ = Clamp(size);
+    PlaceHandle();
+}
+
+void Scrollbar::OnEnable() {
+    PlaceHandle();
+}
+
+void Scrollbar::PlaceHandle() {
+    RectTransform* handle = handleRect.Get();
+    auto* rect = GetComponent<RectTransform>();
+    if (!handle || !rect)
+        return;
+    const bool horizontal = direction_ == ScrollbarDirection::LeftToRight ||
+                            direction_ == ScrollbarDirection::RightToLeft;
+    const bool reversed = direction_ == ScrollbarDirection::RightToLeft ||
+                          direction_ == ScrollbarDirection::TopToBottom;
+    const Vector2 size = rect->Size();
+    const float length = horizontal ? size.x : size.y;
+    const float t = reversed ? 1.0f - value_ : value_;
+    const float along = (t - 0.5f) * length * (1.0f - size_);
+    Vector2 extent = handle->SizeDelta();
+    (horizontal ? extent.x : extent.y) = length * size_;
+    handle->SetSizeDelta(extent);
+    handle->SetAnchoredPosition(horizontal ? Vector2(along, 0) : Vector2(0, along));
 }
 
 void Scrollbar::OnPointerDown(const PointerEventData& e) {

@@ -1,8 +1,10 @@
 // Scrollbar: a control with a value in 0..1 that the player drags along its rectangle. Pressing
 // or dragging sets the value from the pointer's place along the bar (its direction says which end
 // is 0). Every change of the value raises onValueChanged with the new value; bindings without a
-// fixed argument receive it. The handle (optional) is a child rectangle that the renderer draws
-// at the value; `size` is its share of the bar (0..1).
+// fixed argument receive it. The handle (optional) is a rectangle centred in the bar (a child,
+// centre-anchored) that the scrollbar keeps at the value: whenever the value or size changes, and
+// when the scrollbar is enabled, the handle is moved along the bar and given `size` (its share
+// of the bar, 0..1) of the bar's length; its other extent is left as the scene set it.
 #pragma once
 
 #include "platform/core/Ref.h"
@@ -32,8 +34,11 @@ public:
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
+    void OnEnable() override;
 
 private:
+    // Puts the handle at the value (nothing without a handle or a rectangle of its own).
+    void PlaceHandle();
     void SetFromPointer(const PointerEventData& e);
     static float Clamp(float v);
 

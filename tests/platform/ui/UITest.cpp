@@ -227,6 +227,26 @@ TEST_F(UITest, ScrollbarFollowsTheDragAndRaisesItsValue) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(UITest, ScrollbarKeepsItsHandleAtTheValue) {
+    Image& track = Panel("Volume", {0, 0}, {1000, 40});
+    Image& knob = Panel("Handle", {0, 0}, {10, 60}, &track.GetSceneObject());
+    auto& bar = track.GetSceneObject().AddComponent<Scrollbar>();
+    bar.handleRect = knob.Rect();
+    bar.SetSize(0.1f);
+    auto* handle = knob.Rect();
+    EXPECT_EQ(handle->SizeDelta(), Vector2(100, 60));  // a tenth of the bar, its height kept
+    EXPECT_NEAR(handle->AnchoredPosition().x, -450, 1e-3f);
+    bar.SetValue(1);
+    EXPECT_NEAR(handle->AnchoredPosition().x, 450, 1e-3f);
+    bar.SetDirection(ScrollbarDirection::RightToLeft);
+    bar.SetValueWithoutNotify(0.25f);
+    EXPECT_NEAR(handle->AnchoredPosition().x, 225, 1e-3f);
+    // A drag lands the handle under the pointer.
+    bar.SetDirection(ScrollbarDirection::LeftToRight);
+    UI().Events().PointerDown(1, At(bar) + Vector2(300, 0));
+    EXPECT_NEAR(handle->AnchoredPosition().x, 300, 1e-2f);
+}
+
 TEST_F(UITest, SceneBindingsCallMethodsByName) {
     MethodTable::Register<ClickCounter>("Count", &ClickCounter::Count);
     auto& target = SceneObject::Create("Target").AddComponent<ClickCounter>();
