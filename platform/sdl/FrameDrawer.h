@@ -12,6 +12,7 @@
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/TextureCache.h"
+#include "platform/scene/Assets.h"
 #include "platform/sdl/RenderContributor.h"
 
 namespace Platform {
@@ -23,7 +24,11 @@ class AdLayer;
 
 struct DrawerConfig {
     std::string fontPath;  // empty: DejaVu Sans from the system
-    GL::ContentLocator content = GL::LocateInSourceContent;
+    // Where content files are found: every root of the asset cache (the source content, then the
+    // build's generated sounds and textures).
+    GL::ContentLocator content = [](const std::string& path) {
+        return Assets::Instance().Locate(path);
+    };
     bool drawScene = true;
     bool drawUi = true;
     bool drawAds = true;

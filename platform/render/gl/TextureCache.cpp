@@ -48,7 +48,9 @@ std::optional<std::string> LocateInSourceContent(const std::string& contentPath)
 
 bool DecodeImageFile(const std::string& file, ImageData& out, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    return Finish(stbi_load(file.c_str(), &w, &h, &channels, 4), w, h, out, error);
+    // Loaded first: the sizes are only known once stbi_load has run.
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    return Finish(pixels, w, h, out, error);
 }
 
 bool DecodeImage(const std::string& encoded, ImageData& out, std::string& error) {
