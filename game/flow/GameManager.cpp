@@ -42,7 +42,12 @@ void GameManager::Start() {
     GlobalManager::isOver = false;
 }
 
-void GameManager::OnSceneLoaded(int) {
+void GameManager::OnSceneLoaded(int buildIndex) {
+    // The load that brought this manager in is the screen manager's start-up to handle (privacy
+    // or menu); opening the driving screen there too would leave it up under the menu.
+    const Platform::Scene* own = GetSceneObject().GetScene();
+    if (own && own->BuildIndex() >= 0 && own->BuildIndex() == buildIndex)
+        return;
     OpenGameplayScreen("GameManager.OnSceneLoaded");
 }
 

@@ -45,7 +45,8 @@ public:
     // Finds the audio source, applies the test switch, clears the level-over latch.
     void Start() override;
     void OnDestroy() override;
-    // Any scene finished loading: the gameplay screen opens.
+    // Another scene finished loading (the world): the gameplay screen opens. The load of the
+    // manager's own scene is left to the screen manager's start-up.
     void OnSceneLoaded(int buildIndex) override;
 
     // The engine's scene-loaded notification; does nothing.

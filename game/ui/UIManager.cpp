@@ -34,6 +34,10 @@ UIManager::UIManager() {
 void UIManager::Awake() {
     // Before any other component's Start can switch screens.
     previousScreen = privacyScreen;
+    // The start-up routine takes the source on this object too; taking it now lets a screen
+    // switch that comes first (the game manager's, when the scene has loaded) play its sound.
+    if (!audioSource)
+        audioSource = GetComponent<Platform::AudioSource>();
 }
 
 bool UIManager::SoundEffectsOn() {
