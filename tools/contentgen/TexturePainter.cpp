@@ -217,6 +217,23 @@ Image Arrow() {
     });
 }
 
+// A settings switch drawn to be shown twice as wide as high: a rounded track with a round knob,
+// green with the knob on the right when on, grey with the knob on the left when off.
+Image Toggle(bool on) {
+    const int size = 128;
+    return Shape(size, [&](double u, double v) {
+        // Display space: x from -2 to 2, y from -1 to 1 (the texture is stretched 2:1).
+        const double x = u * 2, y = v;
+        const double track = (std::hypot(std::max(std::fabs(x) - 1.0, 0.0), y) - 0.92) * size / 2;
+        const double kx = on ? 1.0 : -1.0;
+        const double knob = (std::hypot(x - kx, y) - 0.74) * size / 2;
+        Rgba trackColor = on ? Rgba{0.18, 0.75, 0.44} : Rgba{0.42, 0.46, 0.55};
+        Rgba c = Mix(trackColor, Rgba{1, 1, 1}, Cover(knob));
+        c.a = Cover(track);
+        return c;
+    });
+}
+
 Image Sky() {
     const int size = 256;
     Canvas c(size);
@@ -252,6 +269,8 @@ const std::map<std::string, std::function<Image()>>& Table() {
         {"Coin", CoinIcon},
         {"Lock", Lock},
         {"Arrow", Arrow},
+        {"ToggleOn", [] { return Toggle(true); }},
+        {"ToggleOff", [] { return Toggle(false); }},
         {"Sky", Sky},
     };
     return table;
