@@ -1,0 +1,173 @@
+// The shipped boot and gameplay scenes, loaded headless as the program loads them: the boot
+// screen waits for the ad start-up, switches to the gameplay scene after its three seconds and
+// keeps the ad controller and the idle watcher; the gameplay canvas gives the screen manager
+// every screen, opens privacy on a first launch and the menu once it is accepted, and its
+// menu buttons take the player into the world.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apps/stuntdrive/ContentTypes.h"
+#include "game/ads/AdsController.h"
+#include "game/flow/SceneLoader.h"
+#include "game/state/GlobalManager.h"
+#include "game/ui/CoinRewardAnimated.h"
+#include "game/ui/DisableScreenAfterFadeOut.h"
+#include "game/ui/UIManager.h"
+#include "platform/ads/TestAdNetwork.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/SceneIndex.h"
+#include "platform/ui/Button.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+using Game::UI::UIManager;
+
+namespace {
+
+class ShippedScenes : public TestSupport::EngineFixture {
+protected:
+    ShippedScenes() {
+        Global::GlobalManager::Reset();
+        StuntDrive::RegisterContentTypes();
+        SceneIndex::RegisterContentScenes(E().Scenes());
+        Ads::TestAdNetwork::Install(E());
+        // Offline, the ad start-up skips the consent step and releases the loader at once.
+        E().App().OverrideReachability(NetworkReachability::NotReachable);
+    }
+
+    SceneObject* Find(const std::string& path) { return E().Scenes().FindObject(path); }
+    bool Shown(const std::string& path) {
+        SceneObject* o = Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    // Presses a button by path as a player would; false when it is missing or not pressable.
+    bool Press(const std::string& path) {
+        SceneObject* o = Find(path);
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
+        return b && o->ActiveInHierarchy() && b->Press();
+    }
+    int Errors() { return LogCapture().Count(LogLevel::Error, ""); }
+    std::string ErrorLines() {
+        std::string all;
+        for (const LogEntry& e : LogCapture().Captured()) {
+            if (e.level == LogLevel::Error)
+                all += e.message + "\n";
+        }
+        return all;
+    }
+
+    // Loads the boot scene and runs until the gameplay scene has replaced it.
+    void Boot() {
+        ASSERT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
+        Seconds(3.5);
+        ASSERT_NE(E().Scenes().Find("Gameplay"), nullptr) << ErrorLines();
+        Frames(2);  // the screen manager's start-up
+    }
+};
+
+TEST_F(ShippedScenes, BootWaitsForTheAdStartUpThenSwitchesToGameplayKeepingAdsAndIdleClose) {
+    ASSERT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
+    auto* loader = Find("Canvas")->GetComponent<Loadings::SceneLoader>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->Enabled()) << "held until the ad start-up releases it";
+    auto* ads = Find("Ads Controller")->GetComponent<Velkar::Ads::AdsController>();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(ads->sceneLoader.Get(), loader);
+    EXPECT_FALSE(ads->adsIDs.isTestAd);
+    EXPECT_FALSE(ads->adsIDs.androidIDs.smallBannerId.empty());
+
+    Frames(2);
+    EXPECT_TRUE(loader->Enabled());
+    const auto* version = Find("Canvas/Version")->GetComponent<Text>();
+    EXPECT_EQ(version->GetText().rfind("V ", 0), 0u) << version->GetText();
+    Seconds(2.8);
+    EXPECT_NE(E().Scenes().Find("Boot"), nullptr) << "not before the three seconds";
+    Seconds(0.4);
+    EXPECT_EQ(E().Scenes().Find("Boot"), nullptr);
+    EXPECT_NE(E().Scenes().Find("Gameplay"), nullptr);
+    EXPECT_EQ(Velkar::Ads::AdsController::Instance.Get(), ads) << "the controller survives";
+    EXPECT_NE(Find("Idle Close"), nullptr);
+    EXPECT_EQ(Errors(), 0) << ErrorLines();
+}
+
+TEST_F(ShippedScenes, TheCanvasGivesTheScreenManagerEveryScreenAndItsParts) {
+    Boot();
+    UIManager* ui = UIManager::Instance.Get();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->SceneName, "Gameplay");
+    const std::pair<const char*, const Game::UI::Screen*> screens[] = {
+        {"privacy", &ui->PrivacyScreen()}, {"menu", &ui->menuScreen},
+        {"mode", &ui->modeScreen},         {"level", &ui->levelScreen},
+        {"loading", &ui->loadingScreen},   {"gameplay", &ui->gameplayScreen},
+        {"mission", &ui->missionScreen},   {"setting", &ui->settingScreen},
+        {"complete", &ui->completeScreen}, {"fail", &ui->failScreen},
+        {"rewarded", &ui->rewardedScreen}, {"rewardedReceived", &ui->rewardedReceivedScreen}};
+    for (auto& [name, screen] : screens) {
+        ASSERT_TRUE(*screen) << name;
+        EXPECT_EQ((*screen)->GetSceneObject().Parent(), Find("Canvas")) << name;
+    }
+    EXPECT_TRUE(ui->disableScreen);
+    EXPECT_TRUE(ui->rewardAnimated);
+    EXPECT_TRUE(ui->counterText);
+    EXPECT_TRUE(ui->gameplayeScoreText);
+    EXPECT_TRUE(ui->levelScoreText);
+    EXPECT_TRUE(ui->progressFillBar);
+    EXPECT_TRUE(ui->progressFillText);
+    for (const auto* m :
+         {&ui->floatingSpeedMessage, &ui->floatingJumpMessage, &ui->floatingDriftMessage}) {
+        EXPECT_TRUE(m->floatingImage);
+        EXPECT_TRUE(m->floatingText);
+    }
+    for (const auto* clip : {&ui->buttonSound, &ui->screenSound, &ui->winSound, &ui->failSound})
+        EXPECT_TRUE(*clip);
+    EXPECT_TRUE(ui->vibrateButtonIcon.Button);
+    EXPECT_TRUE(ui->soundButtonIcon.Button);
+    // The mission marker writes the offer into the mission screen's first child.
+    EXPECT_EQ(ui->missionScreen->GetSceneObject().Child(0).Name(), "Title");
+    for (const char* control : {"Throttle", "Brake", "Left", "Right", "Boost", "Handbrake"})
+        EXPECT_NE(Find(std::string("Canvas/Gameplay/Controls/") + control), nullptr) << control;
+}
+
+TEST_F(ShippedScenes, FirstLaunchShowsPrivacyAcceptOpensTheMenuAndPlayLeadsIntoTheWorld) {
+    Boot();
+    EXPECT_TRUE(Shown("Canvas/Privacy"));
+    EXPECT_FALSE(Shown("Canvas/Menu"));
+    EXPECT_FALSE(Shown("Canvas/Gameplay")) << "the driving screen waits for the world";
+
+    ASSERT_TRUE(Press("Canvas/Privacy/Accept"));
+    EXPECT_EQ(Prefs::GetInt("Privacy"), Global::GlobalManager::Marker);
+    Frames(1);
+    EXPECT_TRUE(Shown("Canvas/Menu"));
+    EXPECT_FALSE(Shown("Canvas/Privacy"));
+    EXPECT_EQ(Errors(), 0) << ErrorLines();
+
+    // Settings and back.
+    ASSERT_TRUE(Press("Canvas/Menu/Settings"));
+    EXPECT_TRUE(Shown("Canvas/Settings"));
+    ASSERT_TRUE(Press("Canvas/Settings/Close"));
+    EXPECT_TRUE(Shown("Canvas/Menu"));
+
+    // The documented route into driving.
+    for (const char* step :
+         {"Canvas/Menu/Play", "Canvas/Mode/Free Ride", "Canvas/Level/Day City"}) {
+        ASSERT_TRUE(Press(step)) << step;
+        Frames(1);
+    }
+    EXPECT_TRUE(Shown("Canvas/Loading"));
+    Seconds(3.2);
+    EXPECT_NE(E().Scenes().Find("Day Scene"), nullptr);
+    EXPECT_TRUE(Shown("Canvas/Gameplay"));
+    EXPECT_EQ(UIManager::Instance->CurrentScreen(), UIManager::Instance->gameplayScreen);
+    for (const char* gone :
+         {"Canvas/Privacy", "Canvas/Menu", "Canvas/Mode", "Canvas/Level", "Canvas/Loading"})
+        EXPECT_FALSE(Shown(gone)) << gone;
+    int worlds = 0;
+    for (size_t i = 0; i < E().Scenes().LoadedCount(); ++i)
+        worlds += E().Scenes().LoadedAt(i).Name() == "Day Scene";
+    EXPECT_EQ(worlds, 1);
+}
+
+}  // namespace
