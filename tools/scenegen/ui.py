@@ -335,14 +335,14 @@ def coin_pile(prefix, target):
     run starts; they fly to `target`)."""
     spots = [(-150, -20), (-60, 40), (40, -10), (130, 30), (-110, -100), (0, -70), (100, -110),
              (-40, 110), (60, 90), (170, -50)]
-    return obj(f"{prefix}Coin Pile", components=[rect((0, -40), (500, 300))], children=[
+    return obj(f"{prefix}Coin Pile", components=[rect((0, 10), (500, 300))], children=[
         box(f"Coin {i + 1}", pos=p, size=(92, 92), sprite=COIN) for i, p in enumerate(spots)])
 
 
 def complete():
     return screen("Complete", backdrop("#2A5A3E") + [
-        card("Card", (0, -10), (1000, 640)),
-        text("Heading", "LEVEL COMPLETE", pos=(0, 240), size=(960, 110), font=80, color=GOLD),
+        card("Card", (0, -10), (1000, 680)),
+        text("Heading", "LEVEL COMPLETE", pos=(0, 235), size=(960, 110), font=80, color=GOLD),
         text("Stars", "\u2605 \u2605 \u2605", pos=(0, 130), size=(600, 100), font=80,
              color=GOLD),
         text("Score Label", "REWARD", pos=(0, 30), size=(600, 60), font=36, color=MUTED),
@@ -356,8 +356,8 @@ def complete():
 
 def fail():
     return screen("Fail", backdrop("#5A2A35") + [
-        card("Card", (0, -10), (1000, 560)),
-        text("Heading", "LEVEL FAILED", pos=(0, 190), size=(960, 110), font=84, color=RED),
+        card("Card", (0, -10), (1000, 600)),
+        text("Heading", "LEVEL FAILED", pos=(0, 180), size=(960, 110), font=84, color=RED),
         text("Body", "Off the track! Try the run again.", pos=(0, 70), size=(900, 70), font=38,
              color=MUTED, bold=False),
         pill("Restart", "RETRY  \u21BB", (-220, -130), (400, 120), ORANGE,
@@ -385,16 +385,16 @@ def reward_received():
                  targetPos="Canvas/Reward Received/Wallet",
                  counter="Canvas/Reward Received/Wallet/Amount", coinsAmount=1000)
     return over_game_panel("Reward Received", [
-        card("Card", (0, 0), (900, 620)),
-        text("Heading", "REWARD RECEIVED", pos=(0, 220), size=(860, 100), font=66, color=GOLD),
-        text("Amount", "+1000", pos=(0, 110), size=(600, 100), font=84),
-        obj("Wallet", components=[rect((0, -130), (320, 90)),
+        card("Card", (0, 0), (900, 700)),
+        text("Heading", "REWARD RECEIVED", pos=(0, 260), size=(860, 100), font=66, color=GOLD),
+        text("Amount", "+1000", pos=(0, 160), size=(600, 100), font=84),
+        obj("Wallet", components=[rect((0, -160), (320, 90)),
                                   comp("Image", color=NAVY_LIGHT, sprite=ROUNDED)],
             children=[box("Coin", pos=(-110, 0), size=(64, 64), sprite=COIN),
                       text("Amount", "CASH", pos=(30, 0), size=(200, 80), font=40,
                            color=GOLD)]),
         coin_pile("", "Canvas/Reward Received/Wallet"),
-        pill("Collect", "COLLECT", (0, -240), (400, 110), GREEN,
+        pill("Collect", "COLLECT", (0, -270), (400, 110), GREEN,
              [sound(), panel("Canvas/Reward Received", "Hide")]),
     ], components=[coins])
 
