@@ -29,12 +29,8 @@ bool StartFreeDrive(Engine& engine) {
     std::string error;
     if (auto index = SceneIndex::Read(SceneIndex::kPath, error)) {
         for (const SceneIndex::Entry& e : index->Entries()) {
-            if (e.buildIndex == 0) {
-                // The boot scene starts the game.
-                if (!engine.Scenes().LoadSceneNow(e.name))
-                    Log::Error("[app] the boot scene \"" + e.name + "\" cannot be loaded");
-                return false;
-            }
+            if (e.buildIndex == 0)
+                return false;  // the boot scene starts the game
         }
     }
     if (auto failed = SceneFile::Load(kWorld, engine.Scenes().ActiveScene())) {

@@ -9,8 +9,8 @@ class Engine;
 
 namespace StuntDrive {
 
-// True when it started the open world; false when a boot scene exists (it is loaded instead, as
-// the program's first scene), and false with an error logged when the world cannot be loaded.
+// True when it started the open world; false (nothing done) when a boot scene exists, and false
+// with an error logged when the world cannot be loaded.
 bool StartFreeDrive(Platform::Engine& engine);
 
 // How every run starts: the build's first scene (build index 0, the boot scene) loaded now when
