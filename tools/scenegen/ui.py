@@ -10,10 +10,12 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
 
   first launch only:  Canvas/Privacy/Accept            -> menu (later launches open the menu)
   menu into driving:  Canvas/Menu/Play                 -> mode screen
-                      Canvas/Mode/Free Ride            -> level screen (Canvas/Mode/Missions too)
-                      Canvas/Level/Day City            -> loading screen; GameManager.LoadSceneButton
-                                                          adds the "Day Scene" 1 s later and opens
-                                                          the gameplay HUD 3 s after the press
+                      Canvas/Mode/Free Drive           -> loading screen; GameManager.LoadSceneButton
+                                                          adds the "Day Scene" 1 s later, which
+                                                          opens the gameplay HUD (and the button's
+                                                          routine opens it again 3 s after the press)
+                  or  Canvas/Mode/Missions             -> map screen, then
+                      Canvas/Level/Day City            -> the same loading and world
   driving:            Canvas/Gameplay/Controls/{Throttle, Brake, Left, Right, Boost, Handbrake}
                       (held, not pressed: scripts drive with their "drive" step instead)
                       Canvas/Gameplay/Pause            -> pause panel over the frozen game:
@@ -97,6 +99,11 @@ def back_button(target):
 # --- screens --------------------------------------------------------------------------------
 
 
+# The end of every route from the menu into driving: the loading screen while the game manager
+# adds the world (1 s) and then opens the gameplay HUD; the camera goes behind the player's car.
+INTO_THE_WORLD = [show("Canvas/Loading"), gm("LoadSceneButton"), gm("ActiveVehicle")]
+
+
 def privacy():
     body = ("We use your device's advertising identifier to show ads that keep\n"
             "Stunt Drive free, and we store your progress on this device.\n"
@@ -154,16 +161,16 @@ def mode_card(name, title, lines, x, color):
 
 
 def mode():
-    free = mode_card("Free Ride", "FREE RIDE",
+    free = mode_card("Free Drive", "FREE DRIVE",
                      "Roam the city: jump, drift and\ncollect cash at your own pace", -360, BLUE)
     missions = mode_card("Missions", "MISSIONS",
                          "Find the markers and beat\nfive stunt levels for big rewards", 360,
                          ORANGE)
-    free.append(text("Free Ride Glyph", "\u221E", pos=(-360, 142), size=(150, 150), font=96))
+    free.append(text("Free Drive Glyph", "\u221E", pos=(-360, 142), size=(150, 150), font=96))
     missions.append(text("Missions Glyph", "\u2605", pos=(360, 142), size=(150, 150), font=86))
     return screen("Mode", backdrop() + [heading("SELECT MODE")] + free + missions + [
-        pill("Free Ride", "SELECT", (-360, -180), (380, 110), BLUE,
-             [sound(), ui("ModeButton", int=0), show("Canvas/Level")]),
+        pill("Free Drive", "DRIVE  \u25B6", (-360, -180), (380, 110), BLUE,
+             [sound(), ui("ModeButton", int=0)] + INTO_THE_WORLD),
         pill("Missions", "SELECT", (360, -180), (380, 110), ORANGE,
              [sound(), ui("ModeButton", int=1), show("Canvas/Level")]),
         back_button("Canvas/Menu"),
@@ -182,7 +189,7 @@ def level():
         text("Map Facts", "1.4 km open world\nramps, drift pad, speed zones\n5 missions",
              pos=(290, 10), size=(520, 150), font=32, color=MUTED, align="l", bold=False),
         pill("Day City", "DRIVE  \u25B6", (420, -170), (420, 120), GREEN,
-             [sound(), show("Canvas/Loading"), gm("LoadSceneButton"), gm("ActiveVehicle")]),
+             [sound()] + INTO_THE_WORLD),
         back_button("Canvas/Mode"),
     ], components=[banner_ads()])
 
