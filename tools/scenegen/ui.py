@@ -292,11 +292,11 @@ def mission():
 
 def pause():
     return over_game_panel("Pause", [
-        card("Card", (0, 0), (760, 560)),
-        text("Heading", "PAUSED", pos=(0, 180), size=(700, 100), font=80),
-        pill("Resume", "RESUME", (0, 30), (480, 120), GREEN,
+        card("Card", (0, 0), (760, 520)),
+        text("Heading", "PAUSED", pos=(0, 160), size=(700, 100), font=80),
+        pill("Resume", "RESUME", (0, 20), (480, 120), GREEN,
              [sound(), gm("PauseButton", bool=False), panel("Canvas/Pause", "Hide")]),
-        pill("Home", "MAIN MENU", (0, -130), (480, 120), SLATE,
+        pill("Home", "MAIN MENU", (0, -140), (480, 120), SLATE,
              [sound(), gm("PauseButton", bool=False), ui("Reset")]),
     ], components=[banner_ads()])
 
@@ -342,8 +342,9 @@ def coin_pile(prefix, target):
     run starts; they fly to `target`)."""
     spots = [(-150, -20), (-60, 40), (40, -10), (130, 30), (-110, -100), (0, -70), (100, -110),
              (-40, 110), (60, 90), (170, -50)]
-    return obj(f"{prefix}Coin Pile", components=[rect((0, 10), (500, 300))], children=[
-        box(f"Coin {i + 1}", pos=p, size=(92, 92), sprite=COIN) for i, p in enumerate(spots)])
+    return obj(f"{prefix}Coin Pile", components=[rect((0, 0), (500, 240))], children=[
+        box(f"Coin {i + 1}", pos=(x * 0.8, y * 0.55), size=(84, 84), sprite=COIN)
+        for i, (x, y) in enumerate(spots)])
 
 
 def complete():

@@ -118,8 +118,13 @@ TEST_F(ShippedScenes, TheCanvasGivesTheScreenManagerEveryScreenAndItsParts) {
         ASSERT_TRUE(*screen) << name;
         EXPECT_EQ((*screen)->GetSceneObject().Parent(), Find("Canvas")) << name;
     }
-    EXPECT_TRUE(ui->disableScreen);
-    EXPECT_TRUE(ui->rewardAnimated);
+    ASSERT_TRUE(ui->disableScreen);
+    EXPECT_TRUE(ui->disableScreen->fadeImage);
+    EXPECT_TRUE(ui->disableScreen->canvasGroup);
+    ASSERT_TRUE(ui->rewardAnimated);
+    EXPECT_EQ(ui->rewardAnimated->PileOfCoins()->ChildCount(), 10u);
+    EXPECT_TRUE(ui->rewardAnimated->TargetPos());
+    EXPECT_TRUE(ui->rewardAnimated->CounterText());
     EXPECT_TRUE(ui->counterText);
     EXPECT_TRUE(ui->gameplayeScoreText);
     EXPECT_TRUE(ui->levelScoreText);
