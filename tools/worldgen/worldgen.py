@@ -172,9 +172,13 @@ class World:
                               components=[mesh("Box", "materials/Asphalt.json")]))
         # Centre line dashes every 12 m.
         steps = int(length // 12)
+        crossings = ROADS + [-RING, RING]
         for k in range(steps):
             t = (k + 0.5) / steps
             dx, dz = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+            along = dz if x0 == x1 else dx  # crossings lie across the road's own direction
+            if any(abs(along - c) < ROAD_W / 2 + 1.5 for c in crossings):
+                continue  # no centre line across a junction
             dashes.append(obj(f"Dash {k}", (dx, 0.05, dz), (0, yaw, 0), (0.3, 0.02, 3),
                               components=[mesh("Box", "materials/RoadLine.json")]))
         self.group("Road markings")["children"].append(obj(name, children=dashes))
@@ -191,9 +195,7 @@ class World:
 
     # --- terrain features ------------------------------------------------------------------------
     def hills(self):
-        spots = [(-275, -275, 120, 14), (225, 225, 90, 10), (-275, 225, 110, 18),
-                 (470, -470, 80, 12), (225, -470, 70, 8), (-470, -20, 60, 9)]
-        for k, (x, z, r, h) in enumerate(spots):
+        for k, (x, z, r, h) in enumerate(self.HILLS):
             # A big sphere sunk into the ground: a smooth dome of height h.
             self.add("Hills", obj(f"Hill {k + 1}", (x, h - r, z), scale=(2 * r, 2 * r, 2 * r),
                                   components=[mesh("Sphere", "materials/Grass.json"),
@@ -263,7 +265,55 @@ class World:
                                            "materials/BuildingGrey.json", "materials/BuildingRed.json"])
                     k += 1
                     self.add("City", obj(f"Building {k}", (px, h / 2, pz), scale=(w, h, d),
-                                         components=[mesh("Box", mat), box_collider()]))
+                                         components=[mesh("Box", mat), box_collider()],
+                                         children=self.facade(h)))
+
+    @staticmethod
+    def facade(h):
+        """Bands of windows every 4 m up a building of height h, and a darker roof. Children of
+        the scaled building, so their sizes are fractions of it."""
+        parts = []
+        y = 3.0
+        while y < h - 1.5:
+            parts.append(obj(f"Windows {len(parts) + 1}", (0, (y - h / 2) / h, 0),
+                             scale=(1.02, 1.4 / h, 1.02), components=[mesh("Box", "materials/Windows.json")]))
+            y += 4.0
+        parts.append(obj("Roof", (0, 0.5 + 0.25 / h, 0), scale=(1.03, 0.5 / h, 1.03),
+                         components=[mesh("Box", "materials/Roof.json")]))
+        return parts
+
+    def trees(self):
+        """Trees in the open blocks and on the hills: solid trunks, leafy crowns."""
+        rng = random.Random(77)  # apart from the layout's own sequence
+        edges = [-RING] + ROADS + [RING]
+        blocks = [(0, 0), (1, 1), (1, 3), (3, 3), (4, 0), (3, 0), (0, 2)]
+        k = 0
+        for i, j in blocks:
+            bx0, bx1 = edges[i] + ROAD_W + 8, edges[i + 1] - ROAD_W - 8
+            bz0, bz1 = edges[j] + ROAD_W + 8, edges[j + 1] - ROAD_W - 8
+            for n in range(9):
+                x, z = rng.uniform(bx0, bx1), rng.uniform(bz0, bz1)
+                base = self.ground_height(x, z)
+                size = rng.uniform(0.8, 1.3)
+                k += 1
+                self.add("Trees", obj(f"Tree {k}", (x, base, z), (0, rng.uniform(0, 360), 0), children=[
+                    obj("Trunk", (0, 1.6 * size, 0), scale=(0.6 * size, 3.2 * size, 0.6 * size),
+                        components=[mesh("Cylinder", "materials/Bark.json"), box_collider()]),
+                    obj("Crown", (0, 4.4 * size, 0), scale=(4.2 * size, 4.6 * size, 4.2 * size),
+                        components=[mesh("Sphere", "materials/Leaves.json")]),
+                ]))
+
+    HILLS = [(-275, -275, 120, 14), (225, 225, 90, 10), (-275, 225, 110, 18),
+             (470, -470, 80, 12), (225, -470, 70, 8), (-470, -20, 60, 9)]
+
+    def ground_height(self, x, z):
+        """The height of the ground at (x, z): the hills' domes, else 0."""
+        top = 0.0
+        for hx, hz, r, h in self.HILLS:
+            d2 = (x - hx) ** 2 + (z - hz) ** 2
+            if d2 < r * r:
+                top = max(top, (h - r) + math.sqrt(r * r - d2))
+        return top
 
     def garage(self):
         """A workshop with two roller doors that swing open while the car is near."""
@@ -410,6 +460,7 @@ class World:
         lips = self.ramps()
         self.drift_pad()
         self.buildings()
+        self.trees()
         self.garage()
         self.coins(lips)
         self.speed_zones()
@@ -441,6 +492,8 @@ MATERIALS = {
     "Glass": ([0.55, 0.85, 1.0, 0.55], 0.9),
     "TrafficCone": ([1.0, 0.42, 0.02, 1], 0.4), "FlagBlue": ([0.10, 0.35, 0.95, 1], 0.2),
     "FlagRed": ([0.92, 0.12, 0.12, 1], 0.2),
+    "Windows": ([0.16, 0.24, 0.34, 1], 0.9), "Roof": ([0.28, 0.28, 0.30, 1], 0.1),
+    "Bark": ([0.40, 0.27, 0.16, 1], 0.05), "Leaves": ([0.20, 0.48, 0.18, 1], 0.05),
 }
 
 
