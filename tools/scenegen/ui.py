@@ -408,8 +408,12 @@ def reward_received():
 
 
 def fade():
+    # A dip to a translucent dark that lets touches through: the world-loading button opens the
+    # driving screen a second time while the player is already driving, and that switch must
+    # neither black out the road nor swallow a tap on the controls.
     return obj("Fade", active=False,
-               components=[stretch(), comp("Image", color=INK), comp("CanvasGroup"),
+               components=[stretch(), comp("Image", color="#0B122299", raycastTarget=False),
+                           comp("CanvasGroup"),
                            comp("DisableScreenAfterFadeOut", fadeImage="Canvas/Fade",
                                 canvasGroup="Canvas/Fade")])
 

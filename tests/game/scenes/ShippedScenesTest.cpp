@@ -20,6 +20,9 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/SceneIndex.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+#include "platform/vehicle/DriverInputProvider.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;
@@ -181,6 +184,20 @@ TEST_F(ShippedScenes, FirstLaunchShowsPrivacyAcceptOpensTheMenuAndPlayLeadsIntoT
     for (size_t i = 0; i < E().Scenes().LoadedCount(); ++i)
         worlds += E().Scenes().LoadedAt(i).Name() == "Day Scene";
     EXPECT_EQ(worlds, 1);
+
+    // A thumb on the pedal and one on the left arrow drive the car; lifting them lets go.
+    auto& events = UISystem::Of(E()).Events();
+    auto at = [&](const char* path) {
+        return UIEventSystem::ScreenPointOf(*Find(path)->GetComponent<RectTransform>());
+    };
+    events.PointerDown(1, at("Canvas/Gameplay/Controls/Throttle"));
+    events.PointerDown(2, at("Canvas/Gameplay/Controls/Left"));
+    const DriverInput& held = DriverInputProvider::Of(E()).Combined();
+    EXPECT_EQ(held.throttle, 1);
+    EXPECT_EQ(held.steer, -1);
+    events.PointerUp(1, at("Canvas/Gameplay/Controls/Throttle"));
+    events.PointerUp(2, at("Canvas/Gameplay/Controls/Left"));
+    EXPECT_EQ(DriverInputProvider::Of(E()).Combined(), DriverInput{});
 }
 
 }  // namespace
