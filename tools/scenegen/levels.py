@@ -117,8 +117,13 @@ class Course:
         return (ox + x * c + z * s, oy + y, oz - x * s + z * c)
 
     # The car starts on the road at (x, z), height `top`, facing forward.
-    def set_start(self, x, z, top):
+    def set_start(self, x, z, top, width):
+        """The car's start: on the road at (x, z), height `top`, facing forward. The road runs
+        on 30 m behind it to a barrier, so a car that backs away (the autopilot does when the
+        countdown holds it) stays on the course."""
         self.start = obj("Start", (x, top + RIDE, z))
+        self.parts.append(obj("Back stop", (x, top + 0.6, z - 31), scale=(width, 1.2, 0.8),
+                              components=[mesh("Box", "Barrier"), box()]))
         self.parts.append(obj("Start line", (x, top + 0.03, z + 3.2), scale=(6, 0.04, 0.8),
                               components=[mesh("Box", "Checker", shadows=False)]))
 
@@ -284,8 +289,8 @@ def causeway():
     slalom between cones and a narrow bridge to the finish."""
     c = Course(1, (-300.0, 0.0, -615.0), 90.0)
     H = 6.0
-    c.set_start(0, 8, H)
-    c.slab((0, 0, H), (0, 58, H), 16)
+    c.set_start(0, 8, H, 16)
+    c.slab((0, -24, H), (0, 58, H), 16)
     c.kicker(0, 58, H, 12, 2.6, 12)
     c.slab((0, 65, H), (0, 176, H), 16)
     # Slalom: a cluster of cones on one side, then the other; the way passes beside each.
@@ -304,7 +309,7 @@ def causeway():
         c.coin(-side * 3.5, z, H + 1.2)
     c.jump_coins(0, 176, H + 3.6)
     c.coin_line(0, 270, 0, 310, H, 5)
-    c.fail(-40, 40, -10, 380, -1, H - 2)
+    c.fail(-40, 40, -35, 380, -1, H - 2)
     c.waypoint(0, 88, H, 70)
     for z, side in slalom:
         c.waypoint(-side * 3.5, z, H, 45)
@@ -319,8 +324,8 @@ def sky_bridge():
     deck, a turn and a knife-edge span, then down to the finish."""
     c = Course(2, (615.0, 0.0, -560.0), 0.0)
     H = 30.0
-    c.set_start(0, 8, H)
-    c.slab((0, 0, H), (0, 40, H), 20)
+    c.set_start(0, 8, H, 20)
+    c.slab((0, -24, H), (0, 40, H), 20)
     c.slab((0, 38, H), (0, 142, H), 9)
     c.slab((0, 140, H), (0, 190, H + 8), 9)
     c.slab((0, 188, H + 8), (0, 232, H + 8), 12)
@@ -336,7 +341,7 @@ def sky_bridge():
     c.coin_line(0, 60, 0, 120, H, 4)
     c.jump_coins(0, 232, H + 10.5)
     c.coin_line(40, 430, 40, 490, H + 5, 4)
-    c.fail(-30, 70, -10, 610, -1, H - 6)
+    c.fail(-30, 70, -35, 610, -1, H - 6)
     c.waypoint(0, 120, H, 70)
     c.waypoint(0, 205, H + 8, 55)
     c.waypoint(0, 300, H + 5, 70)
@@ -351,9 +356,9 @@ def pontoons():
     """Level 3: wooden pontoons across the lake, zig-zagging, with a jump over open water."""
     c = Course(3, (-650.0, 0.0, 215.0), 0.0)
     H = 0.6
-    c.set_start(0, 6, H)
+    c.set_start(0, 6, H, 10)
     kw = dict(material="Wood", supports="floats", thick=0.5, edge="Float", dashes=False)
-    c.slab((0, 0, H), (0, 50, H), 10, **kw)
+    c.slab((0, -26, H), (0, 50, H), 10, **kw)
     c.pad(0, 52, H, 12, yaw=10, material="Wood", supports="floats")
     c.slab((0, 52, H), (22, 112, H), 9, **kw)
     c.pad(22, 112, H, 11, yaw=10, material="Wood", supports="floats")
@@ -372,7 +377,7 @@ def pontoons():
     c.coin_line(22, 130, 22, 150, H, 3)
     c.jump_coins(22, 166, H + 2.2)
     c.coin_line(-22, 315, -22, 345, H, 3)
-    c.fail(-48, 48, -5, 480, -5.5, -1.2, name="Water")
+    c.fail(-48, 48, -35, 480, -5.5, -1.2, name="Water")
     c.waypoint(0, 50, H, 45)
     c.waypoint(22, 112, H, 45)
     c.waypoint(22, 130, H, 50)
@@ -389,8 +394,8 @@ def stunt_tower():
     """Level 4: a climb up two ramps to a tower, a long jump off its top onto a landing slope,
     and the run-out to the finish."""
     c = Course(4, (-615.0, 0.0, -640.0), 0.0)
-    c.set_start(0, 8, 3)
-    c.slab((0, 0, 3), (0, 42, 3), 14)
+    c.set_start(0, 8, 3, 14)
+    c.slab((0, -24, 3), (0, 42, 3), 14)
     c.slab((0, 40, 3), (0, 102, 12), 12)
     c.slab((0, 100, 12), (0, 142, 12), 14)
     c.slab((0, 140, 12), (0, 202, 22), 12)
@@ -408,7 +413,7 @@ def stunt_tower():
     c.coin_line(0, 60, 0, 85, 3 + 9 * (72.5 - 40) / 62, 3)
     c.coin_line(0, 212, 0, 236, 22, 3)
     c.jump_coins(0, 252, 25.5, 3)
-    c.fail(-40, 40, -10, 440, -1, 1.6)
+    c.fail(-40, 40, -35, 440, -1, 1.6)
     c.waypoint(0, 60, 3, 55)
     c.waypoint(0, 150, 12, 55)
     c.waypoint(0, 215, 22, 55)
@@ -422,8 +427,8 @@ def cone_loops():
     round a ring of cones and a sprint to the finish; the edges drop away."""
     c = Course(5, (-250.0, 0.0, 615.0), 90.0)
     H = 4.0
-    c.set_start(0, 8, H)
-    c.slab((0, 0, H), (0, 300, H), 60, thick=H, supports=None)
+    c.set_start(0, 8, H, 60)
+    c.slab((0, -24, H), (0, 300, H), 60, thick=H, supports=None)
     gates = [(-12, 60), (12, 100), (-12, 140)]
     for k, (x, z) in enumerate(gates):
         c.cone(x - 4, z, H)
@@ -447,7 +452,7 @@ def cone_loops():
         a = math.radians(deg)
         c.coin(ring[0] + 17 * math.sin(a), ring[1] + 17 * math.cos(a), H + 1.2)
     c.coin_line(-4, 258, 0, 278, H, 3)
-    c.fail(-45, 45, -15, 315, -1, H - 1.5)
+    c.fail(-45, 45, -40, 315, -1, H - 1.5)
     for x, z in gates:
         c.waypoint(x, z, H, 45)
     # Once and a quarter round the ring, clockwise seen from above, from its south point, 17 m
