@@ -161,12 +161,14 @@ TEST_P(LevelRoute, TheAutopilotDrivesFromTheStartToTheFinish) {
     Frames(30);  // settles on its wheels
     EXPECT_NEAR(Where().y, start.y, 0.2f) << "the start stands on the road";
 
-    // The route as the built-in autopilot reads it; it ends just past the finish gate.
+    // The route as the built-in autopilot reads it: it begins near the start and ends just past
+    // the finish gate (a routes file left behind by a moved course fails here).
     std::string error;
     const auto route = StuntDrive::LevelWaypoints(routes, level, error);
     ASSERT_FALSE(route.empty()) << error;
     const FinishPoint* finish = live->GetComponentInChildren<FinishPoint>();
     ASSERT_TRUE(finish);
+    EXPECT_LT(Flat(route.front().point, start), 120.0f);
     EXPECT_LT(Flat(route.back().point, finish->GetTransform().Position()), 20.0f);
     StuntDrive::EngineAutomationHost host(E());
     StuntDrive::InstallAutomationHooks(E(), host);
