@@ -422,6 +422,18 @@ class World:
         for n in range(len(MISSION_SPOTS)):
             self.path(n)
 
+    @staticmethod
+    def chevrons():
+        """A guide's look: two glowing chevrons standing over the road, pointing up the way."""
+        arms = []
+        for k, dy in enumerate((0.0, 1.6)):
+            for side, sign in (("L", -1), ("R", 1)):
+                # An arm leans in toward the middle at its top: the pair reads as "^".
+                arms.append(obj(f"Chevron {k + 1}{side}", (sign * 0.75, 1.2 + dy, 0),
+                                (0, 0, sign * 50), (0.45, 2.2, 0.25),
+                                components=[mesh("Box", "materials/GuideGlow.json")]))
+        return arms
+
     def path(self, n):
         corners = mission_route(n)
         gx, gz = corners[-1]
@@ -442,8 +454,7 @@ class World:
             fields = {"interactableNext": nxt} if nxt else {}
             chain.append(obj(names[k], (px, 1.5, pz), (0, yaw, 0), active=(k == 0), components=[
                 box_collider((ROAD_W, 3, 2), trigger=True), comp("PathGuider", **fields)],
-                children=[obj("Arrow", (0, 1.2, 0), (90, 0, 0), scale=(1.2, 0.2, 1.2),
-                              components=[mesh("Cylinder", "materials/Guide.json")])]))
+                children=self.chevrons()))
         self.group("Path guides")["children"].append(obj(f"Path {n + 1}", children=chain))
 
     # --- the rest ------------------------------------------------------------------------------
@@ -492,6 +503,7 @@ MATERIALS = {
     "Glass": ([0.55, 0.85, 1.0, 0.55], 0.9),
     "TrafficCone": ([1.0, 0.42, 0.02, 1], 0.4), "FlagBlue": ([0.10, 0.35, 0.95, 1], 0.2),
     "FlagRed": ([0.92, 0.12, 0.12, 1], 0.2),
+    "GuideGlow": ([0.25, 1.0, 0.45, 1], 0.0, "Unlit"),
     "Windows": ([0.16, 0.24, 0.34, 1], 0.9), "Roof": ([0.28, 0.28, 0.30, 1], 0.1),
     "Bark": ([0.40, 0.27, 0.16, 1], 0.05), "Leaves": ([0.20, 0.48, 0.18, 1], 0.05),
 }
