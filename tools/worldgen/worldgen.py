@@ -316,27 +316,35 @@ class World:
         return top
 
     def garage(self):
-        """A workshop with two roller doors that swing open while the car is near."""
+        """A workshop with two bays whose doors swing open while the car is near."""
         gx, gz = 440.0, 230.0
         walls = [obj("Back wall", (0, 4, 12), scale=(30, 8, 1)),
                  obj("Left wall", (-15, 4, 0), scale=(1, 8, 24)),
                  obj("Right wall", (15, 4, 0), scale=(1, 8, 24)),
                  obj("Roof", (0, 8.5, 0), scale=(31, 1, 25)),
+                 obj("Lintel", (0, 7.5, -12), scale=(30, 1, 1)),
                  obj("Middle wall", (0, 4, 3), scale=(1, 8, 18))]
         for w in walls:
             w["components"] = [mesh("Box", "materials/BuildingGrey.json"), box_collider()]
         doors = []
+        width, height = 13.0, 7.0
         for k, x in enumerate([-7.5, 7.5]):
-            # The leaf rests at (0, 0, -90) and swings to (0, 90, -90): a panel hinged on its
-            # top edge that lifts like a roller door seen from outside.
-            leaf = obj("Leaf", (0, 7, 0), (0, 0, -90), children=[
-                obj("Panel", (-3.5, 0, 0), scale=(7, 0.3, 7),
+            # The leaf is the door's hinge, at the top of the bay's right-hand edge. Shut, at
+            # (0, 0, -90), its panel hangs down across the doorway; open, at (0, 90, -90), the
+            # panel has swung in about the hinge and stands along the bay's right-hand side.
+            leaf = obj("Leaf", (width / 2, height, 0), (0, 0, -90), children=[
+                obj("Panel", (height / 2, -width / 2, 0), scale=(height, width, 0.3),
                     components=[mesh("Box", "materials/Door.json")])])
             doors.append(obj(f"Door {k + 1}", (x, 0, -12),
                              components=[box_collider((12, 6, 14), trigger=True, center=(0, 3, 0)),
                                          comp("OpenDoor", door=f"Garage/Door {k + 1}/Leaf")],
                              children=[leaf]))
-        g = obj("Garage", (gx, 0, gz), children=walls + doors)
+        # A driveway from the doors down to the street in front.
+        street = min((z for z in ROADS if z < gz), key=lambda z: gz - z)
+        run = (gz - 12) - (street + ROAD_W / 2)
+        drive = obj("Driveway", (0, 0.02, -12 - run / 2), scale=(28, 0.04, run),
+                    components=[mesh("Box", "materials/Asphalt.json")])
+        g = obj("Garage", (gx, 0, gz), children=walls + doors + [drive])
         self.roots.append(g)
         self.counts["doors"] = 2
 
