@@ -4,6 +4,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneTypes.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;
@@ -75,4 +77,23 @@ TEST_F(AudioTest, PlayOnAwakeStartsOnEnableAndDisablingStops) {
     EXPECT_TRUE(speaker.IsPlaying());
     object.SetActive(false);
     EXPECT_FALSE(speaker.IsPlaying());
+}
+
+TEST_F(AudioTest, ASceneFileSpeakerPlaysItsClipOnLoad) {
+    RegisterSceneTypes();
+    auto error = SceneFile::LoadText("speaker.json", R"({"objects": [
+        {"name": "Radio", "components": [{"type": "AudioSource", "fields": {
+            "clip": "audio/Music.wav", "volume": 0.4, "loop": true}}]},
+        {"name": "Horn", "components": [{"type": "AudioSource", "fields": {
+            "clip": "audio/Button.wav", "playOnAwake": false}}]}]})",
+                                     E().Scenes().ActiveScene());
+    ASSERT_FALSE(error) << error->objectPath << ": " << error->message;
+    auto& radio = *E().Scenes().ActiveScene().Find("Radio")->GetComponent<AudioSource>();
+    auto& horn = *E().Scenes().ActiveScene().Find("Horn")->GetComponent<AudioSource>();
+    ASSERT_TRUE(radio.Clip());
+    EXPECT_FLOAT_EQ(radio.Volume(), 0.4f);
+    EXPECT_TRUE(radio.Loop());
+    EXPECT_TRUE(radio.IsPlaying());
+    EXPECT_FALSE(horn.IsPlaying());
+    EXPECT_TRUE(horn.Clip());
 }
