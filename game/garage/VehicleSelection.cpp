@@ -539,6 +539,9 @@ void VehicleSelection::PlayOnce(const Platform::AudioClipRef& clip, const char* 
         Missing("sound", name);
         return;
     }
+    // A control may call in before the garage first ran (the button that opens it).
+    if (!audioSource)
+        audioSource = Platform::Ref<Platform::AudioSource>(GetComponent<Platform::AudioSource>());
     if (!audioSource) {
         Missing("sound", "the AudioSource for " + std::string(name));
         return;

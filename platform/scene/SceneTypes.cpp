@@ -1,10 +1,8 @@
 #include "platform/scene/SceneTypes.h"
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/Prefab.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace Platform {
 
@@ -27,14 +25,6 @@ std::shared_ptr<Asset> LoadAudioClip(Assets& assets, const std::string& path, st
 }  // namespace
 
 void RegisterSceneTypes() {
-    TypeRegistry::Instance().Register<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
-        t.Property("clip", &AudioSource::Clip, &AudioSource::SetClip)
-            .Property("volume", &AudioSource::Volume, &AudioSource::SetVolume)
-            .Property("loop", &AudioSource::Loop, &AudioSource::SetLoop)
-            .Property("playOnAwake", &AudioSource::PlayOnAwake, &AudioSource::SetPlayOnAwake)
-            .Method("Play", &AudioSource::Play)
-            .Method("Stop", &AudioSource::Stop);
-    });
     Assets& assets = Assets::Instance();
     if (assets.HasLoader(Prefab::kAssetKind))
         return;

@@ -1,6 +1,5 @@
 // RegisterSceneTypes: the asset loaders the scene package itself provides: prefabs
-// ("prefabs/Coin.json") and audio clips ("audio/Coin.wav"), and the sound player that plays the
-// clips, AudioSource {clip, volume, loop, playOnAwake; Play(), Stop()}. Idempotent; the program calls it at
+// ("prefabs/Coin.json") and audio clips ("audio/Coin.wav"). Idempotent; the program calls it at
 // start-up with the other modules' registrations, tests call it before loading scene files.
 #pragma once
 

@@ -1,15 +1,584 @@
-"""The garage: its screen on the canvas, the showroom and the drivable vehicles."""
-from common import comp, obj  # noqa: F401
+"""The garage: its screen on the canvas, the showroom and the drivable vehicles.
 
-# Bindings for the menu's garage button (the menu is built in ui.py).
-OPEN_GARAGE = []
+The showroom stands on the spawn street (Street 2, z = -150) just east of the spawn crossing
+(100, 0, -150): six display bays in a row along the street, each a low pad with a turntable, a
+backdrop wall with neon along the south kerb, two spot lights and a start beacon on the crossing.
+The garage runs in spawn-point mode: each car stands on its own bay and the camera slides along
+the row (x + 1, height 1.7, 5.5 m in front) with the fixed rotation of "Showroom/Camera Init".
+Play leaves the car on its bay as the player's car, so the run starts right on the street.
+
+The pads carry their own colliders, so the displayed car stands before the Day Scene's ground
+arrives. Only vehicle 0 is active in the file; every other car waits inactive, and the garage
+keeps exactly one of them shown (and so one active player vehicle) at a time.
+
+Clear of the world: Avenue 3 (x 93..107) stays open, the bays stop short of path 2's and path
+5's first guide at x 162.5 (car 6 stands beyond it), and the backdrop keeps to the verge
+between the road (z > -157) and the city block (buildings from z -168).
+
+Besides the scene objects the module writes the garage's own materials
+(content/materials/garage/*.json) when the scenes are generated: each car's body material is its
+own file, because painting recolours the shared material of the catalogue entry.
+"""
+import json
+import math
+import os
+
+from common import bind, comp, obj, vec
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.join(HERE, "..", "..", "content")
+
+SPAWN = (100.0, 0.0, -150.0)       # the spawn crossing; the showroom's origin
+BAY_X0, BAY_STEP = 14.0, 11.0      # bay k stands at x = SPAWN.x + BAY_X0 + k * BAY_STEP
+PAD_TOP = 0.08                     # the pads' top above the road
+DISPLAY_YAW = 62.0                 # cars face east, turned to show their front three quarters
+SCREEN = "Canvas/Garage"
+
+# One palette for every car: the swatches on the colour plate show it in this order.
+PALETTE = [
+    ("Racing Red", [0.86, 0.09, 0.07, 1]), ("Sunset Orange", [1.0, 0.45, 0.05, 1]),
+    ("Taxi Yellow", [1.0, 0.80, 0.06, 1]), ("Lime", [0.40, 0.85, 0.12, 1]),
+    ("Ocean Blue", [0.07, 0.38, 0.90, 1]), ("Midnight Purple", [0.42, 0.12, 0.70, 1]),
+    ("Pearl White", [0.93, 0.93, 0.95, 1]), ("Graphite", [0.12, 0.12, 0.14, 1]),
+]
+
+# The catalogue. Stats are speed, acceleration and handling, and the tuning gives each car the
+# character its bars promise. Vehicle 0 is the free starter (the garage owns it from the start).
+VEHICLES = [
+    dict(name="Falcon GT", mesh="CarSedan", price=0, video=False, colour=[0.86, 0.09, 0.07, 1],
+         stats=(0.45, 0.40, 0.55), wheel=0.34,
+         tuning=dict(mass=1250, maxTorque=290, topSpeedKmh=170, boostTopSpeedKmh=200)),
+    dict(name="Viper RS", mesh="CarSports", price=6000, video=False, colour=[1.0, 0.80, 0.06, 1],
+         stats=(0.75, 0.72, 0.68), wheel=0.33,
+         tuning=dict(mass=1150, maxTorque=360, topSpeedKmh=205, boostTopSpeedKmh=240,
+                     frictionSlip=2.2, maxSteerAngle=34)),
+    dict(name="Ridge Runner", mesh="CarTruck", price=9500, video=False,
+         colour=[0.40, 0.85, 0.12, 1], stats=(0.50, 0.62, 0.42), wheel=0.42,
+         tuning=dict(mass=1900, maxTorque=560, topSpeedKmh=160, boostTopSpeedKmh=190,
+                     halfTrack=0.86, frontAxle=1.5, rearAxle=-1.45, suspensionStiffness=45,
+                     maxSuspensionTravelCm=40, rollInfluence=0.06, frictionSlip=1.9,
+                     maxSteerAngle=30, frontDriveShare=0.5)),
+    dict(name="Nightshade", mesh="CarSports", price=0, video=True, colour=[0.42, 0.12, 0.70, 1],
+         stats=(0.82, 0.78, 0.74), wheel=0.33,
+         tuning=dict(mass=1120, maxTorque=380, topSpeedKmh=215, boostTopSpeedKmh=250,
+                     frictionSlip=2.3, maxSteerAngle=35, handbrakeRearFrictionSlip=0.5)),
+    dict(name="Metro Cab", mesh="CarSedan", price=14000, video=False,
+         colour=[0.07, 0.38, 0.90, 1], stats=(0.66, 0.64, 0.86), wheel=0.34,
+         tuning=dict(mass=1300, maxTorque=340, topSpeedKmh=195, boostTopSpeedKmh=225,
+                     frictionSlip=2.5, maxSteerAngle=36, steerSpeed=4.2)),
+    dict(name="Thunder Hauler", mesh="CarTruck", price=22000, video=False,
+         colour=[0.12, 0.12, 0.14, 1], stats=(0.88, 0.92, 0.60), wheel=0.44,
+         tuning=dict(mass=2100, maxTorque=820, topSpeedKmh=210, boostTopSpeedKmh=245,
+                     halfTrack=0.88, frontAxle=1.5, rearAxle=-1.45, suspensionStiffness=50,
+                     maxSuspensionTravelCm=40, rollInfluence=0.06, frictionSlip=2.1,
+                     frontDriveShare=0.5)),
+]
+
+# Per mesh: the body's length and the heights of its parts (see MeshFactory), for the trim.
+SHAPES = {
+    "CarSedan": dict(length=4.5, width=1.9, belt=0.9, cabin=(1.7, 0.5, 2.3, 1.15, -0.2)),
+    "CarSports": dict(length=4.4, width=2.0, belt=0.8, cabin=(1.6, 0.4, 1.8, 1.0, -0.3)),
+    "CarTruck": dict(length=4.8, width=2.0, belt=1.0, cabin=(1.9, 0.8, 1.8, 1.4, 1.0)),
+}
+
+POWERS = [("Nitro", [1.0, 0.55, 0.1, 1]), ("Turbo", [0.3, 0.8, 1.0, 1]),
+          ("Burnout", [0.85, 0.85, 0.85, 0.8])]
+
+# --- materials -----------------------------------------------------------------------------------
+
+MATERIALS = {
+    "Glass": {"colors": {"_Color": [0.06, 0.08, 0.12, 1]}},
+    "Tyre": {"colors": {"_Color": [0.05, 0.05, 0.06, 1]}},
+    "Rim": {"colors": {"_Color": [0.78, 0.80, 0.84, 1]}},
+    "Grille": {"colors": {"_Color": [0.03, 0.03, 0.04, 1]}},
+    "Headlight": {"shader": "Unlit", "colors": {"_Color": [1.0, 0.97, 0.85, 1]}},
+    "Taillight": {"shader": "Unlit", "colors": {"_Color": [0.95, 0.05, 0.05, 1]}},
+    "Beam": {"shader": "Unlit", "colors": {"_Color": [1.0, 0.95, 0.7, 0.35]}},
+    "Stripe": {"colors": {"_Color": [1, 1, 1, 1]}, "textures": {"_MainTex": "textures/Checker.png"}},
+    "Pad": {"colors": {"_Color": [0.10, 0.11, 0.13, 1]}},
+    "Turntable": {"colors": {"_Color": [0.55, 0.58, 0.64, 1]}, "textures": {"_MainTex": "textures/Grid.png"}},
+    "Wall": {"colors": {"_Color": [0.09, 0.10, 0.14, 1]}},
+    "Panel": {"colors": {"_Color": [0.18, 0.20, 0.26, 1]}},
+    "NeonCyan": {"shader": "Unlit", "colors": {"_Color": [0.15, 0.9, 1.0, 1]}},
+    "NeonPink": {"shader": "Unlit", "colors": {"_Color": [1.0, 0.2, 0.65, 1]}},
+    "NeonGold": {"shader": "Unlit", "colors": {"_Color": [1.0, 0.78, 0.2, 1]}},
+    "LightBox": {"shader": "Unlit", "colors": {"_Color": [0.95, 0.96, 1.0, 1]}},
+}
+
+
+def mat(name):
+    return f"materials/garage/{name}.json"
+
+
+def body_material(k):
+    return mat(f"Body{k + 1}")
+
+
+def write_materials():
+    folder = os.path.join(CONTENT, "materials", "garage")
+    os.makedirs(folder, exist_ok=True)
+    files = dict(MATERIALS)
+    for k, v in enumerate(VEHICLES):
+        # The paint colour: "_DiffuseColor" is what painting sets and what the renderer draws.
+        files[f"Body{k + 1}"] = {"colors": {"_DiffuseColor": v["colour"]},
+                                 "floats": {"_Glossiness": 0.8}}
+    for name, m in files.items():
+        m = {"shader": m.get("shader", "Standard"), **{k: v for k, v in m.items() if k != "shader"}}
+        with open(os.path.join(folder, name + ".json"), "w") as f:
+            json.dump(m, f)
+            f.write("\n")
+
+
+# --- small builders ------------------------------------------------------------------------------
+
+def mesh(name, material, shadows=True):
+    f = {"mesh": name, "material": material}
+    if not shadows:
+        f["castShadows"] = False
+    return comp("MeshRenderer", **f)
+
+
+def part(name, mesh_name, material, pos, scale, rot=(0, 0, 0), shadows=True, components=()):
+    return obj(name, pos=pos, rot=rot, scale=scale,
+               components=[mesh(mesh_name, material, shadows)] + list(components))
+
+
+def sparks(name, pos, rot, colour, burst=0, rate=0.0, speed=6.0, size=0.25, life=1.2,
+           cone=30.0, gravity=0.5, looping=False, play=False, duration=1.0, active=True):
+    return obj(name, pos=pos, rot=rot, active=active, components=[comp(
+        "ParticleSystem", duration=duration, looping=looping, playOnAwake=play,
+        startLifetime=life, startSpeed=speed, startSize=size, startColor=colour,
+        emissionRate=rate, burstCount=burst, coneAngle=cone, gravity=gravity,
+        maxParticles=400)])
+
+
+# --- the vehicles --------------------------------------------------------------------------------
+
+def ride_height(v):
+    # Origin above the ground at rest: connection 0.1 below it, 0.35 of spring, the wheel, less
+    # the static sag of about 5 cm (the same for every mass: the springs scale with it).
+    return 0.1 + 0.35 + v["wheel"] - 0.05
+
+
+def display_point(k):
+    """Bay k's display point for vehicle k, in world coordinates."""
+    v = VEHICLES[k]
+    x = SPAWN[0] + BAY_X0 + k * BAY_STEP
+    return (x, PAD_TOP + ride_height(v) + 0.01, SPAWN[2])
+
+
+def trim(v):
+    """The body's details around the mesh, in the car's frame (ground at -ride height)."""
+    s = SHAPES[v["mesh"]]
+    y0 = -ride_height(v)
+    half = s["length"] / 2
+    cw, ch, cl, cy, cz = s["cabin"]
+    front = half + 0.01
+    lamp_y = y0 + s["belt"] - 0.15
+    parts = [
+        # A dark band round the cabin reads as its windows.
+        part("Windows", "Box", mat("Glass"), (0, y0 + cy, cz), (cw + 0.03, ch * 0.62, cl * 0.9)),
+        part("Grille", "Box", mat("Grille"), (0, lamp_y - 0.12, front), (s["width"] * 0.5, 0.16, 0.04)),
+        part("Headlight L", "Box", mat("Headlight"), (-0.62, lamp_y, front), (0.42, 0.14, 0.04), shadows=False),
+        part("Headlight R", "Box", mat("Headlight"), (0.62, lamp_y, front), (0.42, 0.14, 0.04), shadows=False),
+        part("Taillight L", "Box", mat("Taillight"), (-0.68, lamp_y, -front), (0.38, 0.12, 0.04), shadows=False),
+        part("Taillight R", "Box", mat("Taillight"), (0.68, lamp_y, -front), (0.38, 0.12, 0.04), shadows=False),
+    ]
+    # A racing stripe over the bonnet: CarColor gives each car a livery texture of its own.
+    bonnet = (half - (cz + cl / 2)) if v["mesh"] != "CarTruck" else 1.0
+    bonnet_z = half - bonnet / 2 if v["mesh"] != "CarTruck" else -1.1
+    top = y0 + s["belt"] + 0.005 if v["mesh"] != "CarTruck" else y0 + 1.35
+    parts.append(part("Stripe", "Box", mat("Stripe"), (0, top, bonnet_z), (0.42, 0.01, bonnet * 0.96)))
+    return parts
+
+
+def wheels(v):
+    t = tuned(v)
+    r = v["wheel"]
+    width = 0.36 if v["mesh"] == "CarTruck" else 0.28
+    y = -ride_height(v) + r
+    out = []
+    for name, x, z in [("Wheel FL", -t["halfTrack"], t["frontAxle"]),
+                       ("Wheel FR", t["halfTrack"], t["frontAxle"]),
+                       ("Wheel RL", -t["halfTrack"], t["rearAxle"]),
+                       ("Wheel RR", t["halfTrack"], t["rearAxle"])]:
+        # Posed by the car after every physics step; the children turn the cylinder onto the axle.
+        out.append(obj(name, pos=(x, y, z), children=[
+            part("Tyre", "Cylinder", mat("Tyre"), (0, 0, 0), (2 * r, width, 2 * r), rot=(0, 0, 90)),
+            part("Rim", "Cylinder", mat("Rim"), (0, 0, 0), (1.25 * r, width + 0.02, 1.25 * r), rot=(0, 0, 90),
+                 shadows=False)]))
+    return out
+
+
+def tuned(v):
+    """The tuning with the wheel layout the code defaults to filled in."""
+    defaults = dict(halfTrack=0.8, frontAxle=1.35, rearAxle=-1.3)
+    return {**defaults, **v["tuning"]}
+
+
+def power_effects(v):
+    """What the power test shows: "SuperPower1" nitro flames, "SuperPower2" turbo sparks,
+    "SuperPower3" a burnout's smoke, each from the tail while its parameter is on."""
+    half = SHAPES[v["mesh"]]["length"] / 2
+    y = -ride_height(v) + 0.45
+    nitro, turbo, smoke = POWERS
+    return obj("Powers", children=[
+        sparks("Nitro", (0, y, -half - 0.1), (0, 180, 0), nitro[1], rate=160, speed=7, size=0.22,
+               life=0.35, cone=8, gravity=0, looping=True, play=True, active=False),
+        sparks("Turbo", (0, y + 0.3, -half + 0.3), (-60, 180, 0), turbo[1], rate=120, speed=5,
+               size=0.12, life=0.5, cone=35, gravity=0.8, looping=True, play=True, active=False),
+        sparks("Burnout", (0, -ride_height(v) + 0.15, -half + 0.8), (-10, 180, 0), smoke[1], rate=70,
+               speed=2.5, size=0.9, life=1.6, cone=45, gravity=-0.05, looping=True, play=True,
+               active=False),
+    ])
+
+
+def vehicle(k):
+    v = VEHICLES[k]
+    name = v["name"]
+    path = f"Vehicles/{name}"
+    t = tuned(v)
+    tuning = dict(v["tuning"])
+    tuning["wheelRadius"] = v["wheel"]
+    s = SHAPES[v["mesh"]]
+    cw, ch, cl, cy, cz = s["cabin"]
+    y0 = -ride_height(v)
+    beam_y = y0 + s["belt"] - 0.15
+    children = [
+        part("Body", v["mesh"], body_material(k), (0, y0, 0), (1, 1, 1)),
+        # The cabin's collider, as on every car the game builds.
+        obj("Cabin", pos=(0, y0 + cy, cz),
+            components=[comp("BoxCollider", size=vec(cw - 0.1, ch, cl - 0.1))]),
+        obj("Low Beam", active=False, children=[
+            part("Glow L", "Box", mat("Beam"), (-0.62, beam_y, s["length"] / 2 + 0.6), (0.9, 0.05, 1.2),
+                 shadows=False),
+            part("Glow R", "Box", mat("Beam"), (0.62, beam_y, s["length"] / 2 + 0.6), (0.9, 0.05, 1.2),
+                 shadows=False)]),
+        power_effects(v),
+    ] + trim(v) + wheels(v)
+    x, y, z = display_point(k)
+    return obj(name, pos=(x, y, z), rot=(0, DISPLAY_YAW, 0), active=(k == 0), components=[
+        comp("RigidBody", mass=t.get("mass", 1200), angularDrag=0.1, interpolate=True),
+        comp("BoxCollider", size=vec(s["width"] - 0.2, 0.6, s["length"] - 0.3), center=vec(0, 0.05, 0)),
+        comp("CarController", tuning=tuning, lowBeam=f"{path}/Low Beam",
+             wheelVisuals=[f"{path}/Wheel FL", f"{path}/Wheel FR", f"{path}/Wheel RL",
+                           f"{path}/Wheel RR"]),
+        comp("CheckTriggers"),
+        comp("HandleTyreGrip"),
+        comp("Animator", parameters=[{"name": f"SuperPower{n + 1}", "value": False}
+                                     for n in range(len(POWERS))]),
+        comp("PowerShow", effects=[f"{path}/Powers/{p}" for p, _ in POWERS]),
+        comp("TouchRotateObject", rotateSpeed=5),
+        comp("CarColor", carBody=[f"{path}/Stripe"],
+             carTexture=["textures/Checker.png", "textures/Hazard.png", "textures/Grid.png"]),
+    ], children=children)
+
+
+def vehicles():
+    return obj("Vehicles", children=[vehicle(k) for k in range(len(VEHICLES))])
+
+
+def catalogue():
+    out = []
+    for k, v in enumerate(VEHICLES):
+        out.append({
+            "VehicleName": v["name"],
+            "Vehicle": f"Vehicles/{v['name']}",
+            "spawnPoint": f"Showroom/Bay {k + 1}/Display Point",
+            "VehiclePrice": v["price"],
+            "UnlockWithVideo": v["video"],
+            "specificationValues": dict(zip(("Specs1", "Specs2", "Specs3"), v["stats"])),
+            "vehicleMat": body_material(k),
+            "vehicleColor": [c for _, c in PALETTE],
+        })
+    return out
+
+
+# --- the showroom --------------------------------------------------------------------------------
+
+def bay(k):
+    x = BAY_X0 + k * BAY_STEP
+    dy = display_point(k)[1]
+    studs = []
+    for n in range(12):
+        a = 2 * math.pi * n / 12
+        studs.append(part(f"Stud {n + 1}", "Box", mat("NeonCyan"),
+                          (2.75 * math.cos(a), 0.025, 2.75 * math.sin(a)), (0.18, 0.02, 0.18),
+                          shadows=False))
+    return obj(f"Bay {k + 1}", pos=(x, 0, 0), children=[
+        obj("Pad", components=[comp("BoxCollider", size=vec(6.2, PAD_TOP, 6.2),
+                                    center=vec(0, PAD_TOP / 2, 0))],
+            children=[part("Base", "Cylinder", mat("Pad"), (0, PAD_TOP / 2 - 0.01, 0),
+                           (6.6, PAD_TOP - 0.02, 6.6)),
+                      part("Rim", "Cylinder", mat("NeonGold"), (0, 0.02, 0), (6.8, 0.03, 6.8),
+                           shadows=False)]),
+        obj("Turntable", pos=(0, PAD_TOP - 0.01, 0),
+            components=[comp("Rotation", axis="Y", speedRot=14)],
+            children=[part("Disc", "Cylinder", mat("Turntable"), (0, 0, 0), (6.0, 0.02, 6.0))] + studs),
+        obj("Display Point", pos=(0, dy, 0), rot=(0, DISPLAY_YAW, 0)),
+        sparks("Confetti Gold", (0, 0.3, 0), (-90, 0, 0), [1.0, 0.82, 0.2, 1], burst=90, speed=8,
+               size=0.18, life=1.6, cone=40, gravity=0.7, duration=0.5),
+        sparks("Confetti Cyan", (0, 0.3, 0), (-90, 0, 0), [0.3, 0.9, 1.0, 1], burst=70, speed=7,
+               size=0.15, life=1.5, cone=50, gravity=0.7, duration=0.5),
+    ])
+
+
+def backdrop():
+    """The wall behind the bays with its neon, pillars and light boxes, on the south verge."""
+    x0, x1 = BAY_X0 - 6, BAY_X0 + (len(VEHICLES) - 1) * BAY_STEP + 6
+    cx, length = (x0 + x1) / 2, x1 - x0
+    z = -12.5
+    kids = [
+        part("Wall", "Box", mat("Wall"), (cx, 3.5, z), (length, 7, 0.5),
+             components=[comp("BoxCollider")]),
+        part("Neon Low", "Box", mat("NeonCyan"), (cx, 0.5, z + 0.3), (length, 0.08, 0.05), shadows=False),
+        part("Neon High", "Box", mat("NeonPink"), (cx, 6.2, z + 0.3), (length, 0.12, 0.05), shadows=False),
+        part("Sign", "Box", mat("Panel"), (cx, 8.2, z), (22, 2.2, 0.4)),
+        part("Sign Glow", "Box", mat("NeonGold"), (cx, 8.2, z + 0.22), (20, 1.4, 0.05), shadows=False),
+    ]
+    for k in range(len(VEHICLES)):
+        x = BAY_X0 + k * BAY_STEP
+        # A glowing frame behind each bay: light bars over and under a dark panel.
+        kids.append(part(f"Frame {k + 1}", "Box", mat("Panel"), (x, 3.4, z + 0.26), (8.4, 4.2, 0.05)))
+        kids.append(part(f"Light Bar {k + 1}", "Box", mat("LightBox"), (x, 5.35, z + 0.3),
+                         (8.0, 0.18, 0.05), shadows=False))
+        kids.append(part(f"Glow Bar {k + 1}", "Box", mat("NeonGold"), (x, 1.45, z + 0.3),
+                         (8.0, 0.08, 0.05), shadows=False))
+    for k in range(len(VEHICLES) + 1):
+        x = BAY_X0 - BAY_STEP / 2 + k * BAY_STEP
+        kids.append(part(f"Pillar {k + 1}", "Box", mat("Panel"), (x, 3.5, z + 0.5), (0.6, 7, 0.6),
+                         components=[comp("BoxCollider")]))
+        kids.append(part(f"Pillar Neon {k + 1}", "Box", mat("NeonCyan"), (x, 3.5, z + 0.82),
+                         (0.08, 6.4, 0.05), shadows=False))
+    return obj("Backdrop", children=kids)
+
+
+def showroom():
+    first_x = BAY_X0
+    children = [
+        # The camera's starting pose: high and to the right; it slides in to the first car.
+        obj("Camera Init", pos=(first_x + 9, 4.2, 13), rot=(13, 192, 0)),
+        # Where the reset button puts the player's car: on the crossing, facing north.
+        obj("Spawn Point", pos=(0, 0.9, 0)),
+        obj("Lights", children=[
+            obj("Spot West", pos=(BAY_X0 + 1.0 * BAY_STEP, 9, 4), rot=(62, 180, 0),
+                components=[comp("Light", type="Spot", color=[1.0, 0.93, 0.82, 1], intensity=1.6,
+                                 range=26, spotAngle=100)]),
+            obj("Spot East", pos=(BAY_X0 + 4.0 * BAY_STEP, 9, 4), rot=(62, 180, 0),
+                components=[comp("Light", type="Spot", color=[0.85, 0.92, 1.0, 1], intensity=1.6,
+                                 range=26, spotAngle=100)]),
+        ]),
+        # Played on Play: a green fountain on the crossing, where the path guides start.
+        sparks("Start Beacon", (0, 0.2, 0), (-90, 0, 0), [0.25, 1.0, 0.45, 1], burst=120, rate=40,
+               speed=9, size=0.3, life=1.4, cone=12, gravity=0.6, duration=2.5),
+        backdrop(),
+    ] + [bay(k) for k in range(len(VEHICLES))]
+    return obj("Showroom", pos=SPAWN, children=children)
+
+
+def unlock_particles():
+    out = []
+    for k in range(len(VEHICLES)):
+        out += [f"Showroom/Bay {k + 1}/Confetti Gold", f"Showroom/Bay {k + 1}/Confetti Cyan"]
+    return out
+
+
+# --- the screen ----------------------------------------------------------------------------------
+
+PANEL = "textures/RoundedPanel.png"
+DISC = "textures/Disc.png"
+WHITE = [1, 1, 1, 1]
+INK = [0.06, 0.07, 0.10, 0.78]
+GOLD = [1.0, 0.78, 0.18, 1]
+
+
+def rect(pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), amax=None):
+    f = {"anchoredPosition": list(pos), "sizeDelta": list(size), "anchorMin": list(amin),
+         "anchorMax": list(amax if amax else amin)}
+    return comp("RectTransform", **f)
+
+
+def image(colour, sprite=None, raycast=False, **extra):
+    f = {"color": colour}
+    if sprite:
+        f["sprite"] = sprite
+    if not raycast:
+        f["raycastTarget"] = False
+    f.update(extra)
+    return comp("Image", **f)
+
+
+def text(value, size=40, colour=WHITE, align="MiddleCenter", bold=True):
+    return comp("Text", text=value, fontSize=size, color=colour, alignment=align,
+                font="Bold" if bold else "Default", raycastTarget=False)
+
+
+def label(name, value, pos, size, font=40, colour=WHITE, align="MiddleCenter", amin=(0.5, 0.5),
+          bold=True):
+    return obj(name, components=[rect(pos, size, amin), text(value, font, colour, align, bold)])
+
+
+def icon(name, sprite, pos, size, colour=WHITE, rot=0):
+    return obj(name, rot=(0, 0, rot), components=[rect(pos, size), image(colour, sprite)])
+
+
+def button(name, pos, size, colour, bindings, caption=None, font=44, amin=(0.5, 0.5),
+           children=(), active=True, sprite=PANEL):
+    kids = list(children)
+    if caption:
+        kids.append(label("Label", caption, (0, 0), size, font))
+    return obj(name, active=active, components=[
+        rect(pos, size, amin), image(colour, sprite, raycast=True),
+        comp("Button", onClick=bindings)], children=kids)
+
+
+def garage(method, **argument):
+    return bind(SCREEN, "VehicleSelection", method, **argument)
+
+
+def click():
+    return bind("Canvas", "UIManager", "ButtonSound")
+
+
+def stats_panel():
+    rows = []
+    for n, title in enumerate(["SPEED", "ACCELERATION", "HANDLING"]):
+        y = 20 - n * 78
+        rows += [
+            label(f"Label {n + 1}", title, (0, y + 22), (380, 30), 24, [0.75, 0.8, 0.9, 1], "MiddleLeft"),
+            obj(f"Bar Back {n + 1}", components=[rect((0, y - 8), (380, 22)),
+                                                 image([1, 1, 1, 0.12], PANEL)]),
+            obj(f"Bar {n + 1}", components=[rect((0, y - 8), (380, 22)), image(
+                [0.2, 0.85, 1.0, 1] if n != 1 else [1.0, 0.72, 0.15, 1], PANEL, type="Filled",
+                fillMethod="Horizontal", fillOrigin=0, fillAmount=0.5)]),
+        ]
+    return obj("Stats", components=[rect((270, 90), (440, 400), (0, 0.5)), image(INK, PANEL)],
+               children=[
+                   label("Name", "Falcon GT", (0, 150), (420, 70), 48, WHITE),
+                   obj("Price Tag", components=[rect((0, 88), (390, 52)), image([1, 1, 1, 0.1], PANEL)],
+                       children=[icon("Coin", "textures/Coin.png", (-162, 0), (40, 40)),
+                                 label("Price", "Open", (20, 0), (320, 52), 32, GOLD)]),
+               ] + rows)
+
+
+def colour_plate():
+    swatches = []
+    for n, (name, c) in enumerate(PALETTE):
+        col, row = n % 2, n // 2
+        swatches.append(button(f"Paint {n + 1}", (-52 + col * 104, 110 - row * 96), (84, 84), c,
+                               [garage("SetVehicleColor", int=n), click()], sprite=DISC,
+                               children=[icon("Ring", DISC, (0, 0), (96, 96), [1, 1, 1, 0.25])]))
+    return obj("Colour Plate", components=[rect((-150, 100), (230, 470), (1, 0.5)), image(INK, PANEL)],
+               children=[label("Title", "PAINT", (0, 200), (220, 50), 34, WHITE)] + swatches)
 
 
 def screen():
     """The "Garage" screen, placed under "Canvas" by ui.py."""
-    return None
+    play_row_y = 95
+    power_buttons = [label("Power Title", "TEST POWER", (230, 205), (360, 40), 26,
+                           [0.75, 0.8, 0.9, 1], amin=(0, 0))]
+    for n, (name, c) in enumerate(POWERS):
+        power_buttons.append(button(
+            f"Power {n + 1}", (110 + n * 120, 125), (100, 100), [0.08, 0.09, 0.12, 0.85],
+            [garage("TestPower", int=n + 1), click()], amin=(0, 0), sprite=DISC,
+            children=[icon("Glow", DISC, (0, 0), (64, 64), c),
+                      label("Label", name.upper(), (0, -68), (140, 30), 22, WHITE)]))
+    return obj("Garage", active=False, components=[
+        rect((0, 0), (0, 0), (0, 0), (1, 1)),
+        image([0, 0, 0, 0]),
+        comp("CanvasGroup"),
+        comp("AudioSource", playOnAwake=False),
+        comp("VehicleSelection", **{
+            "vehiclesList": catalogue(),
+            "characterStats": {"VehicleName": f"{SCREEN}/Stats/Name",
+                               "SpecsBar1": f"{SCREEN}/Stats/Bar 1",
+                               "SpecsBar2": f"{SCREEN}/Stats/Bar 2",
+                               "SpecsBar3": f"{SCREEN}/Stats/Bar 3"},
+            "totalEarningTxt": f"{SCREEN}/Cash/Amount",
+            "vehiclePrice": f"{SCREEN}/Stats/Price Tag/Price",
+            "playButton": f"{SCREEN}/Play",
+            "BuyButton": f"{SCREEN}/Buy",
+            "RewardedButton": f"{SCREEN}/Unlock Video",
+            "upgradeButton": f"{SCREEN}/Upgrade",
+            "UnlockPaintsButton": f"{SCREEN}/Unlock Paints",
+            "nextButtonSound": "audio/Next.wav",
+            "backButtonSound": "audio/Back.wav",
+            "loseSound": "audio/Lose.wav",
+            "insufficientCash": f"{SCREEN}/Insufficient Cash",
+            "previousScreen": "Canvas/Menu",
+            "Lock": f"{SCREEN}/Lock",
+            "ColorPlate": f"{SCREEN}/Colour Plate",
+            "useStaticPosition": False,
+            "defaultSpawnPoint": "Showroom/Spawn Point",
+            "smoothSpeed": 5,
+            "unlockParticles": unlock_particles(),
+            "directionParticle": "Showroom/Start Beacon",
+        }),
+    ], children=[
+        # The top bar: back, the title, the cash.
+        obj("Top Bar", components=[rect((0, -60), (0, 120), (0, 1), (1, 1)),
+                                   image([0.04, 0.05, 0.08, 0.72])],
+            children=[label("Title", "GARAGE", (0, 0), (600, 100), 64, WHITE)]),
+        button("Back", (100, -60), (130, 96), [0.9, 0.25, 0.25, 1],
+               [garage("Back"), bind("Canvas", "UIManager", "ActivateScreen", object="Canvas/Menu")],
+               amin=(0, 1), children=[icon("Arrow", "textures/Arrow.png", (0, 0), (64, 64), WHITE, -90)]),
+        obj("Cash", components=[rect((-210, -60), (340, 84), (1, 1)), image([0, 0, 0, 0.55], PANEL)],
+            children=[icon("Coin", "textures/Coin.png", (-125, 0), (60, 60)),
+                      label("Amount", "0", (30, 0), (240, 84), 46, GOLD, "MiddleLeft")]),
+        stats_panel(),
+        button("Upgrade", (270, -170), (440, 90), [0.15, 0.62, 0.95, 1],
+               [garage("UpgradeVehicle"), click()], amin=(0, 0.5),
+               children=[label("Label", "UPGRADE", (30, 0), (360, 90), 40),
+                         icon("Video", "textures/Arrow.png", (-160, 0), (46, 46), WHITE, 90)]),
+        colour_plate(),
+        button("Unlock Paints", (-150, -185), (230, 80), [0.75, 0.25, 0.9, 1],
+               [garage("UnlockVehiclePaints"), click()], amin=(1, 0.5),
+               children=[label("Label", "ALL PAINTS", (18, 0), (190, 80), 30),
+                         icon("Video", "textures/Arrow.png", (-88, 0), (34, 34), WHITE, 90)]),
+        # The lock over a car not yet owned.
+        obj("Lock", components=[rect((0, 170), (140, 140)), image([1, 1, 1, 0.9], "textures/Lock.png")],
+            children=[label("Label", "LOCKED", (0, -105), (300, 50), 38, WHITE)]),
+        # The row at the bottom: browse, and play, buy or unlock the car on show.
+        button("Previous", (-360, play_row_y), (130, 130), [0.06, 0.07, 0.1, 0.8],
+               [garage("PreviousObject")], amin=(0.5, 0), sprite=DISC,
+               children=[icon("Arrow", "textures/Arrow.png", (0, 0), (70, 70), WHITE, -90)]),
+        button("Next", (360, play_row_y), (130, 130), [0.06, 0.07, 0.1, 0.8],
+               [garage("NextObject")], amin=(0.5, 0), sprite=DISC,
+               children=[icon("Arrow", "textures/Arrow.png", (0, 0), (70, 70), WHITE, 90)]),
+        button("Play", (0, play_row_y), (440, 130), [0.18, 0.78, 0.3, 1],
+               [garage("Play"), bind("Game Manager", "GameManager", "ActiveVehicle")],
+               "DRIVE", 60, amin=(0.5, 0)),
+        button("Buy", (0, play_row_y), (440, 130), [1.0, 0.6, 0.1, 1], [garage("BuyItem")],
+               amin=(0.5, 0), children=[label("Label", "BUY", (30, 0), (300, 130), 60),
+                                        icon("Coin", "textures/Coin.png", (-110, 0), (64, 64))]),
+        button("Unlock Video", (0, play_row_y), (440, 130), [0.75, 0.25, 0.9, 1],
+               [garage("UnlockWithVideo")], amin=(0.5, 0),
+               children=[label("Label", "FREE UNLOCK", (30, 0), (360, 130), 46),
+                         icon("Video", "textures/Arrow.png", (-170, 0), (56, 56), WHITE, 90)]),
+        obj("Drag Hint", components=[rect((0, 250), (600, 40), (0.5, 0)),
+                                      text("Drag the car to turn it", 26, [1, 1, 1, 0.6], bold=False)]),
+    ] + power_buttons + [
+        # Shown for two seconds when a purchase is refused.
+        obj("Insufficient Cash", active=False, components=[
+            rect((0, 0), (0, 0), (0, 0), (1, 1)), image([0, 0, 0, 0.55])], children=[
+            obj("Dialog", components=[rect((0, 0), (760, 330)), image([0.1, 0.11, 0.15, 0.96], PANEL)],
+                children=[icon("Coin", "textures/Coin.png", (0, 95), (90, 90)),
+                          label("Title", "NOT ENOUGH CASH", (0, 10), (700, 70), 52, GOLD),
+                          label("Hint", "Collect coins, jump, drift and win missions to earn more.",
+                                (0, -75), (700, 50), 28, [0.85, 0.88, 0.95, 1], bold=False)])]),
+    ])
+
+
+# Bindings for the menu's garage button (the menu is built in ui.py): open the garage screen,
+# lay the showroom out and show the first car with the camera on it.
+OPEN_GARAGE = [
+    bind("Canvas", "UIManager", "ActivateScreen", object=SCREEN),
+    garage("SetInitialSettings"),
+    garage("SelectObject", int=0),
+]
 
 
 def objects():
     """Top-level objects: the showroom and the vehicles."""
-    return []
+    write_materials()
+    return [showroom(), vehicles()]

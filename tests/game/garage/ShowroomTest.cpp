@@ -6,10 +6,12 @@
 #include "game/garage/CarColor.h"
 #include "game/garage/GarageTypes.h"
 #include "game/garage/PointerHitTest.h"
+#include "game/garage/PowerShow.h"
 #include "game/garage/Rotation.h"
 #include "game/garage/TouchRotateObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/TypeRegistry.h"
@@ -329,6 +331,47 @@ TEST_F(CarColorTest, NoPartsDoNothingAndPartsWithoutTexturesAreReported) {
     car->SetActive(true);
     EXPECT_FALSE(color.carBody[0]->HasMaterialInstance());
     EXPECT_EQ(LogCapture().Count(LogLevel::Error, "carTexture"), 1);
+}
+
+class PowerShowTest : public TestSupport::EngineFixture {};
+
+// Each effect is on exactly while its "SuperPower<n>" parameter is; a parameter the animator does
+// not list is off, and hiding the car switches every effect off.
+TEST_F(PowerShowTest, EffectsFollowTheirPowerParameters) {
+    SceneObject& car = SceneObject::Create("Car");
+    auto& animator = car.AddComponent<Animator>();
+    animator.parameters = {{"SuperPower1", false}, {"SuperPower2", false}};
+    auto& show = car.AddComponent<PowerShow>();
+    std::vector<SceneObject*> fx;
+    for (const char* name : {"Nitro", "Turbo", "Smoke"}) {
+        fx.push_back(&SceneObject::Create(name, &car));
+        show.effects.emplace_back(fx.back());
+    }
+    auto shown = [&] {
+        std::string s;
+        for (SceneObject* o : fx)
+            s += o->ActiveSelf() ? '1' : '0';
+        return s;
+    };
+    Frames(1);
+    EXPECT_EQ(shown(), "000");
+    animator.SetBool("SuperPower2", true);
+    Frames(1);
+    EXPECT_EQ(shown(), "010");
+    animator.SetBool("SuperPower1", true);
+    animator.SetBool("SuperPower2", false);
+    Frames(1);
+    EXPECT_EQ(shown(), "100");
+    car.SetActive(false);
+    EXPECT_EQ(shown(), "000");
+    car.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(shown(), "100") << "still on when the car comes back";
+    EXPECT_EQ(LogCapture().Count(LogLevel::Warning, ""), 0);
+
+    DestroyImmediate(animator);
+    Frames(2);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "an Animator is missing"), 1);
 }
 
 }  // namespace

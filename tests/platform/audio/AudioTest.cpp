@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/scene/SceneFile.h"
@@ -81,6 +82,7 @@ TEST_F(AudioTest, PlayOnAwakeStartsOnEnableAndDisablingStops) {
 
 TEST_F(AudioTest, ASceneFileSpeakerPlaysItsClipOnLoad) {
     RegisterSceneTypes();
+    RegisterAudioTypes();
     auto error = SceneFile::LoadText("speaker.json", R"({"objects": [
         {"name": "Radio", "components": [{"type": "AudioSource", "fields": {
             "clip": "audio/Music.wav", "volume": 0.4, "loop": true}}]},
