@@ -143,6 +143,45 @@ TEST_F(LevelCourses, MarkersStandWhereThePathGuidesLeadAndOfferTheirLevels) {
     }
 }
 
+// From the spawn crossing, the car follows each path's guides into its marker: the marker offers
+// its level on the mission screen, and the screen's Accept starts it.
+class MarkerRun : public LevelCourses, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MarkerRun, ThePathGuidesLeadIntoTheMarkerWhichOffersItsLevel) {
+    ASSERT_TRUE(Loaded());
+    const int n = GetParam();
+    const std::string N = std::to_string(n + 1);
+    Car();
+    GlobalManager::currentLevel = -1;
+    StuntDrive::EngineAutomationHost host(E());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    StuntDrive::Autopilot pilot(E(), host);
+    const Vector3 ring =
+        handler->LevelsData[size_t(n)].StartPoint->Child(0).GetTransform().Position();
+    pilot.FollowGuides("Path guides/Path " + N, 50, 90).DriveTo("into the ring", ring, 30, 1.5, 30);
+    for (int f = 0; f < 60 * 120 && GlobalManager::currentLevel < 0 && pilot.BeforeFrame(); ++f)
+        Frames(1);
+    ASSERT_EQ(GlobalManager::currentLevel, n) << "car at " << Where().x << ", " << Where().z << "\n"
+                                              << pilot.Report().dump(1);
+    EXPECT_FALSE(world->Find("Path guides/Path " + N)->Child(0).ActiveSelf()) << "guides passed";
+    auto* ui = Game::UI::UIManager::Instance.Get();
+    if (!ui || !ui->missionScreen)
+        return;  // no screens in this gameplay scene: the offer is all there is to see
+    EXPECT_TRUE(ui->missionScreen->GetSceneObject().ActiveSelf());
+    std::string error;
+    host.Drive(StuntDrive::DriveInput{}, error);
+    ASSERT_TRUE(host.Press("Canvas/Mission/Accept", error)) << error;
+    Frames(2);
+    ASSERT_TRUE(handler->CurrentLevelObject());
+    EXPECT_LT(
+        glm::distance(Where(), handler->CurrentLevelObject()->Child(0).GetTransform().Position()),
+        0.3f);
+    ExpectNoLevelErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MarkerRun, ::testing::Range(0, kLevels),
+                         [](const auto& info) { return "Path" + std::to_string(info.param + 1); });
+
 // Each level: accept it, drive its route, cross the finish: paid once, car back on the start
 // point a second later.
 class LevelRoute : public LevelCourses, public ::testing::WithParamInterface<int> {};

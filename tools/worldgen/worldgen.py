@@ -224,7 +224,7 @@ class World:
 
     def ramps(self):
         lips = []
-        specs = [("Small ramp 1", ROADS[2], -300, 0, 10, 2.5), ("Small ramp 2", -300, ROADS[1], 90, 10, 2.5),
+        specs = [("Small ramp 1", ROADS[2], -300, 0, 10, 2.5), ("Small ramp 2", -300, ROADS[1], 270, 10, 2.5),
                  ("Medium ramp 1", ROADS[0], 180, 180, 16, 4.5), ("Medium ramp 2", 250, ROADS[3], 270, 16, 4.5),
                  ("Big ramp", ROADS[3], -60, 0, 28, 8.0), ("Kicker", -RING, 0, 0, 6, 1.5)]
         for name, x, z, yaw, length, height in specs:
