@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the open world, content/scenes/DayScene.json, from a fixed seed.
 
-The world is 1.4 km square: a grid of roads with a ring road, city blocks with buildings, hills,
-ramps of three sizes, a drift pad, a lake, coins along the roads and over the ramps, speed zones
-on the long straights, loose props, a garage with two doors, and five chains of path guides that
-lead from the spawn crossing to the five mission spots. The mission markers themselves live in the
+The world is 1.4 km square, with fields beyond it to the horizon: a grid of roads with a ring
+road, city blocks with windowed buildings, trees, hills, ramps of three sizes, a drift pad, a lake,
+coins along the roads and over the ramps, speed zones on the long straights, loose props, a garage
+with two doors and a driveway, and five chains of path guides that lead from the spawn crossing
+to the five mission spots (a ramp on a guided way faces the way the guides go). The mission markers themselves live in the
 gameplay scene (tools/scenegen/levels.py), which reads MISSION_SPOTS from here.
 
 Run it after changing the layout: tools/worldgen/worldgen.py [--scale N] [OUT]. The output is
