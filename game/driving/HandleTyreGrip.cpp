@@ -51,6 +51,9 @@ void HandleTyreGrip::Reflect(TypeBuilder<HandleTyreGrip>& t) {
 void HandleTyreGrip::OnEnable() {
     auto& registry = VehicleRegistry::Of(GetSceneObject().GetEngine());
     changedSlot_ = registry.Changed().Connect([this] { SetVehicle(); });
+    // The active vehicle may have changed while this was disabled (a car shown again in the
+    // garage): the signal went unheard then.
+    SetVehicle();
 }
 
 void HandleTyreGrip::OnDisable() {

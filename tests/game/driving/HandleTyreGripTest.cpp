@@ -16,6 +16,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/TestVehicle.h"
+#include "platform/vehicle/VehicleRegistry.h"
 #include "support/EngineFixture.h"
 #include "support/StuntHud.h"
 
@@ -322,6 +323,22 @@ TEST_F(TyreGripTest, WithoutAVehicleNothingHappensUntilOneArrives) {
     next.grounded = kNone;
     Frames(1);
     EXPECT_EQ(Time::TimeScale(), 0.5f);
+}
+
+// The garage hides every car but the one shown: a car's handler that was off while another car
+// was active takes its own car back when the car is shown again.
+TEST_F(TyreGripTest, ACarShownAgainIsHandledAgain) {
+    car->GetSceneObject().SetActive(false);
+    auto& other = TestVehicle::Create("Other");
+    Frames(1);
+    car->GetSceneObject().SetActive(true);
+    other.GetSceneObject().SetActive(false);
+    Frames(1);
+    ASSERT_EQ(VehicleRegistry::Of(E()).ActivePlayerVehicle(), car);
+    EXPECT_EQ(grip->controllerV3.Get(), car);
+    car->grounded = kNone;
+    Frames(1);
+    EXPECT_EQ(Time::TimeScale(), 0.5f);  // in the air: slow motion
 }
 
 TEST_F(TyreGripTest, WithoutTheUIManagerTheJumpIsStillPaid) {
