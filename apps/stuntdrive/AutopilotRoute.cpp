@@ -35,7 +35,12 @@ namespace {
 // The road grid of the open world: avenues (x) and streets (z) on the same lines, the ring
 // road on the outer two.
 constexpr std::array<float, 6> kRoads = {-520, -400, -150, 100, 350, 520};
-constexpr float kCruise = 70;  // km/h about town
+constexpr float kCruise = 90;  // km/h about town
+// Small ramp 1 rises northward on the avenue at x = 100 from z = -300: the jump's run-up starts
+// on the ring road's crossing, 220 m short of it, and aims well past it (the pursuit slows near
+// its target).
+const Vector3 kRampRunUp{100, 0, -520};
+const Vector3 kPastRamp{100, 0, -150};
 
 float NearestRoad(float v) {
     float best = kRoads[0];
@@ -135,6 +140,17 @@ bool LeadsBack(const std::string& name) {
             return true;
     }
     return false;
+}
+
+// The length of a way through `points` from `from`, on the ground.
+float Length(const Vector3& from, const std::vector<Vector3>& points) {
+    float total = 0;
+    Vector3 at = from;
+    for (const Vector3& p : points) {
+        total += Flat(at, p);
+        at = p;
+    }
+    return total;
 }
 
 // Where a mission marker takes the car in: its visible part (the first child) stands on its
@@ -377,11 +393,10 @@ public:
         Mission();  // a second try when the first one failed
         Claim();
         EnterWorld("back to driving");
+        Garage();
         SpeedZone();
         Jump();
-        Jump();  // again if the first did not pay
         Drift();
-        Garage();
     }
 
 private:
@@ -392,8 +407,15 @@ private:
         return [s] { return s->ui; };
     }
 
-    void Picture(const std::string& name) {
+    // A picture of the game itself: once no full-screen ad is over it. Both tasks only when
+    // `only` (if given) holds.
+    void Picture(const std::string& name, std::function<bool()> only = {}) {
+        pilot_.Then("no full-screen ad", 40, [this](double) {
+            return engine_.App().IsPaused() ? Status::Running : Status::Done;
+        });
+        pilot_.OnlyIf(only);
         pilot_.Screenshot(name, (std::filesystem::path(dir_) / (name + ".png")).string());
+        pilot_.OnlyIf(only);
     }
 
     void Privacy() {
@@ -417,8 +439,7 @@ private:
     void Screens(const std::string& picture) {
         pilot_.WaitActive("Canvas/Menu", 20).OnlyIf(IfUi());
         pilot_.Wait(1.0).OnlyIf(IfUi());  // the screen's own transition
-        Picture(picture);
-        pilot_.OnlyIf(IfUi());
+        Picture(picture, IfUi());
     }
 
     // Through the pilot's host, so that a recording keeps the press.
@@ -457,8 +478,12 @@ private:
                 return Status::Done;
             if (Now() < s->nextPress)
                 return Status::Running;
-            for (const char* path : {"Canvas/Menu/Play", "Canvas/Complete/Next", "Canvas/Fail/Next",
-                                     "Canvas/Reward Received/Close"}) {
+            // The way the screens document it; other buttons of the mode and level screens only
+            // when these are not there.
+            for (const char* path :
+                 {"Canvas/Menu/Play", "Canvas/Mode/Free Drive", "Canvas/Mode/Free Ride",
+                  "Canvas/Level/Day City", "Canvas/Complete/Next", "Canvas/Fail/Next",
+                  "Canvas/Reward Received/Collect"}) {
                 if (CanPress(engine_, path)) {
                     s->nextPress = Now() + 0.75;
                     return Press(path) ? Status::Running : Status::Failed;
@@ -556,9 +581,15 @@ private:
                       return Status::Done;
                   })
             .OnlyIf(notWon);
-        pilot_.Wait(1.0).OnlyIf(notWon);
-        Picture("level");
-        pilot_.OnlyIf([s] { return s->ui && !s->levelWon && s->attempts == 1; });
+        // The countdown holds the car; it hides itself at "Go".
+        pilot_
+            .Then("countdown", 10,
+                  [this](double) {
+                      return Up(engine_, "Canvas/Gameplay/Countdown") ? Status::Running
+                                                                      : Status::Done;
+                  })
+            .OnlyIf(notWon);
+        Picture("level", [s] { return s->ui && !s->levelWon && s->attempts == 1; });
         pilot_
             .DriveWaypoints(
                 "drive the level", [this] { return LevelPlan(); }, 120,
@@ -640,25 +671,33 @@ private:
                 SceneObject* zones = engine_.Scenes().FindObject("Speed zones");
                 if (!car || !zones)
                     return route;
+                // The zone and side whose run-up of 120 m along the zone's road is the
+                // shortest way by road from here and on to the ramp's run-up.
                 const Vector3 at = car->GetSceneObject().GetTransform().Position();
-                SceneObject* best = nullptr;
+                const std::vector<Ramp> ramps = FindRamps(engine_);
+                float best = std::numeric_limits<float>::max();
                 for (size_t i = 0; i < zones->ChildCount(); ++i) {
                     SceneObject& z = zones->Child(i);
-                    if (z.ActiveInHierarchy() &&
-                        (!best || Flat(z.GetTransform().Position(), at) <
-                                      Flat(best->GetTransform().Position(), at)))
-                        best = &z;
+                    if (!z.ActiveInHierarchy())
+                        continue;
+                    const Vector3 p = z.GetTransform().Position();
+                    const Vector3 f0 = z.GetTransform().Forward();
+                    for (float side : {1.0f, -1.0f}) {
+                        const Vector3 f = glm::normalize(Vector3{f0.x, 0, f0.z}) * side;
+                        std::vector<Vector3> way = RoadRoute(at, p - f * 120.0f, ramps);
+                        if (Blocked(p - f * 120.0f, p + f * 40.0f, ramps))
+                            continue;
+                        const Vector3 exit = p + f * 40.0f;
+                        const float length =
+                            Length(at, way) + Length(exit, RoadRoute(exit, kRampRunUp, ramps));
+                        if (length < best) {
+                            best = length;
+                            route = way;
+                            through->assign({p, p + f * 40.0f});
+                        }
+                    }
                 }
-                if (!best)
-                    return route;
-                // A run-up of 120 m along the zone's road, on whichever side is nearer.
-                const Vector3 p = best->GetTransform().Position();
-                Vector3 f = best->GetTransform().Forward();
-                f = glm::normalize(Vector3{f.x, 0, f.z});
-                if (Flat(p + f * 120.0f, at) < Flat(p - f * 120.0f, at))
-                    f = -f;
-                through->assign({p, p + f * 40.0f});
-                return ByRoad(p - f * 120.0f);
+                return route;
             },
             kCruise, 6, 90);
         pilot_.DriveThrough(
@@ -671,26 +710,39 @@ private:
             });
     }
 
-    // Small ramp 1 on the avenue at x = 100, taken northbound from the crossing at z = -400.
+    // Small ramp 1 on the avenue at x = 100, taken northbound from its run-up; a second run
+    // when the first did not pay.
     void Jump() {
-        const CashLedger& ledger = ledger_;
-        auto paid = [&ledger] { return ledger.Payments("jump") > 0; };
-        pilot_
-            .DriveThrough(
-                "to the ramp's run-up",
-                [this] {
-                    return ByRoad({100, 0, -470});
-                },
-                kCruise, 6, 90)
-            .OnlyIf([paid] { return !paid(); });
-        pilot_
-            .DriveThrough(
-                "jump Small ramp 1",
-                [] {
-                    return std::vector<Vector3>{{100, 0, -420}, {100, 0, -200}};
-                },
-                100, 8, 30, paid)
-            .OnlyIf([paid] { return !paid(); });
+        auto before = std::make_shared<int>(-1);
+        auto paid = [this, before] { return *before >= 0 && ledger_.Payments("jump") > *before; };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto go = [attempt, paid] { return attempt == 0 || !paid(); };
+            pilot_
+                .DriveThrough(
+                    "to the ramp's run-up",
+                    [this, before] {
+                        if (*before < 0)
+                            *before = ledger_.Payments("jump");
+                        return ByRoad(kRampRunUp);
+                    },
+                    kCruise, 6, 90)
+                .OnlyIf(go);
+            // Flat out along the avenue's centre line: aiming 40 m ahead on it pulls the car
+            // onto the middle of the ramp.
+            pilot_
+                .Then("jump Small ramp 1", 30,
+                      [this](double) {
+                          CarController* car = Car(engine_);
+                          if (!car)
+                              return Status::Running;
+                          const Vector3 at = car->GetSceneObject().GetTransform().Position();
+                          if (at.z > kPastRamp.z - 50)
+                              return Status::Done;
+                          pilot_.Steer({kPastRamp.x, 0, std::min(at.z + 40, kPastRamp.z)}, 140, 0);
+                          return Status::Running;
+                      })
+                .OnlyIf(go);
+        }
     }
 
     // Speed on a straight, then handbrake and full lock until the slide has paid.
@@ -735,18 +787,19 @@ private:
         });
     }
 
-    // The garage from the gameplay screen: the next vehicle, a picture, and back.
+    // The garage from the gameplay screen: the next vehicle, a picture, back to the car the
+    // player owns and on with it into the world.
     void Garage() {
-        auto s = state_;
         pilot_.Press("Canvas/Gameplay/Garage", 10).OnlyIf(IfUi());
         pilot_.WaitActive("Canvas/Garage", 10).OnlyIf(IfUi());
         pilot_.Wait(1.0).OnlyIf(IfUi());
         pilot_.Press("Canvas/Garage/Next", 5).OnlyIf(IfUi());
+        pilot_.Wait(1.5).OnlyIf(IfUi());  // the camera slides to the next bay
+        Picture("garage", IfUi());
+        pilot_.Press("Canvas/Garage/Previous", 5).OnlyIf(IfUi());
         pilot_.Wait(1.0).OnlyIf(IfUi());
-        Picture("garage");
-        pilot_.OnlyIf(IfUi());
-        pilot_.Press("Canvas/Garage/Back", 5).OnlyIf(IfUi());
-        pilot_.Wait(1.0).OnlyIf(IfUi());
+        pilot_.Press("Canvas/Garage/Play", 5).OnlyIf(IfUi());
+        pilot_.WaitActive("Canvas/Gameplay", 20).OnlyIf(IfUi());
     }
 
     Autopilot& pilot_;

@@ -44,7 +44,8 @@ inline nlohmann::json FirstLaunchToWorld() {
     using J = nlohmann::json;
     return J::array({J{{"wait", 5}}, J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 1.5}},
                      J{{"press", "Canvas/Menu/Play"}}, J{{"wait", 1.5}},
-                     J{{"press", "Canvas/Mode/Free Drive"}}, J{{"wait", 6}}});
+                     J{{"press", "Canvas/Mode/Free Ride"}}, J{{"wait", 1.5}},
+                     J{{"press", "Canvas/Level/Day City"}}, J{{"wait", 6}}});
 }
 
 class GameRun {
@@ -56,11 +57,13 @@ public:
     std::string File(const std::string& name) const { return dir_ / name; }
 
     // Runs `steps` as a script with these extra options; answers the exit status. The report is
-    // in Report(), stderr in Errors().
+    // in Report(), stderr in Errors(). The ad network plays a region without a consent form, so
+    // that a first launch shows the game's own privacy screen (a consent form, once answered,
+    // stands for it).
     int Play(const nlohmann::json& steps, const std::string& options = "") {
         const std::string script = dir_ / "script.json";
         std::ofstream(script) << nlohmann::json{{"steps", steps}}.dump(1);
-        return Run("--script " + script + " " + options);
+        return Run("--consent-region other --script " + script + " " + options);
     }
     // Runs the program headless with `options`, its data folder and a report.
     int Run(const std::string& options) {

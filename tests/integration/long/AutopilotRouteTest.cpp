@@ -18,7 +18,8 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
     GameRun run;
     const std::string shots = run.File("shots");
     const auto start = std::chrono::steady_clock::now();
-    const int status = run.Run("--autopilot --screenshot-dir " + shots);
+    // A region without a consent form: the first launch shows the game's own privacy screen.
+    const int status = run.Run("--autopilot --consent-region other --screenshot-dir " + shots);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const J& report = run.Report();
