@@ -411,7 +411,7 @@ class World:
         for x in [-350, 20, 300]:
             spots += [(x, ROADS[2] + 4), (x + 4, ROADS[2] - 4)]
         spots += [(-270, -440), (-250, -500), (-300, -480), (-290, -455), (ROADS[3] + 5, -20),
-                  (ROADS[3] - 5, -10), (SPAWN[0] + 20, SPAWN[2] + 5), (SPAWN[0] - 20, SPAWN[2] - 5)]
+                  (ROADS[3] - 5, -10), (SPAWN[0] - 9.5, SPAWN[2] + 30), (SPAWN[0] + 9.5, SPAWN[2] - 30)]
         k = 0
         for rep in range(self.scale):
             for (x, z) in spots:
