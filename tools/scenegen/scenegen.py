@@ -2,7 +2,8 @@
 """Writes the boot and gameplay scenes, content/scenes/Boot.json and content/scenes/Gameplay.json.
 
 The output is committed; the game only ever reads the JSON. Run it after changing any module:
-tools/scenegen/scenegen.py [CONTENT_DIR]. Each module builds one part of the scenes:
+tools/scenegen/scenegen.py [CONTENT_DIR]; it also writes the autopilot's level routes,
+content/levels/LevelRoutes.json. Each module builds one part of the scenes:
 
   boot.py      the boot scene (ad start-up, loader, version text, idle close)
   ui.py        the gameplay canvas: the screen manager and every screen but the garage's
@@ -18,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import boot  # noqa: E402
 import gameplay  # noqa: E402
+import levels  # noqa: E402
 
 
 def write(path, objects):
@@ -33,6 +35,7 @@ def main():
     scenes = os.path.join(content, "scenes")
     write(os.path.join(scenes, "Boot.json"), boot.scene())
     write(os.path.join(scenes, "Gameplay.json"), gameplay.scene())
+    levels.write_routes(content)
 
 
 if __name__ == "__main__":
