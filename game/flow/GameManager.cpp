@@ -37,6 +37,14 @@ void GameManager::OnDestroy() {
 void GameManager::Start() {
     if (!audioSource)
         audioSource = GetComponent<Platform::AudioSource>();
+    // The music follows the stored setting from the first frame: a player who switched it off
+    // does not hear it start again with every scene load.
+    if (Platform::AudioSource* music = audioSource.Get(); music && music->Clip()) {
+        if (!GlobalManager::IsMusic())
+            music->Stop();
+        else if (!music->IsPlaying())
+            music->Play();
+    }
     if (isTest)
         Platform::Prefs::SetInt(GlobalManager::UnlockLevels, testLevelNo);
     GlobalManager::isOver = false;

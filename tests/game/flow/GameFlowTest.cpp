@@ -254,3 +254,24 @@ TEST_F(GameFlow, WithoutACarOrAdsAcceptStillLaysTheLevelAndSaysWhatWasMissing) {
 }
 
 }  // namespace
+
+// The music source follows the stored setting from the first frame, whatever it would do on its
+// own when it wakes.
+TEST_F(GameFlow, MusicStartsOnlyWhenTheStoredSettingIsOn) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "music on" : "music off");
+        GlobalManager::SetIsMusic(on);
+        SceneObject& object = SceneObject::Create("Music Manager");
+        object.SetActive(false);
+        auto& source = object.AddComponent<Platform::AudioSource>();
+        source.SetClip(Platform::AudioClip::Make("music", 60.0f));
+        source.SetLoop(true);
+        source.SetPlayOnAwake(!on);
+        object.AddComponent<GameManager>();
+        object.SetActive(true);
+        Frames(1);
+        EXPECT_EQ(source.IsPlaying(), on);
+        Platform::Destroy(object);
+        Frames(1);
+    }
+}
