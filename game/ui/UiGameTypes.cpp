@@ -2,6 +2,7 @@
 
 #include "game/ui/CoinRewardAnimated.h"
 #include "game/ui/DisableScreenAfterFadeOut.h"
+#include "game/ui/LevelOverScreen.h"
 #include "game/ui/PanelSwitch.h"
 #include "game/ui/UIManager.h"
 #include "platform/scene/TypeRegistry.h"
@@ -65,6 +66,7 @@ void RegisterUiGameTypes() {
                 [](ButtonIcon& b, const std::string& p) { b.OffButtonIcon = SpriteHandle{p}; });
     });
     RegisterType<PanelSwitch>("PanelSwitch");
+    RegisterType<LevelOverScreen>("LevelOverScreen");
     using Fade = DisableScreenAfterFadeOut;
     r.Register<Fade>("DisableScreenAfterFadeOut", [](TypeBuilder<Fade>& t) {
         t.Field("fadeImage", &Fade::fadeImage)

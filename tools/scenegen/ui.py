@@ -10,12 +10,12 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
 
   first launch only:  Canvas/Privacy/Accept            -> menu (later launches open the menu)
   menu into driving:  Canvas/Menu/Play                 -> mode screen
-                      Canvas/Mode/Free Drive           -> loading screen; GameManager.LoadSceneButton
+                      Canvas/Mode/Free Ride            -> map screen (Canvas/Mode/Missions too)
+                      Canvas/Level/Day City            -> loading screen; GameManager.LoadSceneButton
                                                           adds the "Day Scene" 1 s later, which
-                                                          opens the gameplay HUD (and the button's
-                                                          routine opens it again 3 s after the press)
-                  or  Canvas/Mode/Missions             -> map screen, then
-                      Canvas/Level/Day City            -> the same loading and world
+                                                          opens the gameplay HUD (the button's
+                                                          routine opens it again 3 s after the
+                                                          press); the camera goes behind the car
   driving:            Canvas/Gameplay/Controls/{Throttle, Brake, Left, Right, Boost, Handbrake}
                       (held, not pressed: scripts drive with their "drive" step instead)
                       Canvas/Gameplay/Pause            -> pause panel over the frozen game:
@@ -25,7 +25,8 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
   a mission:          (drive into a marker)            -> Canvas/Mission, then
                       Canvas/Mission/Accept            -> the level starts (countdown), or
                       Canvas/Mission/Close             -> keep driving
-  level won:          Canvas/Complete/Claim Reward     -> rewarded video pays the score again
+  level won:          Canvas/Complete/Claim Reward     -> rewarded video pays the score again and,
+                                                          once it has paid, back to driving
                       Canvas/Complete/Next             -> free driving (LevelHandler.NextLevel)
   level lost:         Canvas/Fail/Restart              -> the same level from its start
                       Canvas/Fail/Next                 -> free driving
@@ -161,16 +162,16 @@ def mode_card(name, title, lines, x, color):
 
 
 def mode():
-    free = mode_card("Free Drive", "FREE DRIVE",
+    free = mode_card("Free Ride", "FREE RIDE",
                      "Roam the city: jump, drift and\ncollect cash at your own pace", -360, BLUE)
     missions = mode_card("Missions", "MISSIONS",
                          "Find the markers and beat\nfive stunt levels for big rewards", 360,
                          ORANGE)
-    free.append(text("Free Drive Glyph", "\u221E", pos=(-360, 142), size=(150, 150), font=96))
+    free.append(text("Free Ride Glyph", "\u221E", pos=(-360, 142), size=(150, 150), font=96))
     missions.append(text("Missions Glyph", "\u2605", pos=(360, 142), size=(150, 150), font=86))
     return screen("Mode", backdrop() + [heading("SELECT MODE")] + free + missions + [
-        pill("Free Drive", "DRIVE  \u25B6", (-360, -180), (380, 110), BLUE,
-             [sound(), ui("ModeButton", int=0)] + INTO_THE_WORLD),
+        pill("Free Ride", "SELECT", (-360, -180), (380, 110), BLUE,
+             [sound(), ui("ModeButton", int=0), show("Canvas/Level")]),
         pill("Missions", "SELECT", (360, -180), (380, 110), ORANGE,
              [sound(), ui("ModeButton", int=1), show("Canvas/Level")]),
         back_button("Canvas/Menu"),
@@ -359,7 +360,7 @@ def complete():
              [sound(), lh("ClaimReward")], caption_color=INK, icon=COIN),
         pill("Next", "NEXT  \u25B6", (220, -200), (400, 120), GREEN,
              [sound(), lh("NextLevel"), show("Canvas/Gameplay")]),
-    ], components=[banner_ads()])
+    ], components=[banner_ads(), comp("LevelOverScreen", returnScreen="Canvas/Gameplay")])
 
 
 def fail():
