@@ -168,7 +168,8 @@ TEST_F(ShippedScenes, FirstLaunchShowsPrivacyAcceptOpensTheMenuAndPlayLeadsIntoT
     EXPECT_TRUE(Shown("Canvas/Menu"));
 
     // The documented route into driving.
-    for (const char* step : {"Canvas/Menu/Play", "Canvas/Mode/Free Drive"}) {
+    for (const char* step :
+         {"Canvas/Menu/Play", "Canvas/Mode/Free Ride", "Canvas/Level/Day City"}) {
         ASSERT_TRUE(Press(step)) << step;
         Frames(1);
     }
