@@ -281,6 +281,12 @@ void VehicleSelection::PlaceAtDisplayPoint(int32_t index, bool withRotation,
         vehicle->GetTransform().SetPositionAndRotation(p.Position(), p.Rotation());
     else
         vehicle->GetTransform().SetPosition(p.Position());
+    // A car on show stands still: one brought back from driving would otherwise roll off its
+    // display point with the speed it had (a body keeps its velocity while it is inactive).
+    if (auto* body = vehicle->GetComponent<Platform::RigidBody>()) {
+        body->SetVelocity({0, 0, 0});
+        body->SetAngularVelocity({0, 0, 0});
+    }
 }
 
 Vehicles* VehicleSelection::Entry(int32_t index, const char* operation) {

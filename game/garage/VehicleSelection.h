@@ -14,6 +14,9 @@
 // test); vehicleIndex is the browsing cursor that Next/Previous step from and that painting
 // recolours; after any browsing step the two are the same.
 //
+// Every placement at a display point also stops the vehicle's body (linear and angular
+// velocity), so a car brought back from driving stands on show instead of rolling away.
+//
 // SelectObject(i) shows vehicle i directly and keeps exactly one vehicle visible with the camera
 // target on it: the vehicle displayed before is hidden, vehicle i is moved to its display point
 // (the fixed point in fixed-position mode, its own spawn point otherwise; position only, as

@@ -31,7 +31,7 @@ CONTENT = os.path.join(HERE, "..", "..", "content")
 SPAWN = (100.0, 0.0, -150.0)       # the spawn crossing; the showroom's origin
 BAY_X0, BAY_STEP = 14.0, 11.0      # bay k stands at x = SPAWN.x + BAY_X0 + k * BAY_STEP
 PAD_TOP = 0.08                     # the pads' top above the road
-DISPLAY_YAW = 62.0                 # cars face east, turned to show their front three quarters
+DISPLAY_YAW = 70.0                 # cars face east, turned to show their front three quarters
 SCREEN = "Canvas/Garage"
 
 # One palette for every car: the swatches on the colour plate show it in this order.

@@ -557,6 +557,25 @@ TEST_F(GarageTest, ResetVehicleStopsTheCarAtTheSpawnPointButKeepsItsSpin) {
     EXPECT_EQ(Errors("active player vehicle"), 1);
 }
 
+// A car driven away and brought back by re-entering the garage stands still on its display
+// point: the speed it had when it was hidden does not carry over.
+TEST_F(GarageTest, ACarBroughtBackFromDrivingStandsStillOnShow) {
+    OpenGarage();
+    auto& body = Car(0).AddComponent<RigidBody>();
+    body.useGravity = false;
+    Frames(1);
+    body.SetVelocity({0, 0, 20});
+    body.SetAngularVelocity({0, 45, 0});
+    Frames(10);
+    ASSERT_GT(Car(0).GetTransform().Position().z, 4.0f) << "it drove off";
+
+    garage->SetInitialSettings();
+    Frames(5);
+    EXPECT_LT(glm::distance(Car(0).GetTransform().Position(), Vector3(0, 0, 2)), 0.01f);
+    EXPECT_EQ(body.Velocity(), Vector3(0, 0, 0));
+    EXPECT_EQ(body.AngularVelocity(), Vector3(0, 0, 0));
+}
+
 TEST_F(GarageTest, TheGarageAndItsRecordsAreKnownToSceneFiles) {
     RegisterGarageTypes();
     auto& registry = TypeRegistry::Instance();
