@@ -1,6 +1,7 @@
 #include "game/garage/GarageTypes.h"
 
 #include "game/garage/CarColor.h"
+#include "game/garage/LoadMissingScene.h"
 #include "game/garage/PowerShow.h"
 #include "game/garage/Rotation.h"
 #include "game/garage/SpecificationsValue.h"
@@ -23,6 +24,7 @@ void RegisterGarageTypes() {
     Platform::RegisterType<TouchRotateObject>("TouchRotateObject");
     Platform::RegisterType<CarColor>("CarColor");
     Platform::RegisterType<PowerShow>("PowerShow");
+    Platform::RegisterType<LoadMissingScene>("LoadMissingScene");
     // Records before the component that holds them.
     Platform::RegisterType<SpecificationsValue>("SpecificationsValue");
     Platform::RegisterType<VehicleStats>("VehicleStats");

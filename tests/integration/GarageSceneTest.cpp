@@ -14,6 +14,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneIndex.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
@@ -35,6 +36,14 @@ protected:
         StuntDrive::RegisterContentTypes();
         auto error = SceneFile::Load(kGameplay, E().Scenes().ActiveScene());
         EXPECT_FALSE(error) << error->file << ": " << error->objectPath << ": " << error->message;
+        // The open world, as the build lists it.
+        std::string why;
+        auto index = SceneIndex::Parse("test", R"({"scenes": [
+            {"name": "Day Scene", "buildIndex": 2, "file": "scenes/DayScene.json"}]})",
+                                       why);
+        EXPECT_TRUE(index) << why;
+        if (index)
+            index->RegisterWith(E().Scenes());
     }
     SceneObject* Find(const std::string& path) { return E().Scenes().FindObject(path); }
     VehicleSelection* Garage() {
@@ -129,8 +138,7 @@ TEST_F(GarageScene, BrowseBuyAndDriveTheNewCarOffItsBay) {
     if (!Garage())
         GTEST_SKIP() << "the canvas holds no garage screen (Canvas/Garage) yet";
     // The world, as the loading button adds it.
-    auto error = SceneFile::Load("scenes/DayScene.json", E().Scenes().ActiveScene());
-    ASSERT_FALSE(error) << error->message;
+    ASSERT_TRUE(E().Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive));
     VehicleSelection& garage = *Garage();
     // The first car the player cannot afford yet and buys for cash.
     int target = -1;
@@ -203,6 +211,36 @@ TEST_F(GarageScene, BrowseBuyAndDriveTheNewCarOffItsBay) {
     EXPECT_LT(now.y, 1.5f);
     for (const LogEntry& e : LogCapture().TakeNew())
         EXPECT_NE(e.level, LogLevel::Error) << e.message;
+}
+
+// Opened from the menu, before the world is there, the garage's Drive adds the world under the
+// car before it leaves its pad, and only once however often the player drives out.
+TEST_F(GarageScene, DrivingOutBeforeTheWorldBringsTheWorldOnce) {
+    if (!Garage())
+        GTEST_SKIP() << "the canvas holds no garage screen (Canvas/Garage) yet";
+    auto& ui = Game::UI::UIManager::Instance;
+    ASSERT_TRUE(ui);
+    ui->ActivateScreen(ui->menuScreen);
+    Seconds(1);
+    auto worlds = [&] {
+        int n = 0;
+        for (size_t i = 0; i < E().Scenes().LoadedCount(); ++i)
+            n += E().Scenes().LoadedAt(i).Name() == "Day Scene";
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        Press("Canvas/Menu/Garage");
+        Seconds(1);
+        Press("Canvas/Garage/Play");
+        Seconds(0.5);
+        EXPECT_EQ(worlds(), 1) << "round " << round;
+        DriverInputProvider::Of(E()).Set("test", {.throttle = 1});
+        Seconds(3);
+        DriverInputProvider::Of(E()).Release("test");
+        EXPECT_GT(Player()->GetTransform().Position().y, 0.5f) << "on the road, round " << round;
+        ui->ActivateScreen(ui->menuScreen);
+        Seconds(1);
+    }
 }
 
 }  // namespace

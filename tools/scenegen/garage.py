@@ -373,7 +373,9 @@ def showroom():
                speed=9, size=0.3, life=1.4, cone=12, gravity=0.6, duration=2.5),
         backdrop(),
     ] + [bay(k) for k in range(len(VEHICLES))]
-    return obj("Showroom", pos=SPAWN, children=children)
+    # Drive from a garage opened in the menu adds the world the car is about to drive into.
+    return obj("Showroom", pos=SPAWN, components=[comp("LoadMissingScene", sceneName="Day Scene")],
+               children=children)
 
 
 def unlock_particles():
@@ -546,7 +548,8 @@ def screen():
                [garage("NextObject")], amin=(0.5, 0), sprite=DISC,
                children=[icon("Arrow", "textures/Arrow.png", (0, 0), (70, 70), WHITE, 90)]),
         button("Play", (0, play_row_y), (440, 130), [0.18, 0.78, 0.3, 1],
-               [garage("Play"), bind("Game Manager", "GameManager", "ActiveVehicle")],
+               [garage("Play"), bind("Showroom", "LoadMissingScene", "LoadIfMissing"),
+                bind("Game Manager", "GameManager", "ActiveVehicle")],
                "DRIVE", 60, amin=(0.5, 0)),
         button("Buy", (0, play_row_y), (440, 130), [1.0, 0.6, 0.1, 1], [garage("BuyItem")],
                amin=(0.5, 0), children=[label("Label", "BUY", (30, 0), (300, 130), 60),
