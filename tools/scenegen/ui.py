@@ -46,9 +46,9 @@ import sys
 import garage
 import levels
 from common import bind, comp, obj
-from uikit import (ARROW, BLUE, COIN, DISC, GOLD, GREEN, HAZARD, INK, LOCK, MUTED, NAVY,
-                   NAVY_LIGHT, ORANGE, PURPLE, RED, SHADE, SKY, SLATE, WHITE, box, card, label,
-                   pill, rect, round_button, screen, show, sound, stretch, text)
+from uikit import (BLUE, COIN, DISC, GOLD, GREEN, HAZARD, INK, MUTED, NAVY, NAVY_LIGHT, ORANGE,
+                   PURPLE, RED, SHADE, SKY, SLATE, WHITE, box, card, pill, rect, round_button,
+                   screen, show, sound, stretch, text)
 
 UI = "Canvas"
 GM = "Game Manager"
