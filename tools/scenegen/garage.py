@@ -15,6 +15,16 @@ Clear of the world: Avenue 3 (x 93..107) stays open, the bays stop short of path
 5's first guide at x 162.5 (car 6 stands beyond it), and the backdrop keeps to the verge
 between the road (z > -157) and the city block (buildings from z -168).
 
+The screen's controls, by path (the autopilot and the scripts press them):
+  Canvas/Garage/Back, Canvas/Garage/Previous, Canvas/Garage/Next        browse and leave
+  Canvas/Garage/Play ("DRIVE"), Canvas/Garage/Buy, Canvas/Garage/Unlock Video
+                                           whichever fits the car on show (only one is shown)
+  Canvas/Garage/Upgrade, Canvas/Garage/Unlock Paints                     rewarded videos
+  Canvas/Garage/Colour Plate/Paint 1..8                                  the paint swatches
+  Canvas/Garage/Power 1..3                                               the power test
+  Canvas/Garage/Insufficient Cash                                        the refusal panel
+Vehicle 1 ("Viper RS") is the first car for sale; vehicle 3 ("Nightshade") unlocks by video.
+
 Besides the scene objects the module writes the garage's own materials
 (content/materials/garage/*.json) when the scenes are generated: each car's body material is its
 own file, because painting recolours the shared material of the catalogue entry.
@@ -225,8 +235,8 @@ def power_effects(v):
     return obj("Powers", children=[
         sparks("Nitro", (0, y, -half - 0.1), (0, 180, 0), nitro[1], rate=160, speed=7, size=0.22,
                life=0.35, cone=8, gravity=0, looping=True, play=True, active=False),
-        sparks("Turbo", (0, y + 0.3, -half + 0.3), (-60, 180, 0), turbo[1], rate=120, speed=5,
-               size=0.12, life=0.5, cone=35, gravity=0.8, looping=True, play=True, active=False),
+        sparks("Turbo", (0, y + 0.3, -half + 0.3), (-60, 180, 0), turbo[1], rate=180, speed=5,
+               size=0.18, life=0.5, cone=35, gravity=0.8, looping=True, play=True, active=False),
         sparks("Burnout", (0, -ride_height(v) + 0.15, -half + 0.8), (-10, 180, 0), smoke[1], rate=70,
                speed=2.5, size=0.9, life=1.6, cone=45, gravity=-0.05, looping=True, play=True,
                active=False),
@@ -520,7 +530,8 @@ def screen():
         # The top bar: back, the title, the cash.
         obj("Top Bar", components=[rect((0, -60), (0, 120), (0, 1), (1, 1)),
                                    image([0.04, 0.05, 0.08, 0.72])],
-            children=[label("Title", "GARAGE", (0, 0), (600, 100), 64, WHITE)]),
+            children=[label("Title", "GARAGE", (330, 0), (320, 100), 56, WHITE, "MiddleLeft",
+                            amin=(0, 0.5))]),
         button("Back", (100, -60), (130, 96), [0.9, 0.25, 0.25, 1],
                [garage("Back"), bind("Canvas", "UIManager", "ActivateScreen", object="Canvas/Menu")],
                amin=(0, 1), children=[icon("Arrow", "textures/Arrow.png", (0, 0), (64, 64), WHITE, -90)]),
@@ -535,8 +546,8 @@ def screen():
         colour_plate(),
         button("Unlock Paints", (-150, -185), (230, 80), [0.75, 0.25, 0.9, 1],
                [garage("UnlockVehiclePaints"), click()], amin=(1, 0.5),
-               children=[label("Label", "ALL PAINTS", (18, 0), (190, 80), 30),
-                         icon("Video", "textures/Arrow.png", (-88, 0), (34, 34), WHITE, 90)]),
+               children=[label("Label", "ALL PAINTS", (30, 0), (170, 80), 27),
+                         icon("Video", "textures/Arrow.png", (-90, 0), (30, 30), WHITE, 90)]),
         # The lock over a car not yet owned.
         obj("Lock", components=[rect((0, 170), (140, 140)), image([1, 1, 1, 0.9], "textures/Lock.png")],
             children=[label("Label", "LOCKED", (0, -105), (300, 50), 38, WHITE)]),
@@ -556,8 +567,8 @@ def screen():
                                         icon("Coin", "textures/Coin.png", (-110, 0), (64, 64))]),
         button("Unlock Video", (0, play_row_y), (440, 130), [0.75, 0.25, 0.9, 1],
                [garage("UnlockWithVideo")], amin=(0.5, 0),
-               children=[label("Label", "FREE UNLOCK", (30, 0), (360, 130), 46),
-                         icon("Video", "textures/Arrow.png", (-170, 0), (56, 56), WHITE, 90)]),
+               children=[label("Label", "FREE UNLOCK", (40, 0), (340, 130), 42),
+                         icon("Video", "textures/Arrow.png", (-178, 0), (48, 48), WHITE, 90)]),
         obj("Drag Hint", components=[rect((0, 250), (600, 40), (0.5, 0)),
                                       text("Drag the car to turn it", 26, [1, 1, 1, 0.6], bold=False)]),
     ] + power_buttons + [
