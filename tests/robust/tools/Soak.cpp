@@ -5,9 +5,11 @@
 //
 //   soak GAME_SECONDS [PROGRAM OPTIONS...]
 //
-// With --autopilot among the options the program's autopilot plays; otherwise the car is driven
-// round the inner loop of roads by pure pursuit from here, put back on the road when it has been
-// stuck for ten seconds. Frames run as fast as the machine allows, 1/60 s of game time each.
+// With --autopilot among the options the program's autopilot plays its route through the game,
+// again and again (each route is a session of the program, the data folder kept between them)
+// until the game time is reached; otherwise one session is driven round the inner loop of roads
+// by pure pursuit from here, the car put back on the road when it has been stuck for ten seconds.
+// Frames run as fast as the machine allows, 1/60 s of game time each.
 //
 // Memory must stay flat: the last sample may be at most 5% above the sample taken once a tenth
 // of the run is over (the warm-up: caches, pools and the sanitizer's quarantine filling).
@@ -104,32 +106,34 @@ private:
 
 class SoakObserver : public StuntDrive::RunObserver {
 public:
-    SoakObserver(int64_t frames, bool drive) : frames_(frames), drive_(drive) {}
+    SoakObserver(int64_t frames, bool drive)
+        : frames_(frames), drive_(drive), start_(WallSeconds()) {}
 
-    void Started(Engine&) override { start_ = WallSeconds(); }
-    void FrameDone(Engine& engine, int64_t frame) override {
+    void FrameDone(Engine& engine, int64_t) override {
+        ++total;
         if (drive_)
             driver.Drive(engine);
-        if ((frame + 1) % kSampleEvery != 0)
+        if (total % kSampleEvery != 0)
             return;
         const double rss = ResidentMegabytes();
         samples.push_back(rss);
-        const int64_t minutes = (frame + 1) / kSampleEvery;
-        if (minutes % 10 == 0 || frame + 1 == frames_) {
+        const int64_t minutes = total / kSampleEvery;
+        if (minutes % 10 == 0 || total == frames_) {
             std::printf("soak: game %lld min, wall %.1f s, resident %.1f MB\n", (long long)minutes,
-                        WallSeconds() - start_, rss);
+                        WallTime(), rss);
             std::fflush(stdout);
         }
     }
     double WallTime() const { return WallSeconds() - start_; }
 
+    int64_t total = 0;            // frames of every session so far
     std::vector<double> samples;  // resident memory, one per minute of game time
     LoopDriver driver;
 
 private:
     int64_t frames_;
     bool drive_;
-    double start_ = 0;
+    double start_;
 };
 
 }  // namespace
@@ -158,19 +162,44 @@ int main(int argc, char** argv) {
         folder = pattern;
         args.insert(args.end(), {"--data-dir", folder});
     }
-    args.insert(args.end(), {"--frames", std::to_string(frames)});
 
+    // The autopilot's route ends the run when it is done: sessions follow one another, as a
+    // player comes back, with the same data folder, until the game time is reached. Without it
+    // the one session is driven from here for the whole time.
     SoakObserver observer(frames, !autopilot);
-    const int status = StuntDrive::Run(args, &observer);
+    int sessions = 0, failedRoutes = 0, status = 0;
+    while (observer.total < frames) {
+        const int64_t before = observer.total;
+        std::vector<std::string> session = args;
+        session.insert(session.end(), {"--frames", std::to_string(frames - observer.total)});
+        status = StuntDrive::Run(session, &observer);
+        ++sessions;
+        if (observer.total == before) {
+            std::printf("soak: a session ran no frame (status %d)\n", status);
+            status = status ? status : 1;
+            break;
+        }
+        // A route cut short by the end of the soak is not a failure of the route.
+        if (status != 0 && observer.total < frames) {
+            if (!autopilot)
+                break;
+            ++failedRoutes;
+        }
+        status = 0;
+        if (!autopilot)
+            break;
+    }
     if (!folder.empty())
         fs::remove_all(folder);
-    std::printf("soak: %.0f s of game time (%lld frames) in %.1f s of wall time, %s", gameSeconds,
-                (long long)frames, observer.WallTime(),
-                autopilot ? "autopilot" : "driven round the loop");
-    if (!autopilot) {
-        std::printf(" (%d legs, %d resets)", observer.driver.legs, observer.driver.resets);
+    std::printf("soak: %.0f s of game time (%lld frames) in %.1f s of wall time, ", gameSeconds,
+                (long long)observer.total, observer.WallTime());
+    if (autopilot) {
+        std::printf("the autopilot's route %d times (%d of them with a failed task)\n", sessions,
+                    failedRoutes);
+    } else {
+        std::printf("driven round the loop (%d legs, %d resets)\n", observer.driver.legs,
+                    observer.driver.resets);
     }
-    std::printf("\n");
     if (status != 0) {
         std::printf("soak: the run failed with status %d\n", status);
         return status;
