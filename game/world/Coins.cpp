@@ -4,8 +4,8 @@
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/CoinSpin.h"
 #include "platform/haptics/Haptics.h"
-#include "platform/tween/Tweens.h"
 
 using Game::LogMissing;
 using Game::Managers::GameManager;
@@ -13,9 +13,7 @@ using Game::UI::UIManager;
 using Global::GlobalManager;
 
 void Coins::Start() {
-    Platform::Tweens::RotateBy(GetTransform(), Platform::Math::Up, 360.0f, _rotationSpeed)
-        .SetEase(Platform::Ease::Linear)
-        .SetLoops(-1, Platform::LoopType::Incremental);
+    Game::World::CoinSpin::Of(*Platform::Engine::Current()).Add(*this, _rotationSpeed);
 }
 
 void Coins::Interact() {

@@ -14,7 +14,8 @@
 
 class Coins : public Platform::Component, public Game::Interaction::IInteractable {
 public:
-    // Starts the endless spin: a full turn about the up axis every _rotationSpeed seconds.
+    // Starts the endless spin: a full turn about the up axis every _rotationSpeed seconds, while
+    // the camera is near (Game::World::CoinSpin).
     void Start() override;
     // Contact from the car: sound, payment, cash text, haptics, then hidden.
     void Interact() override;

@@ -315,6 +315,8 @@ void PhysicsWorld::PullPoses(float dt) {
             q = *b->targetRotation_, moved = true;
         b->targetPosition_.reset();
         b->targetRotation_.reset();
+        if (b->isKinematic)
+            RestOrWake(*b, moved);
         if (!moved)
             continue;
         if (b->GetTransform().Position() != p || b->GetTransform().Rotation() != q) {
@@ -336,6 +338,23 @@ void PhysicsWorld::PullPoses(float dt) {
         UpdateProbes(*b);
     }
     (void)dt;
+}
+
+// A kinematic body that did not move this step sleeps, so Bullet neither integrates nor
+// re-bounds it every step (a world of props at rest costs nothing); it stays a solid that awake
+// bodies hit. Its velocity is zeroed, as the step would have made it. A move wakes it for good
+// until it rests again.
+void PhysicsWorld::RestOrWake(RigidBody& b, bool moved) {
+    btRigidBody& body = *b.bullet_;
+    const bool asleep = body.getActivationState() == ISLAND_SLEEPING;
+    if (moved) {
+        if (body.getActivationState() != DISABLE_DEACTIVATION)
+            body.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (!asleep) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void PhysicsWorld::PushPoses() {

@@ -90,6 +90,7 @@ private:
     void AttachCollider(Collider& c, RigidBody& b);
     void PlaceStatic(Collider& c);
     void PullPoses(float dt);
+    void RestOrWake(RigidBody& b, bool moved);
     void PushPoses();
     void UpdateProbes(RigidBody& b);
     float Alpha() const;

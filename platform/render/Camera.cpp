@@ -14,13 +14,18 @@ std::vector<Camera*>& Live() {
 }
 }  // namespace
 
+// AllLive's order without building it (this runs every frame): the lowest depth wins, and the
+// earlier enabled among equals.
 Camera* Camera::Main() {
-    auto live = AllLive();
-    for (Camera* c : live) {
-        if (c->isMain)
-            return c;
+    Camera* main = nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : Live()) {
+        if (!first || c->depth < first->depth)
+            first = c;
+        if (c->isMain && (!main || c->depth < main->depth))
+            main = c;
     }
-    return live.empty() ? nullptr : live.front();
+    return main ? main : first;
 }
 
 std::vector<Camera*> Camera::AllLive() {

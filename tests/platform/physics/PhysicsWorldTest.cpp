@@ -205,6 +205,9 @@ TEST_F(PhysicsTest, HandMovesTeleportAndKinematicBodiesPush) {
     auto& paddle = Box("Paddle", {-2, 0, 100}, {1, 2, 2});
     auto& kinematic = Body(paddle, 1, false);
     kinematic.isKinematic = true;
+    // At rest it sleeps (Bullet leaves it alone), and a move wakes it.
+    Frames(3);
+    EXPECT_TRUE(kinematic.IsSleeping());
     for (int i = 0; i < 60; ++i) {
         kinematic.MovePosition(paddle.GetTransform().Position() + Vector3(0.1f, 0, 0));
         Frames(1);

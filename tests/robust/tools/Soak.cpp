@@ -11,12 +11,16 @@
 // by pure pursuit from here, the car put back on the road when it has been stuck for ten seconds.
 // Frames run as fast as the machine allows, 1/60 s of game time each.
 //
-// Memory must stay flat: the last sample may be at most 5% above the sample taken once a tenth
-// of the run is over (the warm-up: caches, pools and the sanitizer's quarantine filling).
+// Memory must stay flat: the highest live heap of the run's last tenth may be at most 5% above
+// the highest of its second tenth (the first is the warm-up: caches and pools filling).
 // Prints one line per ten minutes of game time and a verdict; exits 1 when memory grew, and
 // with the program's own status when the run failed.
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +53,17 @@ double WallSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The bytes the program holds on the heap right now. Under AddressSanitizer resident memory
+// mostly shows the sanitizer's quarantine of freed blocks filling up (a few hundred megabytes
+// over the first half hour), so the live heap is what is judged; resident memory is printed too.
+double HeapMegabytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+#endif
 }
 
 double ResidentMegabytes() {
@@ -115,19 +130,19 @@ public:
             driver.Drive(engine);
         if (total % kSampleEvery != 0)
             return;
-        const double rss = ResidentMegabytes();
-        samples.push_back(rss);
+        const double heap = HeapMegabytes(), rss = ResidentMegabytes();
+        samples.push_back(heap);
         const int64_t minutes = total / kSampleEvery;
         if (minutes % 10 == 0 || total == frames_) {
-            std::printf("soak: game %lld min, wall %.1f s, resident %.1f MB\n", (long long)minutes,
-                        WallTime(), rss);
+            std::printf("soak: game %lld min, wall %.1f s, heap %.2f MB, resident %.1f MB\n",
+                        (long long)minutes, WallTime(), heap, rss);
             std::fflush(stdout);
         }
     }
     double WallTime() const { return WallSeconds() - start_; }
 
     int64_t total = 0;            // frames of every session so far
-    std::vector<double> samples;  // resident memory, one per minute of game time
+    std::vector<double> samples;  // live heap, one per minute of game time
     LoopDriver driver;
 
 private:
@@ -146,11 +161,12 @@ int main(int argc, char** argv) {
     const double gameSeconds = std::atof(argv[1]);
     const int64_t frames = int64_t(gameSeconds * kFramesPerSecond + 0.5);
     std::vector<std::string> args = {"--headless", "--seed", "7"};
-    bool autopilot = false, dataDir = false;
+    bool autopilot = false, dataDir = false, shots = false;
     for (int i = 2; i < argc; ++i) {
         args.emplace_back(argv[i]);
         autopilot = autopilot || args.back() == "--autopilot";
         dataDir = dataDir || args.back() == "--data-dir";
+        shots = shots || args.back() == "--screenshot-dir";
     }
     std::string folder;
     if (!dataDir) {
@@ -161,6 +177,9 @@ int main(int argc, char** argv) {
         }
         folder = pattern;
         args.insert(args.end(), {"--data-dir", folder});
+        // The route's pictures go with the data, not into the current folder.
+        if (!shots)
+            args.insert(args.end(), {"--screenshot-dir", folder + "/pictures"});
     }
 
     // The autopilot's route ends the run when it is done: sessions follow one another, as a
@@ -209,14 +228,19 @@ int main(int argc, char** argv) {
         std::printf("soak: too short to judge memory (under two minutes of game time)\n");
         return 0;
     }
-    const size_t warm = std::max<size_t>(1, s.size() / 10) - 1;
-    const double base = s[warm], last = s.back();
-    const double most = *std::max_element(s.begin() + long(warm), s.end());
+    // The highest live heap of the second tenth of the run (after the warm-up) against that of
+    // the last tenth: each tenth of a long run holds whole sessions, so the two compare the
+    // same moments of play.
+    const size_t n = s.size(), w = std::max<size_t>(1, n / 10);
+    const double base = *std::max_element(s.begin() + long(std::min(w, n - w)),
+                                          s.begin() + long(std::min(2 * w, n)));
+    const double last = *std::max_element(s.end() - long(w), s.end());
     const double growth = (last - base) / base * 100.0;
     const bool ok = growth <= kLimitPercent;
     std::printf(
-        "soak: resident memory after warm-up (minute %zu) %.1f MB, at the end %.1f MB, highest "
-        "%.1f MB: %+.2f%% (limit %.0f%%): %s\n",
-        warm + 1, base, last, most, growth, kLimitPercent, ok ? "ok" : "OVER");
+        "soak: highest heap in minutes %zu-%zu %.2f MB, in the last %zu minutes %.2f MB: %+.2f%% "
+        "(limit %.0f%%): %s\n",
+        std::min(w, n - w) + 1, std::min(2 * w, n), base, w, last, growth, kLimitPercent,
+        ok ? "ok" : "OVER");
     return ok ? 0 : 1;
 }
