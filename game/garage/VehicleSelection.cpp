@@ -5,6 +5,7 @@
 #include "game/ads/AdsController.h"
 #include "game/garage/GameManagerLinks.h"
 #include "game/garage/GarageLinks.h"
+#include "game/garage/TouchRotateObject.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/audio/AudioSource.h"
@@ -104,6 +105,7 @@ void VehicleSelection::SetInitialSettings() {
         if (SceneObject* vehicle = VehicleAt(i, "SetInitialSettings")) {
             vehicle->SetActive(false);
             PlaceAtDisplayPoint(i, true, "SetInitialSettings");
+            SetDragToTurn(*vehicle, true);
         }
     }
     if (SceneObject* shown = VehicleAt(activeVehicleIdx, "SetInitialSettings"))
@@ -348,6 +350,9 @@ void VehicleSelection::Play() {
     }
     Platform::Prefs::SetInt(GlobalManager::VehicleKey(activeVehicleIdx), GlobalManager::Marker);
     GlobalManager::currentVehicle = activeVehicleIdx;
+    // Driving, a touch that happens to land on the car must not spin it round.
+    if (SceneObject* driven = VehicleAt(activeVehicleIdx, "Play"))
+        SetDragToTurn(*driven, false);
     PlayEffect(directionParticle, "directionParticle");
     auto& ui = Game::UI::UIManager::Instance;
     if (!ui) {
@@ -522,6 +527,11 @@ void VehicleSelection::ResetPlayerVehicle() {
 }
 
 // --- helpers ----------------------------------------------------------------------------------
+
+void VehicleSelection::SetDragToTurn(SceneObject& vehicle, bool on) {
+    if (auto* turn = vehicle.GetComponent<TouchRotateObject>())
+        turn->SetEnabled(on);
+}
 
 bool VehicleSelection::HasCatalogue(const char* operation) const {
     if (!vehiclesList.empty())

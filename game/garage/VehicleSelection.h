@@ -15,7 +15,9 @@
 // recolours; after any browsing step the two are the same.
 //
 // Every placement at a display point also stops the vehicle's body (linear and angular
-// velocity), so a car brought back from driving stands on show instead of rolling away.
+// velocity), so a car brought back from driving stands on show instead of rolling away. A car
+// on show can be turned by dragging (its TouchRotateObject); Play switches that off on the car
+// it hands over, and SetInitialSettings switches it on again on every car.
 //
 // SelectObject(i) shows vehicle i directly and keeps exactly one vehicle visible with the camera
 // target on it: the vehicle displayed before is hidden, vehicle i is moved to its display point
@@ -158,6 +160,8 @@ private:
     void SetPriceForBrowsing();
     void SetCashText();
     void PlaceAtDisplayPoint(int32_t index, bool withRotation, const char* operation);
+    // Switches the vehicle's drag-to-turn (TouchRotateObject), if it has one.
+    static void SetDragToTurn(Platform::SceneObject& vehicle, bool on);
     Vehicles* Entry(int32_t index, const char* operation);
     Platform::SceneObject* VehicleAt(int32_t index, const char* operation);
     Platform::SceneObject* DisplayPoint(const Vehicles& entry, const char* operation);

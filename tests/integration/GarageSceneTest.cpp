@@ -6,6 +6,7 @@
 #include <set>
 
 #include "apps/stuntdrive/ContentTypes.h"
+#include "game/garage/TouchRotateObject.h"
 #include "game/garage/VehicleSelection.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
@@ -214,7 +215,8 @@ TEST_F(GarageScene, BrowseBuyAndDriveTheNewCarOffItsBay) {
 }
 
 // Opened from the menu, before the world is there, the garage's Drive adds the world under the
-// car before it leaves its pad, and only once however often the player drives out.
+// car before it leaves its pad, and only once however often the player drives out; the car
+// turns by dragging while on show only.
 TEST_F(GarageScene, DrivingOutBeforeTheWorldBringsTheWorldOnce) {
     if (!Garage())
         GTEST_SKIP() << "the canvas holds no garage screen (Canvas/Garage) yet";
@@ -231,9 +233,13 @@ TEST_F(GarageScene, DrivingOutBeforeTheWorldBringsTheWorldOnce) {
     for (int round = 0; round < 2; ++round) {
         Press("Canvas/Menu/Garage");
         Seconds(1);
+        auto* turn = Player()->GetComponent<TouchRotateObject>();
+        ASSERT_NE(turn, nullptr);
+        EXPECT_TRUE(turn->Enabled()) << "a car on show turns by dragging";
         Press("Canvas/Garage/Play");
         Seconds(0.5);
         EXPECT_EQ(worlds(), 1) << "round " << round;
+        EXPECT_FALSE(turn->Enabled()) << "a car being driven does not";
         DriverInputProvider::Of(E()).Set("test", {.throttle = 1});
         Seconds(3);
         DriverInputProvider::Of(E()).Release("test");
