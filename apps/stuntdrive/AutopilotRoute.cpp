@@ -635,25 +635,30 @@ private:
     // Claim Reward when it can be pressed; without a rewarded ad, Next.
     void Claim() {
         auto s = state_;
-        auto pressed = std::make_shared<double>(-1);
+        struct Claiming {
+            double pressed = -1;  // when Claim Reward was pressed
+            int payments = 0;     // the level's payments before it
+        };
+        auto c = std::make_shared<Claiming>();
         pilot_
-            .Then("claim the reward", 30,
-                  [this, pressed](double elapsed) {
+            .Then("claim the reward", 40,
+                  [this, c](double elapsed) {
                       if (!Up(engine_, "Canvas/Complete"))
-                          return *pressed >= 0 ? Status::Done : Status::Failed;
-                      if (*pressed < 0 && elapsed > 1.0 &&
+                          return c->pressed >= 0 ? Status::Done : Status::Failed;
+                      if (c->pressed < 0 && elapsed > 1.0 &&
                           CanPress(engine_, "Canvas/Complete/Claim Reward")) {
-                          *pressed = elapsed;
+                          c->pressed = elapsed;
+                          c->payments = ledger_.Payments("level");
                           return Press("Canvas/Complete/Claim Reward") ? Status::Running
                                                                        : Status::Failed;
                       }
-                      // No ad came, or none was offered: on with Next.
-                      if ((*pressed >= 0 && elapsed - *pressed > 15) ||
-                          (*pressed < 0 && elapsed > 5)) {
-                          if (CanPress(engine_, "Canvas/Complete/Next")) {
-                              Press("Canvas/Complete/Next");
-                              return Status::Skipped;
-                          }
+                      // Paid (the screen may stay up for Next), or no ad came: on with Next.
+                      const bool paid = c->pressed >= 0 && ledger_.Payments("level") > c->payments;
+                      const bool noAd = (c->pressed >= 0 && elapsed - c->pressed > 20) ||
+                                        (c->pressed < 0 && elapsed > 6);
+                      if ((paid || noAd) && CanPress(engine_, "Canvas/Complete/Next")) {
+                          Press("Canvas/Complete/Next");
+                          return paid ? Status::Done : Status::Skipped;
                       }
                       return Status::Running;
                   })

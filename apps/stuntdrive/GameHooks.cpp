@@ -1,10 +1,13 @@
 #include "apps/stuntdrive/GameHooks.h"
 
+#include <algorithm>
+
 #include "game/ui/UIManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/DriverInputProvider.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -44,6 +47,15 @@ void DescribeScreens(Json& state) {
     for (const Game::UI::Screen* s : all) {
         if (*s && (*s)->GetSceneObject().ActiveInHierarchy())
             active.push_back(NameOf(*s));
+    }
+    // The screens the manager holds no field for (the garage's, the pause panel, ...): every
+    // other panel directly on its canvas.
+    SceneObject& canvas = ui->GetSceneObject();
+    for (size_t i = 0; i < canvas.ChildCount(); ++i) {
+        SceneObject& panel = canvas.Child(i);
+        const bool listed = std::find(active.begin(), active.end(), panel.Name()) != active.end();
+        if (!listed && panel.ActiveInHierarchy() && panel.GetComponent<Image>())
+            active.push_back(panel.Name());
     }
     state["screens"] = active;
 }

@@ -20,6 +20,7 @@ struct Verb {
 constexpr Verb kVerbs[] = {
     {"wait", ScriptStep::Kind::Wait},
     {"frames", ScriptStep::Kind::Frames},
+    {"wait_for", ScriptStep::Kind::WaitFor},
     {"press", ScriptStep::Kind::Press},
     {"drive", ScriptStep::Kind::Drive},
     {"move_car", ScriptStep::Kind::MoveCar},
@@ -153,6 +154,34 @@ bool ParseMoveCar(const json& body, Checker& c, ScriptStep& step) {
     return true;
 }
 
+constexpr double kWaitForDefault = 30.0;
+
+// "PATH" or {"path": PATH, "active": bool, "seconds": s}.
+bool ParseWaitFor(const json& body, Checker& c, ScriptStep& step) {
+    step.seconds = kWaitForDefault;
+    if (body.is_string())
+        return c.Text(body, "wait_for", step.text);
+    if (!body.is_object())
+        return c.Fail("the value must be an object path or an object with path, active, seconds");
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        const std::string& k = it.key();
+        bool ok = true;
+        if (k == "path")
+            ok = c.Text(*it, k, step.text);
+        else if (k == "active")
+            ok = c.Flag(*it, k, step.active);
+        else if (k == "seconds")
+            ok = c.Number(*it, k, 0, kLongest, step.seconds);
+        else
+            return c.Fail("unknown field \"" + k + "\" (expected path, active, seconds)");
+        if (!ok)
+            return false;
+    }
+    if (!body.contains("path"))
+        return c.Fail("field \"path\" is missing");
+    return true;
+}
+
 bool ParseStep(const json& j, const std::string& file, size_t index, ScriptStep& step,
                std::string& error) {
     if (!j.is_object() || j.size() != 1) {
@@ -196,6 +225,9 @@ bool ParseStep(const json& j, const std::string& file, size_t index, ScriptStep&
             break;
         case ScriptStep::Kind::Drive:
             ok = ParseDrive(body, c, step);
+            break;
+        case ScriptStep::Kind::WaitFor:
+            ok = ParseWaitFor(body, c, step);
             break;
         case ScriptStep::Kind::MoveCar:
             ok = ParseMoveCar(body, c, step);

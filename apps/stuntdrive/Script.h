@@ -4,6 +4,8 @@
 //   {"steps": [
 //     {"wait": 1.5},                                   seconds of real time
 //     {"frames": 10},                                  whole frames
+//     {"wait_for": "Canvas/Gameplay"},                 until the object is active (at most 30 s)
+//     {"wait_for": {"path": "Canvas/Loading", "active": false, "seconds": 20}}
 //     {"press": "Canvas/Menu/PlayButton"},             a UI element by object path
 //     {"drive": {"throttle": 1, "steer": -0.5, "brake": 0,
 //                "handbrake": false, "boost": false, "seconds": 2}},
@@ -39,12 +41,13 @@ struct DriveInput {
 };
 
 struct ScriptStep {
-    enum class Kind { Wait, Frames, Press, Drive, MoveCar, TimeScale, Screenshot, Dump };
+    enum class Kind { Wait, Frames, WaitFor, Press, Drive, MoveCar, TimeScale, Screenshot, Dump };
     Kind kind = Kind::Wait;
-    double seconds = 0.0;  // Wait, Drive
+    double seconds = 0.0;  // Wait, Drive; WaitFor: the longest wait
+    bool active = true;    // WaitFor: until the object is active (false: until it is not)
     int64_t frames = 0;    // Frames
-    // Press: object path; Screenshot: file name; Dump: label; MoveCar: the object whose pose
-    // the car takes (empty: position and rotation)
+    // Press, WaitFor: object path; Screenshot: file name; Dump: label; MoveCar: the object
+    // whose pose the car takes (empty: position and rotation)
     std::string text;
     DriveInput drive;                  // Drive
     Platform::Vector3 position{0.0f};  // MoveCar

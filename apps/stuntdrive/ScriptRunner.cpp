@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "game/state/GlobalManager.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
@@ -37,6 +38,10 @@ bool ScriptRunner::Begin(const ScriptStep& step) {
         case ScriptStep::Kind::Frames:
             waitFrames_ = step.frames;
             waiting_ = true;
+            return false;
+        case ScriptStep::Kind::WaitFor:
+            waiting_ = true;
+            waitUntil_ = engine_.GetTimeState().unscaledTime + step.seconds;
             return false;
         case ScriptStep::Kind::Press:
             if (!host_.Press(step.text, why))
@@ -94,6 +99,18 @@ bool ScriptRunner::BeforeFrame() {
                 if (waitFrames_ > 0) {
                     --waitFrames_;
                     return true;  // one more frame runs
+                }
+            } else if (step.kind == ScriptStep::Kind::WaitFor) {
+                SceneObject* o = engine_.Scenes().FindObject(step.text);
+                const bool up = o && o->ActiveInHierarchy();
+                if (up != step.active) {
+                    if (engine_.GetTimeState().unscaledTime + 1e-9 < waitUntil_)
+                        return true;
+                    waiting_ = false;
+                    Fail(step, "\"" + step.text + "\" was " + (step.active ? "not" : "still") +
+                                   " active after " + NumberFormat::General(float(step.seconds)) +
+                                   " s");
+                    return false;
                 }
             } else if (engine_.GetTimeState().unscaledTime + 1e-9 < waitUntil_) {
                 return true;

@@ -39,13 +39,20 @@ inline std::string ReadAll(const std::string& path) {
 }
 
 // Steps from a first launch to driving in the open world: the boot scene's few seconds, the
-// privacy screen accepted, then the menu's way into the world.
+// privacy screen accepted, then the menu's way into the world. Each press waits for its button
+// and a moment for the screen's transition.
 inline nlohmann::json FirstLaunchToWorld() {
     using J = nlohmann::json;
-    return J::array({J{{"wait", 5}}, J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 1.5}},
-                     J{{"press", "Canvas/Menu/Play"}}, J{{"wait", 1.5}},
-                     J{{"press", "Canvas/Mode/Free Ride"}}, J{{"wait", 1.5}},
-                     J{{"press", "Canvas/Level/Day City"}}, J{{"wait", 6}}});
+    J steps = J::array();
+    for (const char* button : {"Canvas/Privacy/Accept", "Canvas/Menu/Play", "Canvas/Mode/Free Ride",
+                               "Canvas/Level/Day City"}) {
+        steps.push_back({{"wait_for", button}});
+        steps.push_back({{"wait", 0.5}});
+        steps.push_back({{"press", button}});
+    }
+    steps.push_back({{"wait_for", "Canvas/Gameplay"}});
+    steps.push_back({{"wait", 2}});  // the world is there and the car on its wheels
+    return steps;
 }
 
 class GameRun {

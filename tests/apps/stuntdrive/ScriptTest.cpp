@@ -11,6 +11,7 @@
 
 #include "apps/stuntdrive/ScriptRunner.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -24,8 +25,10 @@ TEST(ScriptParsing, MalformedScriptsNameTheStepAndField) {
         const char* error;
     } cases[] = {
         {R"({"steps": [{"wait": 1}, {"jump": 2}]})",
-         "s.json: step 2: unknown step \"jump\" (expected one of wait, frames, press, drive, "
-         "move_car, time_scale, screenshot, dump)"},
+         "s.json: step 2: unknown step \"jump\" (expected one of wait, frames, wait_for, press, "
+         "drive, move_car, time_scale, screenshot, dump)"},
+        {R"([{"wait_for": {"path": "A", "when": 1}}])",
+         "s.json: step 1 (wait_for): unknown field \"when\" (expected path, active, seconds)"},
         {R"([{"wait": -1}])", "s.json: step 1 (wait): field \"wait\" must be from 0 to 86400"},
         {R"([{"wait": "soon"}])", "s.json: step 1 (wait): field \"wait\" must be a number"},
         {R"([{"frames": 1.5}])",
@@ -134,6 +137,26 @@ TEST_F(Runner, StepsPaceTheFramesAndDumpTheState) {
     EXPECT_EQ(dump["timeScale"], 1.0);
     EXPECT_NEAR(dump["time"].get<double>(), 0.55, 0.02);  // the second at scale 0 adds nothing
     EXPECT_EQ(report["result"], "finished");
+}
+
+// wait_for holds the script until the object shows (or goes), and fails it after its time.
+TEST_F(Runner, WaitForHoldsUntilTheObjectShows) {
+    Platform::SceneObject& panel = Platform::SceneObject::Create("Panel");
+    panel.SetActive(false);
+    ScriptParse parsed = ParseScript(R"([{"wait_for": "Panel"}, {"dump": "up"},
+        {"wait_for": {"path": "Panel", "active": false, "seconds": 0.5}}, {"dump": "never"}])",
+                                     "s.json");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    ScriptRunner runner(E(), host, std::move(*parsed.script), "");
+    for (int f = 0; f < 10; ++f) {
+        EXPECT_TRUE(runner.BeforeFrame());
+        E().Step(Platform::Engine::kHeadlessFrame);
+    }
+    panel.SetActive(true);
+    RunToEnd(runner);
+    ASSERT_EQ(runner.Report()["dumps"].size(), 1u);
+    EXPECT_EQ(runner.Report()["dumps"][0]["frame"], 10);
+    EXPECT_EQ(runner.Error(), "s.json: step 3 (wait_for): \"Panel\" was still active after 0.5 s");
 }
 
 TEST_F(Runner, AStepThatCannotBeDoneStopsTheScript) {
