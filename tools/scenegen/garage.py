@@ -77,12 +77,21 @@ VEHICLES = [
          tuning=dict(mass=1300, maxTorque=340, topSpeedKmh=195, boostTopSpeedKmh=225,
                      frictionSlip=2.5, maxSteerAngle=36, steerSpeed=4.2)),
     dict(name="Thunder Hauler", mesh="CarTruck", price=22000, video=False,
-         colour=[0.12, 0.12, 0.14, 1], stats=(0.88, 0.92, 0.60), wheel=0.44,
+         colour=[0.93, 0.93, 0.95, 1], stats=(0.88, 0.92, 0.60), wheel=0.44,
          tuning=dict(mass=2100, maxTorque=820, topSpeedKmh=210, boostTopSpeedKmh=245,
                      halfTrack=0.88, frontAxle=1.5, rearAxle=-1.45, suspensionStiffness=50,
                      maxSuspensionTravelCm=40, rollInfluence=0.06, frictionSlip=2.1,
                      frontDriveShare=0.5)),
 ]
+
+# Trim that sets a car apart from the others on the same body.
+EXTRAS = {
+    "Viper RS": ("exhausts",),
+    "Ridge Runner": ("bullbar", "lightbar"),
+    "Nightshade": ("exhausts",),
+    "Metro Cab": ("taxi",),
+    "Thunder Hauler": ("bullbar", "lightbar", "exhausts"),
+}
 
 # Per mesh: the body's length and the heights of its parts (see MeshFactory), for the trim.
 SHAPES = {
@@ -199,6 +208,24 @@ def trim(v):
     bonnet_z = half - bonnet / 2 if v["mesh"] != "CarTruck" else -1.1
     top = y0 + s["belt"] + 0.005 if v["mesh"] != "CarTruck" else y0 + 1.35
     parts.append(part("Stripe", "Box", mat("Stripe"), (0, top, bonnet_z), (0.42, 0.01, bonnet * 0.96)))
+    roof = y0 + cy + ch / 2
+    for side, x in (("L", -1), ("R", 1)):
+        parts.append(part(f"Mirror {side}", "Box", mat("Grille"),
+                          (x * (cw / 2 + 0.1), y0 + s["belt"] + 0.12, cz + cl / 2 - 0.15),
+                          (0.18, 0.1, 0.08)))
+    extras = EXTRAS.get(v["name"], ())
+    if "taxi" in extras:
+        parts.append(part("Roof Sign", "Box", mat("NeonGold"), (0, roof + 0.11, cz), (0.75, 0.22, 0.3),
+                          shadows=False))
+    if "lightbar" in extras:
+        parts.append(part("Light Bar", "Box", mat("NeonGold"), (0, roof + 0.06, cz + cl / 2 - 0.25),
+                          (1.3, 0.1, 0.18), shadows=False))
+    if "bullbar" in extras:
+        parts.append(part("Bull Bar", "Box", mat("Rim"), (0, y0 + 0.6, half + 0.12), (1.6, 0.36, 0.08)))
+    if "exhausts" in extras:
+        for side, x in (("L", -0.45), ("R", 0.45)):
+            parts.append(part(f"Exhaust {side}", "Cylinder", mat("Rim"), (x, y0 + 0.38, -half - 0.04),
+                              (0.13, 0.12, 0.13), rot=(90, 0, 0)))
     return parts
 
 
@@ -466,7 +493,7 @@ def stats_panel():
         ]
     return obj("Stats", components=[rect((270, 90), (440, 400), (0, 0.5)), image(INK, PANEL)],
                children=[
-                   label("Name", "Falcon GT", (0, 150), (420, 70), 48, WHITE),
+                   label("Name", "Falcon GT", (0, 150), (420, 70), 44, WHITE),
                    obj("Price Tag", components=[rect((0, 88), (390, 52)), image([1, 1, 1, 0.1], PANEL)],
                        children=[icon("Coin", "textures/Coin.png", (-162, 0), (40, 40)),
                                  label("Price", "Open", (20, 0), (320, 52), 32, GOLD)]),
