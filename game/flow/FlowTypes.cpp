@@ -5,6 +5,7 @@
 #include "game/flow/LoadScene.h"
 #include "game/flow/RadialProgressBar.h"
 #include "game/flow/SceneLoader.h"
+#include "game/flow/WorldEntry.h"
 #include "platform/scene/TypeRegistry.h"
 
 void RegisterFlowTypes() {
@@ -14,6 +15,7 @@ void RegisterFlowTypes() {
     RegisterType<LevelPoints>("LevelPoints");
     RegisterType<Game::Managers::GameManager>("GameManager");
     RegisterType<LevelHandler>("LevelHandler");
+    RegisterType<WorldEntry>("WorldEntry");
     using Loadings::SceneLoader;
     r.Register<SceneLoader>("SceneLoader", [](TypeBuilder<SceneLoader>& t) {
         t.Field("SceneName", &SceneLoader::SceneName)

@@ -45,7 +45,8 @@ def game_manager(has_init):
     # The shared source: the music loop (started by the manager when the setting is on, switched
     # by the music button, its volume set by the settings scrollbar) and the coins' pickup sound.
     music = comp("AudioSource", clip="audio/Music.wav", loop=True, playOnAwake=False, volume=0.6)
-    return obj("Game Manager", components=[music, comp("GameManager", **fields)])
+    return obj("Game Manager",
+               components=[music, comp("GameManager", **fields), comp("WorldEntry")])
 
 
 def scene():

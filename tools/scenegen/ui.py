@@ -12,6 +12,8 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
   menu into driving:  Canvas/Menu/Play                 -> mode screen
                       Canvas/Mode/Free Ride            -> map screen (Canvas/Mode/Missions too)
                       Canvas/Level/Day City            -> loading screen; GameManager.LoadSceneButton
+                                                          (through WorldEntry.Enter, which skips it
+                                                          when the world is already open)
                                                           adds the "Day Scene" 1 s later, which
                                                           opens the gameplay HUD (the button's
                                                           routine opens it again 3 s after the
@@ -102,7 +104,9 @@ def back_button(target):
 
 # The end of every route from the menu into driving: the loading screen while the game manager
 # adds the world (1 s) and then opens the gameplay HUD; the camera goes behind the player's car.
-INTO_THE_WORLD = [show("Canvas/Loading"), gm("LoadSceneButton"), gm("ActiveVehicle")]
+# The entry (WorldEntry on the game manager's object) adds the world only when it is not open
+# yet, as when the player comes back to the menu from the garage: then it opens the HUD at once.
+INTO_THE_WORLD = [show("Canvas/Loading"), bind(GM, "WorldEntry", "Enter"), gm("ActiveVehicle")]
 
 
 def privacy():

@@ -3,6 +3,7 @@
 #include "game/flow/FlowTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelHandler.h"
+#include "game/flow/WorldEntry.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/vehicle/FollowCamera.h"
@@ -274,4 +275,27 @@ TEST_F(GameFlow, MusicStartsOnlyWhenTheStoredSettingIsOn) {
         Platform::Destroy(object);
         Frames(1);
     }
+}
+
+// The menu's way into driving adds the world only when it is not open: a second press during
+// the load and an entry after coming back to the menu leave one world.
+TEST_F(GameFlow, WorldEntryAddsTheWorldOnceAndAfterwardsOnlyOpensTheGameplayScreen) {
+    RegisterWorld();
+    Begin();
+    auto& entry = SceneObject::Create("World Entry").AddComponent<WorldEntry>();
+    entry.Enter();
+    Seconds(0.5);
+    entry.Enter();
+    Seconds(3.0);
+    EXPECT_EQ(WorldsLoaded(), 1);
+    EXPECT_TRUE(Shown(gameplay));
+
+    ui->ActivateScreen(ui->menuScreen);
+    Seconds(1.0);
+    ASSERT_FALSE(Shown(gameplay));
+    entry.Enter();
+    Seconds(1.0);
+    EXPECT_TRUE(Shown(gameplay));
+    Seconds(3.0);
+    EXPECT_EQ(WorldsLoaded(), 1);
 }
