@@ -96,6 +96,8 @@ public:
     // Runs the current task; call before each frame. False once the route is over.
     bool BeforeFrame();
     bool Finished() const { return next_ >= tasks_.size(); }
+    // The name of the task under way (empty once finished).
+    std::string CurrentTask() const { return Finished() ? std::string() : tasks_[next_].name; }
     int Failures() const { return failures_; }
     // {"milestones": [{"task", "result", "frame", "time", "cash"}...], "failures": n,
     //  "finished": bool}

@@ -26,7 +26,9 @@ void ReportRoute(const Autopilot& pilot, const CashLedger& ledger) {
     const nlohmann::json bySource = ledger.Report();
     for (const auto& [source, entry] : bySource.items())
         sources += (sources.empty() ? "" : ", ") + source + " " + entry["cash"].dump();
-    const std::string outcome = pilot.Finished() ? "finished" : "stopped by the frame limit";
+    const std::string outcome =
+        pilot.Finished() ? "finished"
+                         : "stopped by the frame limit at \"" + pilot.CurrentTask() + "\"";
     const std::string line = "[autopilot] route " + outcome + " with " +
                              std::to_string(pilot.Failures()) + " failed tasks; cash from " +
                              (sources.empty() ? std::string("nothing") : sources);
@@ -102,9 +104,9 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
         Log::Warning("[script] " + o.script + ": stopped by the frame limit before its end");
     }
     Log::Info("[app] ran " + std::to_string(Time::FrameCount()) + " frames");
-    // A route that did not get to its end, or lost a task on the way, is a failed run.
-    int status =
-        runner.Failed() || (pilot && (!pilot->Finished() || pilot->Failures() > 0)) ? 1 : 0;
+    // A route that lost a task on the way is a failed run; one that the --frames or --seconds
+    // limit cut short is not (the report says how far it got).
+    int status = runner.Failed() || (pilot && pilot->Failures() > 0) ? 1 : 0;
     if (!o.report.empty()) {
         runner.AddDump("end");  // the run's closing state, after every step
         if (pilot) {

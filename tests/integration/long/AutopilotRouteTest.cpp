@@ -1,5 +1,6 @@
 // The built-in route of --autopilot on the shipped game, from a first launch: every task of it
-// done, cash from every source, no error line, and the milestone pictures written.
+// done, cash from every source, no error line, and the milestone pictures written; and the
+// route recorded replays to the same state.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,6 +48,27 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
     }
     std::cout << "[ route    ] " << report["frames"] << " frames in " << wall << " s; cash "
               << report["cashBySource"].dump() << "\n";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole route recorded and played back from its journal alone ends in the same state.
+TEST(AutopilotRoute, ARecordedRouteReplaysToTheSameState) {
+    if (!GameRunSupport::HasGameScenes())
+        GTEST_SKIP() << "content/scenes/index.json has no Boot (0) and Gameplay (1) scenes yet";
+    GameRun run;
+    run.Run("--autopilot --consent-region other --seed 5 --screenshot-dir " + run.File("shots") +
+            " --record " + run.File("route.jsonl"));
+    ASSERT_TRUE(run.Report().is_object()) << run.Errors();
+    const J recorded = run.Report()["dumps"].back();
+    ASSERT_EQ(run.Run("--replay " + run.File("route.jsonl")), 0) << run.Errors();
+    const J replayed = run.Report()["dumps"].back();
+    EXPECT_EQ(replayed["frame"], recorded["frame"]);
+    EXPECT_EQ(replayed["cash"], recorded["cash"]);
+    EXPECT_EQ(replayed["state"]["vehicle"], recorded["state"]["vehicle"]);
+    EXPECT_EQ(replayed["stateHash"], recorded["stateHash"]);
 }
 
 }  // namespace
