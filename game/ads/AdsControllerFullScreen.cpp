@@ -147,10 +147,15 @@ void AdsController::RequestAndLoadRewardedAd() {
 
 void AdsController::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad,
                                      std::optional<LoadAdError> error) {
-    if (error)
-        return PrintStatus("Rewarded ad failed to load with error: " + error->GetMessage());
-    if (!ad)
+    if (error || !ad) {
+        // A failed load leaves no ready ad: an already shown one must not keep taking the show
+        // requests (each would vanish without an answer until some later load succeeded).
+        if (rewardedAd && !rewardedAd->CanShowAd())
+            rewardedAd.reset();
+        if (error)
+            return PrintStatus("Rewarded ad failed to load with error: " + error->GetMessage());
         return PrintStatus("Rewarded ad failed to load.");
+    }
     PrintStatus("Rewarded ad loaded.");
     rewardedAd = std::move(ad);
     rewardedAd->OnAdFullScreenContentClosed().Connect(Bound([](AdsController& c) {
@@ -198,6 +203,8 @@ void AdsController::RequestAndLoadRewardedInterstitialAd() {
 void AdsController::OnRewardedInterstitialLoaded(std::shared_ptr<RewardedInterstitialAd> ad,
                                                  std::optional<LoadAdError> error) {
     if (error) {
+        if (rewardedInterstitialAd && !rewardedInterstitialAd->CanShowAd())
+            rewardedInterstitialAd.reset();
         return PrintStatus("Rewarded interstitial ad failed to load with error: " +
                            error->GetMessage());
     }

@@ -187,6 +187,29 @@ TEST_F(FullScreenTest, ClosedWithoutRewardInvokesNothingAndTheNextShowGoesToTheS
     EXPECT_TRUE(controller->mRewardCallback);
 }
 
+// A failed reload must not leave the shown ad taking every later request without an answer:
+// the next request fails at once and loads again, and the one after that is shown.
+TEST_F(FullScreenTest, AFailedReloadAfterAShowLeavesNoShownAdBehind) {
+    Boot();
+    controller->RequestAndLoadRewardedAd();
+    Deliver(AdFormat::Rewarded);
+    controller->ShowRewardedAd(nullptr);
+    network.Close();
+    Frames(1);
+    ASSERT_TRUE(network.FailLoad(AdFormat::Rewarded));
+    Frames(1);
+    Results r;
+    controller->ShowRewardedAd(Count(r));
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(network.LoadRequests(AdFormat::Rewarded), 3);
+    Deliver(AdFormat::Rewarded);
+    Results again;
+    controller->ShowRewardedAd(Count(again));
+    network.Reward(10);
+    Frames(1);
+    EXPECT_EQ(again.finished, 1);
+}
+
 TEST_F(FullScreenTest, NonVideoAndRewardedInterstitialLogTheirSixEvents) {
     Boot();
     controller->ShowInterstitialNonVideoAd();
