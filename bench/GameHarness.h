@@ -3,9 +3,7 @@
 // heap allocations per frame once warm, and the process's peak resident memory; and, in child
 // processes, the start-up time from process start to the first frame.
 //
-// WholeGameArgs is the one place that says what is measured. Until the driving world and its
-// autopilot exist this is a plain headless run; the autopilot run in the Day Scene takes its
-// place there and every figure follows.
+// WholeGameArgs is the one place that says what is measured.
 //
 // Allocation counts come from the program that includes this harness: it replaces malloc and
 // friends (see bench/game.cpp) and calls CountAllocation from them.
@@ -29,9 +27,11 @@
 
 namespace GameHarness {
 
-// The command line of the measured run, less --frames and --data-dir, which the harness adds.
+// The command line of the measured run, less --frames and --data-dir, which the harness adds:
+// the game playing itself (its autopilot's route: privacy, menu, the open world, a mission,
+// coins, a jump, a drift, a speed zone and the garage), to the end of the route.
 inline std::vector<std::string> WholeGameArgs() {
-    return {"--headless", "--seed", "7"};
+    return {"--headless", "--seed", "7", "--autopilot"};
 }
 
 // Allocation counter, shared by every thread; off until a harness turns it on.
@@ -39,8 +39,9 @@ inline std::atomic<bool> counting{false};
 inline std::atomic<uint64_t> allocations{0};
 
 // Where a warm frame allocates: with SD_BENCH_ALLOCATION_TRACE=FILE set, every allocation made
-// while `tracing` is on writes its call stack to FILE (addresses with the symbols the dynamic
-// table has; `addr2line -e PROGRAM` names the rest), one "--" line between stacks.
+// in the step of a warm frame (while `tracing` is on) writes its call stack to FILE (addresses with
+// the symbols the dynamic table has; `addr2line -e PROGRAM` names the rest), one "--" line between
+// stacks.
 inline std::atomic<bool> tracing{false};
 inline int traceFd = -1;
 inline thread_local bool inTrace = false;
@@ -104,13 +105,16 @@ inline double Percentile(std::vector<double> values, double p) {
     return values[rank - 1];
 }
 
-// Per-frame main-thread CPU time and allocation counts of one run, after `warmFrames` frames.
+// Per-frame main-thread CPU time and allocation counts of one run, after `warmFrames` frames:
+// of the game's own frame (the engine's step), and CPU time of the whole frame with what drives
+// the run (the autopilot, its cash ledger).
 class FrameRecorder : public StuntDrive::RunObserver {
 public:
     // Room for `measuredFrames` figures is made now: growing the lists in a frame would count
     // as that frame's allocations.
     FrameRecorder(int64_t warmFrames, int64_t measuredFrames) : warmFrames_(warmFrames) {
         cpuSeconds.reserve(size_t(measuredFrames));
+        wholeFrameSeconds.reserve(size_t(measuredFrames));
         allocationsPerFrame.reserve(size_t(measuredFrames));
     }
 
@@ -118,37 +122,46 @@ public:
         OpenAllocationTrace();
         last_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
         lastProcess_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-        lastAllocations_ = allocations.load();
         counting = true;
+    }
+    void BeforeStep(Platform::Engine&, int64_t frame) override {
+        stepStart_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        stepAllocations_ = allocations.load();
+        tracing = frame >= warmFrames_;
+    }
+    void AfterStep(Platform::Engine&, int64_t frame) override {
+        const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        const uint64_t count = allocations.load();
+        tracing = false;
+        if (frame >= warmFrames_) {
+            cpuSeconds.push_back(now - stepStart_);
+            allocationsPerFrame.push_back(count - stepAllocations_);
+        }
     }
     void FrameDone(Platform::Engine&, int64_t frame) override {
         const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
         const double process = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-        const uint64_t count = allocations.load();
-        if (frame + 1 >= warmFrames_)
-            tracing = true;
         if (frame >= warmFrames_) {
-            cpuSeconds.push_back(now - last_);
+            wholeFrameSeconds.push_back(now - last_);
             processSeconds += process - lastProcess_;
-            allocationsPerFrame.push_back(count - lastAllocations_);
         }
         last_ = now;
         lastProcess_ = process;
-        lastAllocations_ = count;
     }
     void Stop() {
         counting = false;
         tracing = false;
     }
 
-    std::vector<double> cpuSeconds;             // main thread, per warm frame
+    std::vector<double> cpuSeconds;             // the engine's step, main thread, per warm frame
+    std::vector<double> wholeFrameSeconds;      // the whole frame with the driver's work
     double processSeconds = 0;                  // every thread, all warm frames
-    std::vector<uint64_t> allocationsPerFrame;  // every thread, per warm frame
+    std::vector<uint64_t> allocationsPerFrame;  // every thread, in the step, per warm frame
 
 private:
     int64_t warmFrames_;
-    double last_ = 0, lastProcess_ = 0;
-    uint64_t lastAllocations_ = 0;
+    double last_ = 0, lastProcess_ = 0, stepStart_ = 0;
+    uint64_t stepAllocations_ = 0;
 };
 
 }  // namespace GameHarness

@@ -1,8 +1,10 @@
 // Whole-game figures on a real run of the program (see bench/GameHarness.h for what is run):
-// CPU time per frame on one core, median and 99th percentile; heap allocations per frame once
-// warm; peak resident memory; start-up from process start to the first frame. Each against its
-// target: median at most 1 ms, 99th percentile at most 3 ms, no allocation in a warm frame,
-// first frame within 300 ms.
+// CPU time per frame on one core, median and 99th percentile, of the game's own frame (the
+// engine's step; the whole frame with the autopilot's work is a counter beside it); heap
+// allocations in the step once warm; peak resident memory; start-up from process start to the
+// first frame and to an interactive menu. Each against its target: median at most 1 ms, 99th
+// percentile at most 3 ms, no allocation in a warm frame, first frame within 300 ms, menu
+// within 500 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +22,13 @@
 #include "apps/stuntdrive/App.h"
 #include "bench/BenchReport.h"
 #include "bench/GameHarness.h"
+#include "game/flow/SceneLoader.h"
+#include "game/state/GlobalManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/ui/Button.h"
 
 extern char** environ;
 
@@ -71,7 +80,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int64_t kWarmFrames = 120;
-constexpr int64_t kMeasuredFrames = 1800;  // 30 s of game time
+// The route ends the run; this only caps one that would not end (an hour of game time).
+constexpr int64_t kMostFrames = 60 * 60 * 60;
 
 struct TempFolder {
     TempFolder() {
@@ -103,8 +113,10 @@ private:
     int saved_;
 };
 
-std::vector<std::string> Args(int64_t frames, const std::string& dataDir) {
-    std::vector<std::string> args = GameHarness::WholeGameArgs();
+// The measured run's command line (the autopilot playing), or a plain start of the program.
+std::vector<std::string> Args(int64_t frames, const std::string& dataDir, bool play = true) {
+    std::vector<std::string> args =
+        play ? GameHarness::WholeGameArgs() : std::vector<std::string>{"--headless", "--seed", "7"};
     args.insert(args.end(), {"--frames", std::to_string(frames), "--data-dir", dataDir});
     return args;
 }
@@ -124,17 +136,21 @@ void BM_Game_Frame(benchmark::State& state) {
     }
     for (auto _ : state) {
         TempFolder data;
-        GameHarness::FrameRecorder recorder(kWarmFrames, kMeasuredFrames);
+        GameHarness::FrameRecorder recorder(kWarmFrames, kMostFrames);
         int status;
         {
             QuietStderr quiet;
-            status = StuntDrive::Run(Args(kWarmFrames + kMeasuredFrames, data.path), &recorder);
+            status = StuntDrive::Run(Args(kMostFrames, data.path), &recorder);
         }
         recorder.Stop();
-        if (status != 0 || recorder.cpuSeconds.empty()) {
+        // 1 is a route that lost a task on the way (the run itself went on to the end); the
+        // figures stand, and the counter says so.
+        if ((status != 0 && status != 1) || recorder.cpuSeconds.empty()) {
             state.SkipWithError("the run failed");
             return;
         }
+        state.counters["route_ok"] = status == 0 ? 1 : 0;
+        state.counters["frames"] = double(recorder.cpuSeconds.size());
         double total = 0;
         for (double s : recorder.cpuSeconds)
             total += s;
@@ -151,6 +167,10 @@ void BM_Game_Frame(benchmark::State& state) {
         p99Us.push_back(p99);
         allocationsMean.push_back(allocs / frames);
         allocationsMost.push_back(most);
+        state.counters["whole_frame_median_us"] =
+            GameHarness::Percentile(recorder.wholeFrameSeconds, 50) * 1e6;
+        state.counters["whole_frame_p99_us"] =
+            GameHarness::Percentile(recorder.wholeFrameSeconds, 99) * 1e6;
         state.counters["median_us"] = median;
         state.counters["p99_us"] = p99;
         state.counters["process_cpu_us"] = recorder.processSeconds / frames * 1e6;
@@ -183,34 +203,77 @@ pid_t Spawn(const std::vector<std::string>& args, int stdoutFd) {
     return pid;
 }
 
-// Process start to the end of the first frame: this program re-started in probe mode reports
-// the moment its first frame is done.
+// Runs this program again in a probe mode and returns the seconds from the spawn to the moment
+// the probe reports (its monotonic clock on stdout), or a negative number when it failed.
+// A second figure after the clock goes to `extra`.
+double ProbeSeconds(const char* mode, const std::string& dataDir, double* extra = nullptr) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const double start = GameHarness::Seconds(CLOCK_MONOTONIC);
+    pid_t child = Spawn({"/proc/self/exe", mode, dataDir}, fds[1]);
+    ::close(fds[1]);
+    char buf[64] = {};
+    ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+    ::close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    if (child < 0 || n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    char* rest = nullptr;
+    const double at = std::strtod(buf, &rest);
+    if (extra)
+        *extra = std::strtod(rest, nullptr);
+    return at - start;
+}
+
+// Process start to the end of the first frame (the boot scene's, when the build has one).
 void BM_Game_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         TempFolder data;
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const double start = GameHarness::Seconds(CLOCK_MONOTONIC);
-        pid_t child = Spawn({"/proc/self/exe", "--startup-probe", data.path}, fds[1]);
-        ::close(fds[1]);
-        char buf[64] = {};
-        ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (child < 0 || n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const double seconds = ProbeSeconds("--startup-probe", data.path);
+        if (seconds < 0) {
             state.SkipWithError("the probe failed");
             return;
         }
-        const double seconds = std::strtod(buf, nullptr) - start;
         state.SetIterationTime(seconds);
         startupMs.push_back(seconds * 1e3);
     }
 }
 BENCHMARK(BM_Game_StartupToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// Process start to the frame the menu's Play button can first be pressed, for a player coming
+// back (privacy accepted, ads consent answered), with the boot screen's designed wait set to 0
+// and the simulated ad network answering at once. Headless frames are not paced: what the
+// screens wait in game time on the way passes as fast as the frames run, and the counter
+// game_ms says how much game time that was.
+std::vector<double> menuMs, menuGameMs;
+void BM_Game_StartupToInteractiveMenu(benchmark::State& state) {
+    for (auto _ : state) {
+        TempFolder data;
+        {
+            auto prefs = Platform::SqlitePreferenceStore::Open(data.path);
+            if (prefs)
+                prefs->SetInt("Privacy", Global::GlobalManager::Marker);
+        }
+        double gameMs = 0;
+        const double seconds = ProbeSeconds("--menu-probe", data.path, &gameMs);
+        if (seconds < 0) {
+            state.SkipWithError("no interactive menu (is there a boot scene?)");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        menuMs.push_back(seconds * 1e3);
+        menuGameMs.push_back(gameMs);
+    }
+    if (!menuGameMs.empty())
+        state.counters["game_ms"] = menuGameMs.back();
+}
+BENCHMARK(BM_Game_StartupToInteractiveMenu)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
@@ -222,7 +285,7 @@ void BM_Game_ProgramOneFrameRun(benchmark::State& state) {
     for (auto _ : state) {
         TempFolder data;
         std::vector<std::string> args = {SD_STUNTDRIVE_EXE};
-        for (auto& a : Args(1, data.path))
+        for (auto& a : Args(1, data.path, false))
             args.push_back(a);
         const double start = GameHarness::Seconds(CLOCK_MONOTONIC);
         pid_t child = Spawn(args, -1);
@@ -237,7 +300,7 @@ void BM_Game_ProgramOneFrameRun(benchmark::State& state) {
     }
     TempFolder data;
     std::vector<std::string> args = {SD_STUNTDRIVE_EXE};
-    for (auto& a : Args(kWarmFrames + kMeasuredFrames, data.path))
+    for (auto& a : Args(kMostFrames, data.path))
         args.push_back(a);
     pid_t child = Spawn(args, -1);
     int status = 0;
@@ -251,7 +314,7 @@ BENCHMARK(BM_Game_ProgramOneFrameRun)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
-// Probe mode: one frame of the measured run, then the monotonic clock on stdout.
+// Probe mode: one frame of a plain start, then the monotonic clock on stdout.
 class FirstFrameProbe : public StuntDrive::RunObserver {
 public:
     void FrameDone(Platform::Engine&, int64_t frame) override {
@@ -266,12 +329,54 @@ private:
     bool reported_ = false;
 };
 
+// Menu probe mode: the boot screen's wait set to 0 before its first frame; at the end of the
+// first frame in which "Canvas/Menu/Play" can be pressed, the clock and the game time on stdout,
+// and the run ends. No menu within a minute of game time: exit 1.
+class MenuProbe : public StuntDrive::RunObserver {
+public:
+    void Started(Platform::Engine& engine) override {
+        for (size_t i = 0; i < engine.Scenes().LoadedCount(); ++i) {
+            Platform::Scene& scene = engine.Scenes().LoadedAt(i);
+            for (size_t r = 0; r < scene.RootCount(); ++r) {
+                for (auto* loader :
+                     scene.Root(r).GetComponentsInChildren<Loadings::SceneLoader>(true))
+                    loader->sceneSwitchTime = 0;
+            }
+        }
+    }
+    void FrameDone(Platform::Engine& engine, int64_t frame) override {
+        if (found)
+            return;
+        Platform::SceneObject* play = engine.Scenes().FindObject("Canvas/Menu/Play");
+        auto* button = play ? play->GetComponent<Platform::Button>() : nullptr;
+        if (button && play->ActiveInHierarchy() && button->IsInteractable()) {
+            found = true;
+            std::printf("%.9f %.1f\n", GameHarness::Seconds(CLOCK_MONOTONIC),
+                        double(frame + 1) * 1000.0 / 60.0);
+            std::fflush(stdout);
+            engine.App().RequestQuit();
+        }
+    }
+    bool found = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No GL here or in the programs this starts: the route's screenshot steps would open the
+    // software GL driver, whose shader compiles and picture writes are no part of a frame of the
+    // game. Those steps then report that no picture could be taken.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (argc == 3 && std::strcmp(argv[1], "--startup-probe") == 0) {
         FirstFrameProbe probe;
-        return StuntDrive::Run(Args(1, argv[2]), &probe);
+        return StuntDrive::Run(Args(1, argv[2], false), &probe);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--menu-probe") == 0) {
+        MenuProbe probe;
+        std::vector<std::string> args = Args(3600, argv[2], false);
+        args.insert(args.end(), {"--consent-choice", "granted", "--ads-latency", "0"});
+        const int status = StuntDrive::Run(args, &probe);
+        return probe.found ? status : 1;
     }
     benchmark::Initialize(&argc, argv);
     BenchReport::Collector collector;
@@ -292,6 +397,11 @@ int main(int argc, char** argv) {
     if (!startupMs.empty()) {
         ok = BenchReport::Limit("start-up to the first frame (median)", Median(startupMs), "ms",
                                 300) &&
+             ok;
+    }
+    if (!menuMs.empty()) {
+        ok = BenchReport::Limit("start-up to an interactive menu, no loader wait (median)",
+                                Median(menuMs), "ms", 500) &&
              ok;
     }
     benchmark::Shutdown();

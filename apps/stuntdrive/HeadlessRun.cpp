@@ -90,7 +90,11 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
             break;
         if (ledger)
             ledger->BeforeFrame();
+        if (observer)
+            observer->BeforeStep(engine, f);
         engine.Step(Engine::kHeadlessFrame);
+        if (observer)
+            observer->AfterStep(engine, f);
         if (ledger)
             ledger->AfterFrame();
         if (observer)

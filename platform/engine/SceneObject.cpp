@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/HandleSnapshot.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -57,21 +58,13 @@ void SceneObject::RefreshHierarchy() {
     activeInHierarchy_ = now;
     Ref<SceneObject> self(this);
     // Snapshots by handle: callbacks may add, remove or destroy anything.
-    std::vector<Ref<Component>> comps;
-    comps.reserve(components_.size());
-    for (auto& c : components_)
-        comps.emplace_back(c.get());
-    for (auto& c : comps) {
+    for (const Ref<Component>& c : HandleSnapshot<Component>(components_)) {
         if (Component* comp = c.Get())
             Component::Internal::Refresh(*comp);
     }
     if (!self)
         return;
-    std::vector<Ref<SceneObject>> kids;
-    kids.reserve(children_.size());
-    for (auto& child : children_)
-        kids.emplace_back(child.get());
-    for (auto& k : kids) {
+    for (const Ref<SceneObject>& k : HandleSnapshot<SceneObject>(children_)) {
         SceneObject* child = k.Get();
         if (child && child->parent_ == this)
             child->RefreshHierarchy();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/core/HandleSnapshot.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
@@ -286,11 +287,9 @@ template <class F>
 void ContactDispatcher::CallComponents(SceneObject& object, const Collider& a, const Collider& b,
                                        F&& call) {
     Ref<Collider> ra(const_cast<Collider*>(&a)), rb(const_cast<Collider*>(&b));
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(object.ComponentCount());
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
-        receivers.emplace_back(&object.ComponentAt(i));
-    for (auto& r : receivers) {
+    HandleSnapshot<Component> receivers(object.ComponentCount(),
+                                        [&](size_t i) { return &object.ComponentAt(i); });
+    for (const Ref<Component>& r : receivers) {
         if (!ra || !rb || !ra->InWorld() || !rb->InWorld())
             return;
         Component* c = r.Get();
