@@ -16,10 +16,6 @@ using J = nlohmann::json;
 
 namespace {
 
-#define NEED_GAME_SCENES()                \
-    if (!GameRunSupport::HasGameScenes()) \
-    GTEST_SKIP() << "content/scenes/index.json has no Boot (0) and Gameplay (1) scenes yet"
-
 J Steps(std::initializer_list<J> parts) {
     J out = J::array();
     for (const J& part : parts) {
@@ -39,8 +35,7 @@ void ReturningPlayer(const std::string& dataDir, int cash) {
     store->SetFloat("Cash", float(cash));
 }
 
-TEST(GameFlow, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
-    NEED_GAME_SCENES();
+TEST(ShippedGame, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
     GameRun run;
     ASSERT_EQ(run.Play(J::array({J{{"wait_for", "Canvas/Privacy/Accept"}}, J{{"wait", 0.5}},
                                  J{{"dump", "first launch"}}, J{{"press", "Canvas/Privacy/Accept"}},
@@ -66,8 +61,7 @@ TEST(GameFlow, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
 
 // Into mission 1's marker, accept, the countdown, through the finish gate, and the reward
 // claimed after a watched rewarded ad: the level's score is paid twice.
-TEST(GameFlow, AWholeLevelFromItsMarkerToTheClaimedReward) {
-    NEED_GAME_SCENES();
+TEST(ShippedGame, AWholeLevelFromItsMarkerToTheClaimedReward) {
     GameRun run;
     const J steps = Steps({
         GameRunSupport::FirstLaunchToWorld(),
@@ -106,8 +100,7 @@ TEST(GameFlow, AWholeLevelFromItsMarkerToTheClaimedReward) {
 
 // A car bought in the garage is paid for and owned, and both survive quitting and starting
 // again on the same data folder.
-TEST(GameFlow, AGaragePurchaseIsPaidForAndSurvivesARestart) {
-    NEED_GAME_SCENES();
+TEST(ShippedGame, AGaragePurchaseIsPaidForAndSurvivesARestart) {
     GameRun run;
     ReturningPlayer(run.DataDir(), 1000000);
     const J buy = J::array(
@@ -132,8 +125,7 @@ TEST(GameFlow, AGaragePurchaseIsPaidForAndSurvivesARestart) {
 
 // A session with menus, driving and a mission, recorded and played back from its journal alone:
 // the final state hashes alike.
-TEST(GameFlow, ARecordedSessionReplaysToTheSameState) {
-    NEED_GAME_SCENES();
+TEST(ShippedGame, ARecordedSessionReplaysToTheSameState) {
     GameRun run;
     const J steps = Steps({GameRunSupport::FirstLaunchToWorld(),
                            J{{"drive", {{"throttle", 1}, {"steer", 0.3}, {"seconds", 3}}}},

@@ -1,7 +1,5 @@
 // GameRun: runs the shipped program headless on the real content, with a script written by the
-// test, in a data folder of the test's own, and reads back its report. The game's scenes come
-// from content/scenes/index.json; a test that needs the boot and gameplay scenes asks
-// HasGameScenes() first.
+// test, in a data folder of the test's own, and reads back its report.
 #pragma once
 
 #include <sys/wait.h>
@@ -16,21 +14,6 @@
 #include "support/TempDir.h"
 
 namespace GameRunSupport {
-
-// The build index lists the boot scene (index 0) and the gameplay scene (index 1).
-inline bool HasGameScenes() {
-    std::ifstream in(std::string(SD_CONTENT_DIR) + "/scenes/index.json");
-    nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
-    if (index.is_discarded() || !index.contains("scenes"))
-        return false;
-    bool boot = false, gameplay = false;
-    for (const auto& s : index["scenes"]) {
-        boot = boot || (s.value("name", "") == "Boot" && s.value("buildIndex", -1) == 0);
-        gameplay =
-            gameplay || (s.value("name", "") == "Gameplay" && s.value("buildIndex", -1) == 1);
-    }
-    return boot && gameplay;
-}
 
 inline std::string ReadAll(const std::string& path) {
     std::stringstream text;

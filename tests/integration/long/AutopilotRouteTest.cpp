@@ -14,8 +14,6 @@ using J = nlohmann::json;
 namespace {
 
 TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
-    if (!GameRunSupport::HasGameScenes())
-        GTEST_SKIP() << "content/scenes/index.json has no Boot (0) and Gameplay (1) scenes yet";
     GameRun run;
     const std::string shots = run.File("shots");
     const auto start = std::chrono::steady_clock::now();
@@ -56,8 +54,6 @@ namespace {
 
 // The whole route recorded and played back from its journal alone ends in the same state.
 TEST(AutopilotRoute, ARecordedRouteReplaysToTheSameState) {
-    if (!GameRunSupport::HasGameScenes())
-        GTEST_SKIP() << "content/scenes/index.json has no Boot (0) and Gameplay (1) scenes yet";
     GameRun run;
     run.Run("--autopilot --consent-region other --seed 5 --screenshot-dir " + run.File("shots") +
             " --record " + run.File("route.jsonl"));
