@@ -1,7 +1,6 @@
 #include "apps/stuntdrive/AutopilotRoute.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/stuntdrive/CashLedger.h"
+#include "apps/stuntdrive/RoadGrid.h"
 #include "game/flow/LevelHandler.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
@@ -32,57 +32,12 @@ using Status = Autopilot::Status;
 
 namespace {
 
-// The road grid of the open world: avenues (x) and streets (z) on the same lines, the ring
-// road on the outer two.
-constexpr std::array<float, 6> kRoads = {-520, -400, -150, 100, 350, 520};
 constexpr float kCruise = 90;  // km/h about town
 // Small ramp 1 rises northward on the avenue at x = 100 from z = -300: the jump's run-up starts
 // on the ring road's crossing, 220 m short of it, and aims well past it (the pursuit slows near
 // its target).
 const Vector3 kRampRunUp{100, 0, -520};
 const Vector3 kPastRamp{100, 0, -150};
-
-float NearestRoad(float v) {
-    float best = kRoads[0];
-    for (float r : kRoads)
-        best = std::abs(r - v) < std::abs(best - v) ? r : best;
-    return best;
-}
-
-// The two road lines on either side of `v` (the same one twice at the edge or on a line).
-std::array<float, 2> Between(float v) {
-    float lo = kRoads.front(), hi = kRoads.back();
-    for (float r : kRoads) {
-        if (r <= v)
-            lo = r;
-        if (r >= v) {
-            hi = r;
-            break;
-        }
-    }
-    return {std::min(lo, hi), std::max(lo, hi)};
-}
-
-struct OnRoad {
-    bool avenue;  // on a north-south road (x fixed); else on an east-west one (z fixed)
-    float line;
-    std::array<Vector3, 2> crossings;
-};
-
-OnRoad Locate(const Vector3& p) {
-    const float ax = NearestRoad(p.x), sz = NearestRoad(p.z);
-    OnRoad r;
-    r.avenue = std::abs(p.x - ax) <= std::abs(p.z - sz);
-    r.line = r.avenue ? ax : sz;
-    const std::array<float, 2> side = Between(r.avenue ? p.z : p.x);
-    for (int i = 0; i < 2; ++i)
-        r.crossings[i] = r.avenue ? Vector3{ax, 0, side[i]} : Vector3{side[i], 0, sz};
-    return r;
-}
-
-float Flat(const Vector3& a, const Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 // --- finding things ---------------------------------------------------------------------------
 
@@ -147,7 +102,7 @@ float Length(const Vector3& from, const std::vector<Vector3>& points) {
     float total = 0;
     Vector3 at = from;
     for (const Vector3& p : points) {
-        total += Flat(at, p);
+        total += FlatDistance(at, p);
         at = p;
     }
     return total;
@@ -163,150 +118,11 @@ Vector3 MarkerRing(SceneObject& marker) {
 struct RouteState {
     bool ui = true;         // the game has its screens (false: free drive)
     bool levelWon = false;  // the complete screen came up
-    bool levelUp = false;   // a level is under way
     double nextPress = 0;   // real time before which the menu flow presses nothing more
     int attempts = 0;       // tries at the level
 };
 
 }  // namespace
-
-// --- roads ------------------------------------------------------------------------------------
-
-namespace {
-
-// True when the leg from `a` to `b` runs over the ramp other than up its slope (into its back
-// wall or across it).
-bool HitsRamp(const Vector3& a, const Vector3& b, const Ramp& r) {
-    const Vector3 leg{b.x - a.x, 0, b.z - a.z};
-    const float length = std::hypot(leg.x, leg.z);
-    if (length < 1e-3f)
-        return false;
-    const Vector3 dir = leg / length;
-    const Vector3 along = r.up;
-    const Vector3 across{along.z, 0, -along.x};
-    for (float d = 0; d <= length; d += 1.5f) {
-        const Vector3 p = a + dir * d - r.foot;
-        const float u = p.x * along.x + p.z * along.z, v = p.x * across.x + p.z * across.z;
-        if (u >= -1 && u <= r.length + 1 && std::abs(v) <= r.width / 2 + 1.5f)
-            return dir.x * along.x + dir.z * along.z < 0.9f;
-    }
-    return false;
-}
-
-bool Blocked(const Vector3& a, const Vector3& b, const std::vector<Ramp>& ramps) {
-    for (const Ramp& r : ramps) {
-        if (HitsRamp(a, b, r))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-std::vector<Ramp> FindRamps(Engine& engine) {
-    std::vector<Ramp> out;
-    SceneObject* group = engine.Scenes().FindObject("Ramps");
-    for (size_t i = 0; group && i < group->ChildCount(); ++i) {
-        SceneObject& ramp = group->Child(i);
-        for (size_t k = 0; k < ramp.ChildCount(); ++k) {
-            if (ramp.Child(k).Name() != "Wedge")
-                continue;
-            // The wedge's box is the ramp's footprint: its length along its forward axis.
-            const Transform& t = ramp.Child(k).GetTransform();
-            Vector3 f = t.Forward();
-            f = glm::normalize(Vector3{f.x, 0, f.z});
-            const Vector3 size = t.LocalScale();
-            const Vector3 c = t.Position();
-            out.push_back({Vector3{c.x, 0, c.z} - f * (size.z / 2), f, size.z, size.x});
-        }
-    }
-    return out;
-}
-
-std::vector<Vector3> RoadRoute(const Vector3& from, const Vector3& to,
-                               const std::vector<Ramp>& ramps) {
-    const Vector3 start{from.x, 0, from.z}, goal{to.x, 0, to.z};
-    const OnRoad a = Locate(from), b = Locate(to);
-    if (a.avenue == b.avenue && a.line == b.line && !Blocked(start, goal, ramps))
-        return {goal};  // one road: straight along it
-    // Shortest way over the crossings of the grid, legs over a ramp's back left out.
-    constexpr int n = int(kRoads.size());
-    constexpr float kFar = std::numeric_limits<float>::max();
-    auto crossing = [](int i) { return Vector3{kRoads[size_t(i % n)], 0, kRoads[size_t(i / n)]}; };
-    auto index = [](const Vector3& c) {
-        int ix = 0, iz = 0;
-        for (int i = 0; i < n; ++i) {
-            ix = kRoads[size_t(i)] == c.x ? i : ix;
-            iz = kRoads[size_t(i)] == c.z ? i : iz;
-        }
-        return iz * n + ix;
-    };
-    std::array<float, n * n> cost;
-    std::array<int, n * n> previous;
-    std::array<bool, n * n> done{};
-    cost.fill(kFar);
-    previous.fill(-1);
-    for (const Vector3& c : a.crossings) {
-        if (!Blocked(start, c, ramps))
-            cost[size_t(index(c))] = std::min(cost[size_t(index(c))], Flat(start, c));
-    }
-    for (;;) {
-        int u = -1;
-        for (int i = 0; i < n * n; ++i) {
-            if (!done[size_t(i)] && cost[size_t(i)] < kFar &&
-                (u < 0 || cost[size_t(i)] < cost[size_t(u)]))
-                u = i;
-        }
-        if (u < 0)
-            break;
-        done[size_t(u)] = true;
-        const int ux = u % n, uz = u / n;
-        const int neighbours[4][2] = {{ux - 1, uz}, {ux + 1, uz}, {ux, uz - 1}, {ux, uz + 1}};
-        for (const auto& [x, z] : neighbours) {
-            if (x < 0 || z < 0 || x >= n || z >= n)
-                continue;
-            const int v = z * n + x;
-            if (Blocked(crossing(u), crossing(v), ramps))
-                continue;
-            const float c = cost[size_t(u)] + Flat(crossing(u), crossing(v));
-            if (c < cost[size_t(v)]) {
-                cost[size_t(v)] = c;
-                previous[size_t(v)] = u;
-            }
-        }
-    }
-    int last = -1;
-    float best = kFar;
-    for (const Vector3& c : b.crossings) {
-        const int i = index(c);
-        if (cost[size_t(i)] < kFar && !Blocked(c, goal, ramps) &&
-            cost[size_t(i)] + Flat(c, goal) < best) {
-            best = cost[size_t(i)] + Flat(c, goal);
-            last = i;
-        }
-    }
-    std::vector<Vector3> route;
-    for (int i = last; i >= 0; i = previous[size_t(i)])
-        route.insert(route.begin(), crossing(i));
-    // Points in line with their neighbours add nothing.
-    std::vector<Vector3> out;
-    for (size_t i = 0; i < route.size(); ++i) {
-        const Vector3& p = route[i];
-        if (i == 0 && Flat(start, p) < 8)
-            continue;
-        if (i > 0 && i + 1 < route.size()) {
-            const Vector3& q = route[i - 1];
-            const Vector3& r = route[i + 1];
-            if ((q.x == p.x && p.x == r.x) || (q.z == p.z && p.z == r.z))
-                continue;
-        }
-        out.push_back(p);
-    }
-    if (!out.empty() && Flat(out.back(), goal) < 8)
-        out.pop_back();
-    out.push_back(goal);
-    return out;
-}
 
 // --- level waypoints --------------------------------------------------------------------------
 
@@ -401,7 +217,6 @@ public:
 
 private:
     double Now() const { return engine_.GetTimeState().unscaledTime; }
-    bool Ui() const { return state_->ui; }
     std::function<bool()> IfUi() const {
         auto s = state_;
         return [s] { return s->ui; };
@@ -458,7 +273,6 @@ private:
         return RoadRoute(car->GetSceneObject().GetTransform().Position(), to, FindRamps(engine_));
     }
 
-private:
     // In the world and driving: the gameplay screen is up, the open world is there and the
     // player's car with it.
     bool Driving() const {
@@ -528,8 +342,8 @@ private:
                     const Vector3 p = o.GetTransform().Position();
                     if (!o.ActiveInHierarchy() || p.y > 2.5f)
                         continue;  // the arcs over the ramps are for jumps
-                    if (Flat(p, at) < best) {
-                        best = Flat(p, at);
+                    if (FlatDistance(p, at) < best) {
+                        best = FlatDistance(p, at);
                         *target = &o;
                     }
                 }
@@ -558,7 +372,7 @@ private:
                     const Vector3 at = car->GetSceneObject().GetTransform().Position();
                     SceneObject* guides = engine_.Scenes().FindObject("Path guides/Path 1");
                     if (guides && guides->ChildCount() > 0 &&
-                        Flat(guides->Child(0).GetTransform().Position(), at) < 120) {
+                        FlatDistance(guides->Child(0).GetTransform().Position(), at) < 120) {
                         for (size_t i = 0; i < guides->ChildCount(); ++i)
                             route.push_back(guides->Child(i).GetTransform().Position());
                     } else {
@@ -576,7 +390,6 @@ private:
                       LevelHandler* h = LevelHandler::Instance.Get();
                       if (!h || !h->CurrentLevelObject())
                           return Status::Running;
-                      s->levelUp = true;
                       ++s->attempts;
                       return Status::Done;
                   })
@@ -690,7 +503,7 @@ private:
                     for (float side : {1.0f, -1.0f}) {
                         const Vector3 f = glm::normalize(Vector3{f0.x, 0, f0.z}) * side;
                         std::vector<Vector3> way = RoadRoute(at, p - f * 120.0f, ramps);
-                        if (Blocked(p - f * 120.0f, p + f * 40.0f, ramps))
+                        if (CrossesRampWrongly(p - f * 120.0f, p + f * 40.0f, ramps))
                             continue;
                         const Vector3 exit = p + f * 40.0f;
                         const float length =
@@ -766,7 +579,7 @@ private:
             if (*phase == 0) {
                 // Up to speed along the road the car is on.
                 Vector3 f = t.Forward();
-                const OnRoad road = Locate(t.Position());
+                const RoadPosition road = LocateOnRoads(t.Position());
                 Vector3 ahead = t.Position() + Vector3{f.x, 0, f.z} * 60.0f;
                 (road.avenue ? ahead.x : ahead.z) = road.line;
                 pilot_.Steer(ahead, 75, 0);

@@ -3,8 +3,8 @@
 //
 //   accept privacy (a later launch finds the menu up and skips it), picture "menu"; from the
 //   menu into the world (Play, Free Drive, or else whatever the mode and level screens offer,
-//   until the gameplay screen is up and the open world is there), picture "world"; pick up a few coins;
-//   follow "Path guides/Path 1" to "Missions/Start point 1" and accept the mission, picture
+//   until the gameplay screen is up and the open world is there), picture "world"; pick up a few
+//   coins; follow "Path guides/Path 1" to "Missions/Start point 1" and accept the mission, picture
 //   "level"; drive the level to its finish (the level's waypoints from
 //   content/levels/LevelRoutes.json when it has them, then its FinishPoint); claim the reward
 //   (or Next when no rewarded ad can be had) and get back to driving; pass a speed zone at
@@ -13,8 +13,7 @@
 //   screen again).
 //
 // A failed level is given one more try from the marker. Getting about the open world goes by
-// road (the grid of avenues and streets at -520, -400, -150, 100, 350 and 520 m). Without a boot
-// scene (free drive) the screens' part of the route is skipped.
+// road (RoadGrid). Without a boot scene (free drive) the screens' part of the route is skipped.
 #pragma once
 
 #include <string>
@@ -30,22 +29,6 @@ class Engine;
 namespace StuntDrive {
 
 class CashLedger;
-
-// A ramp of the open world: the foot of its slope, the way up, its length and width (metres).
-struct Ramp {
-    Platform::Vector3 foot{0, 0, 0};
-    Platform::Vector3 up{0, 0, 1};
-    float length = 0;
-    float width = 0;
-};
-// The ramps under the loaded world's "Ramps" (each ramp's "Wedge" is its footprint).
-std::vector<Ramp> FindRamps(Platform::Engine& engine);
-
-// Road waypoints from `from` to `to` over the open world's road grid: to a crossing on the road
-// `from` is on, the shortest way along the grid, and from a crossing on the road `to` is on,
-// never over a ramp but up its slope. Points on y = 0; corners only.
-std::vector<Platform::Vector3> RoadRoute(const Platform::Vector3& from, const Platform::Vector3& to,
-                                         const std::vector<Ramp>& ramps = {});
 
 // The route of level `level` (0-based) from the text of content/levels/LevelRoutes.json:
 //   {"levels": [{"level": 1, "radius": 6, "waypoints": [[x, y, z], ...],

@@ -4,6 +4,7 @@
 
 #include "apps/stuntdrive/AutopilotRoute.h"
 #include "apps/stuntdrive/CashLedger.h"
+#include "apps/stuntdrive/RoadGrid.h"
 #include "game/state/GlobalManager.h"
 #include "game/world/Coins.h"
 #include "platform/engine/SceneObject.h"
