@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "integration/GameRun.h"
 
@@ -32,17 +34,29 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(pilot["finished"].get<bool>());
     EXPECT_EQ(failed, "");
-    EXPECT_EQ(report["errorLines"], 0) << run.ErrorLines();
+    // No error line, but the one that says a machine has no GL context at all (the pictures are
+    // then skipped, below).
+    std::string errors = run.ErrorLines();
+    const std::string noGl = "[sdl] cannot create an OpenGL";
+    if (errors.starts_with(noGl) && errors.find('\n') + 1 == errors.size())
+        errors.clear();
+    EXPECT_EQ(errors, "");
     for (const char* source : {"coins", "jump", "drift", "speedZone", "level"}) {
         EXPECT_GT(report["cashBySource"].value(source, J::object()).value("cash", 0), 0)
             << source << " paid nothing: " << report["cashBySource"].dump();
     }
-    // A machine without any GL context says so in the milestones instead.
+    // Every milestone's picture, unless the machine has no GL context at all.
+    std::set<std::string> pictures;
     for (const J& m : pilot["milestones"]) {
         const std::string task = m["task"];
-        if (task.starts_with("screenshot ") && m["result"] == "done") {
-            EXPECT_TRUE(std::filesystem::exists(shots + "/" + task.substr(11) + ".png")) << task;
-        }
+        if (task.starts_with("screenshot ") && m["result"] == "done")
+            pictures.insert(task.substr(11));
+    }
+    for (const char* picture : {"menu", "world", "level", "garage"}) {
+        if (pictures.count(picture))
+            EXPECT_TRUE(std::filesystem::exists(shots + "/" + picture + ".png")) << picture;
+        else
+            EXPECT_NE(run.ErrorLines().find(noGl), std::string::npos) << "no picture " << picture;
     }
     std::cout << "[ route    ] " << report["frames"] << " frames in " << wall << " s; cash "
               << report["cashBySource"].dump() << "\n";
