@@ -123,6 +123,7 @@ std::vector<std::string> Args(int64_t frames, const std::string& dataDir, bool p
 
 // Medians over the repetitions, for the checks after the run.
 std::vector<double> medianUs, p99Us, allocationsMean, allocationsMost;
+std::vector<double> allocationsP99, allocatingShare;
 std::vector<double> startupMs;
 
 double Median(std::vector<double> v) {
@@ -163,10 +164,22 @@ void BM_Game_Frame(benchmark::State& state) {
             allocs += double(a);
             most = std::max(most, double(a));
         }
+        // Frames that load a scene or copy a level allocate by nature; the share of frames
+        // that allocate at all and the 99th percentile say how the rest do.
+        std::vector<double> perFrame;
+        perFrame.reserve(recorder.allocationsPerFrame.size());
+        double allocating = 0;
+        for (uint64_t a : recorder.allocationsPerFrame) {
+            perFrame.push_back(double(a));
+            allocating += a > 0 ? 1 : 0;
+        }
         medianUs.push_back(median);
         p99Us.push_back(p99);
         allocationsMean.push_back(allocs / frames);
         allocationsMost.push_back(most);
+        allocationsP99.push_back(GameHarness::Percentile(perFrame, 99));
+        allocatingShare.push_back(allocating / frames * 100);
+        state.counters["allocating_frames_pct"] = allocating / frames * 100;
         state.counters["whole_frame_median_us"] =
             GameHarness::Percentile(recorder.wholeFrameSeconds, 50) * 1e6;
         state.counters["whole_frame_p99_us"] =
@@ -392,6 +405,12 @@ int main(int argc, char** argv) {
              ok;
         ok = BenchReport::Limit("heap allocations in the worst warm frame", Median(allocationsMost),
                                 "allocations", 0) &&
+             ok;
+        ok = BenchReport::Limit("heap allocations per warm frame, 99th percentile",
+                                Median(allocationsP99), "allocations", 0) &&
+             ok;
+        ok = BenchReport::Limit("warm frames that allocate at all", Median(allocatingShare), "%",
+                                0) &&
              ok;
     }
     if (!startupMs.empty()) {

@@ -150,13 +150,18 @@ void AdNetwork::SetConsentStatuses(ConsentStatus consent, PrivacyOptionsRequirem
 }
 
 std::vector<std::shared_ptr<AdSlot>> AdNetwork::Slots() const {
-    std::lock_guard lock(mutex_);
     std::vector<std::shared_ptr<AdSlot>> out;
+    CopySlots(out);
+    return out;
+}
+
+void AdNetwork::CopySlots(std::vector<std::shared_ptr<AdSlot>>& out) const {
+    out.clear();
+    std::lock_guard lock(mutex_);
     for (auto& weak : slots_) {
         if (auto slot = weak.lock(); slot && !slot->destroyed)
             out.push_back(std::move(slot));
     }
-    return out;
 }
 
 AdNetwork::SlotInfo AdNetwork::Info(const AdSlot& slot) const {

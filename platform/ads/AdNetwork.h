@@ -76,6 +76,8 @@ public:
 
     // Every slot still alive, in creation order (inspector, tests, reports).
     std::vector<std::shared_ptr<AdSlot>> Slots() const;
+    // The same into `out` (emptied first), reusing its room: for what runs every frame.
+    void CopySlots(std::vector<std::shared_ptr<AdSlot>>& out) const;
     // A snapshot of one slot's guarded state.
     struct SlotInfo {
         SlotState state;

@@ -388,7 +388,11 @@ void SimulatedAdNetwork::OnTweens(float, float) {
 }
 
 void SimulatedAdNetwork::CountBannerImpressions() {
-    for (const auto& slot : Slots()) {
+    // Every frame: the list's room is kept between frames (a call from a callback below gets
+    // an empty one of its own).
+    std::vector<std::shared_ptr<AdSlot>> slots = std::move(frameSlots_);
+    CopySlots(slots);
+    for (const auto& slot : slots) {
         if (slot->format != AdFormat::Banner)
             continue;
         {
@@ -401,6 +405,8 @@ void SimulatedAdNetwork::CountBannerImpressions() {
         RaiseImpression(slot);
         RaisePaid(slot, PaidValue(AdFormat::Banner));
     }
+    slots.clear();
+    frameSlots_ = std::move(slots);
 }
 
 // --- what is on screen ----------------------------------------------------------------------

@@ -109,6 +109,7 @@ private:
     void OnInputEvent(const std::string& payload);
     void Dismiss(std::optional<ConsentChoice> choice);
     void CountBannerImpressions();
+    std::vector<std::shared_ptr<AdSlot>> frameSlots_;  // CountBannerImpressions' list
     AdOverlay BuildOverlay() const;
     AdRect CloseButtonRect(const AdRect& panel) const;
     AdRect BannerRect(AdSize size, AdPosition position) const;

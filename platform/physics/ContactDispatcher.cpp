@@ -46,8 +46,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 // Every solid collider a moving trigger overlaps in the dynamics world.
 struct WorldOverlapCallback : btCollisionWorld::ContactResultCallback {
+    // The list is the dispatcher's, emptied here and reused from step to step.
+    explicit WorldOverlapCallback(std::vector<std::pair<const btCollisionObject*, int>>& out)
+        : hits(out) {
+        hits.clear();
+    }
     const btCollisionObject* self = nullptr;
-    std::vector<std::pair<const btCollisionObject*, int>> hits;
+    std::vector<std::pair<const btCollisionObject*, int>>& hits;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int,
                              int indexA, const btCollisionObjectWrapper* b, int,
                              int indexB) override {
@@ -159,7 +164,7 @@ void ContactDispatcher::CollectTriggerPairs() {
     // moving bodies find it themselves below.
     for (Collider* s : joinedStatics_) {
         if (s->isTrigger) {
-            WorldOverlapCallback cb;
+            WorldOverlapCallback cb(overlapHits_);
             cb.self = s->object_.get();
             cb.m_closestDistanceThreshold = 0;
             world_.core_->world.contactTest(s->object_.get(), cb);
@@ -197,7 +202,7 @@ void ContactDispatcher::CollectTriggerPairs() {
             if (!c->isTrigger)
                 continue;
             // A trigger that moves with a body also meets static and moving solids.
-            WorldOverlapCallback cb;
+            WorldOverlapCallback cb(overlapHits_);
             cb.self = c->object_.get();
             cb.m_closestDistanceThreshold = 0;
             world_.core_->world.contactTest(c->object_.get(), cb);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -82,6 +83,7 @@ private:
     std::vector<Pair> solidPairs_, previousSolidPairs_;
     std::vector<Pair> entered_, exited_, collided_;
     std::vector<btDbvtNode*> candidates_;
+    std::vector<std::pair<const btCollisionObject*, int>> overlapHits_;
     std::vector<Collider*> joinedStatics_;  // since the last step, until they are tested
 };
 
