@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -125,6 +126,11 @@ public:
         counting = true;
     }
     void BeforeStep(Platform::Engine&, int64_t frame) override {
+        if (traceFd >= 0 && frame >= warmFrames_) {
+            char line[48];
+            const int n = std::snprintf(line, sizeof line, "== frame %lld\n", (long long)frame);
+            [[maybe_unused]] ssize_t w = ::write(traceFd, line, size_t(n));
+        }
         stepStart_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
         stepAllocations_ = allocations.load();
         tracing = frame >= warmFrames_;

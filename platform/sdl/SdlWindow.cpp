@@ -1,12 +1,49 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Log.h"
 
 namespace Platform {
+
+namespace {
+
+// Keeps the GL driver's libraries loaded for the rest of the process once a context has been
+// made. Closing the video subsystem would unload them, and with them the only pointers to
+// blocks the software driver keeps for its life: LeakSanitizer then reports those blocks as
+// leaks from an unknown module at every exit. Staying loaded also spares the next window (the
+// next off-screen picture session) loading and compiling the driver again.
+void KeepGlDriverLoaded() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            for (std::string_view part : {"dri", "gallium", "LLVM", "EGL", "GLX", "libGL"}) {
+                if (name.find(part) != std::string_view::npos) {
+                    static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+                    break;
+                }
+            }
+            return 0;
+        },
+        &names);
+    // Outside the walk: dlopen must not run under the loader's lock.
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
 
 SdlWindow::~SdlWindow() {
     Close();
@@ -51,6 +88,7 @@ bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {
         return false;
     }
     profile_ = profile;
+    KeepGlDriverLoaded();
     return true;
 }
 
