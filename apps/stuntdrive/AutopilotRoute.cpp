@@ -202,14 +202,14 @@ public:
     void Plan() {
         Privacy();
         Screens("menu");
-        EnterWorld("into the world");
+        EnterWorld("into the world", true);
         Picture("world");
-        CollectCoins(3);
         Mission();
         Mission();  // a second try when the first one failed
         Claim();
-        EnterWorld("back to driving");
+        EnterWorld("back to driving", false);
         Garage();
+        CollectCoins(3);
         SpeedZone();
         Jump();
         Drift();
@@ -282,7 +282,7 @@ private:
 
     // The menu flow, screen by screen: Play on the menu, then on the mode and level screens the
     // first button that leads on. The complete and fail screens lead on through Next.
-    void EnterWorld(const std::string& name) {
+    void EnterWorld(const std::string& name, bool settle) {
         auto s = state_;
         pilot_.Then(name, 60, [this, s](double) {
             if (!s->ui)
@@ -319,10 +319,12 @@ private:
             }
             return Status::Running;  // loading, or a transition under way
         });
-        pilot_.Wait(1.5);  // the car settles on the ground
+        if (settle)
+            pilot_.Wait(1.5);  // the car settles on the ground
     }
 
-    // Drives to the nearest coins on the ground until `count` have paid.
+    // Drives to the nearest coins on the ground until `count` have paid in the run (those picked
+    // up on the way count).
     void CollectCoins(int count) {
         const CashLedger& ledger = ledger_;
         auto target = std::make_shared<Ref<SceneObject>>();
@@ -451,6 +453,7 @@ private:
         struct Claiming {
             double pressed = -1;  // when Claim Reward was pressed
             int payments = 0;     // the level's payments before it
+            bool shown = false;   // the rewarded video came up (the game paused for it)
         };
         auto c = std::make_shared<Claiming>();
         pilot_
@@ -466,9 +469,12 @@ private:
                                                                        : Status::Failed;
                       }
                       // Paid (the screen may stay up for Next), or no ad came: on with Next.
+                      // A video that does not come up within 3 s was not there to be had.
+                      c->shown = c->shown || (c->pressed >= 0 && engine_.App().IsPaused());
                       const bool paid = c->pressed >= 0 && ledger_.Payments("level") > c->payments;
-                      const bool noAd = (c->pressed >= 0 && elapsed - c->pressed > 20) ||
-                                        (c->pressed < 0 && elapsed > 6);
+                      const double since = elapsed - c->pressed;
+                      const bool noAd =
+                          c->pressed >= 0 ? (!c->shown && since > 3) || since > 30 : elapsed > 6;
                       if ((paid || noAd) && CanPress(engine_, "Canvas/Complete/Next")) {
                           Press("Canvas/Complete/Next");
                           return paid ? Status::Done : Status::Skipped;
@@ -610,12 +616,12 @@ private:
     void Garage() {
         pilot_.Press("Canvas/Gameplay/Garage", 10).OnlyIf(IfUi());
         pilot_.WaitActive("Canvas/Garage", 10).OnlyIf(IfUi());
-        pilot_.Wait(1.0).OnlyIf(IfUi());
+        pilot_.Wait(0.5).OnlyIf(IfUi());
         pilot_.Press("Canvas/Garage/Next", 5).OnlyIf(IfUi());
-        pilot_.Wait(1.5).OnlyIf(IfUi());  // the camera slides to the next bay
+        pilot_.Wait(1.2).OnlyIf(IfUi());  // the camera slides to the next bay
         Picture("garage", IfUi());
         pilot_.Press("Canvas/Garage/Previous", 5).OnlyIf(IfUi());
-        pilot_.Wait(1.0).OnlyIf(IfUi());
+        pilot_.Wait(0.5).OnlyIf(IfUi());
         pilot_.Press("Canvas/Garage/Play", 5).OnlyIf(IfUi());
         pilot_.WaitActive("Canvas/Gameplay", 20).OnlyIf(IfUi());
     }
