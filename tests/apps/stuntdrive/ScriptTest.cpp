@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/stuntdrive/Options.h"
 #include "apps/stuntdrive/ScriptRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -246,6 +247,30 @@ TEST(ProgramScript, ARecordedRunReplaysToTheSameState) {
               std::string::npos);
     EXPECT_NE(text("e2").find("--record and --replay cannot be used together"), std::string::npos);
     EXPECT_NE(text("e3").find("--script cannot be used with --replay"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The autopilot plays its own route: no script beside it, and a replay brings its actions from
+// the journal.
+TEST(ProgramOptions, TheAutopilotGoesWithNeitherAScriptNorAReplay) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--autopilot", "--script", "s.json"},
+         "options --script and --autopilot cannot be used together"},
+        {{"--autopilot", "--replay", "j.jsonl"},
+         "option --autopilot cannot be used with --replay (the journal holds its actions)"},
+        {{"--autopilot", "--record", "j.jsonl", "--seconds", "120"}, ""},
+    };
+    for (const auto& c : cases) {
+        ParseResult r = ParseOptions(c.args);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.options.autopilot);
+    }
 }
 
 }  // namespace
