@@ -15,14 +15,6 @@
 
 namespace GameRunSupport {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The software GL driver keeps a few hundred bytes of every context past its end, which the leak
-// checker reports: sanitizer runs take no pictures (the screenshot steps say why).
-constexpr const char* kEnvironment = "SDL_VIDEODRIVER=dummy ";
-#else
-constexpr const char* kEnvironment = "";
-#endif
-
 inline std::string ReadAll(const std::string& path) {
     std::stringstream text;
     text << std::ifstream(path).rdbuf();
@@ -66,9 +58,9 @@ public:
     // Runs the program headless with `options`, its data folder and a report.
     int Run(const std::string& options) {
         std::remove(Path("report.json").c_str());
-        const std::string command =
-            std::string(kEnvironment) + SD_STUNTDRIVE_EXE + " --headless --data-dir " + data_ +
-            " --report " + Path("report.json") + " " + options + " 2>" + Path("stderr.txt");
+        const std::string command = std::string(SD_STUNTDRIVE_EXE) + " --headless --data-dir " +
+                                    data_ + " --report " + Path("report.json") + " " + options +
+                                    " 2>" + Path("stderr.txt");
         const int status = std::system(command.c_str());
         report_ = nlohmann::json::parse(ReadAll(Path("report.json")), nullptr, false);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

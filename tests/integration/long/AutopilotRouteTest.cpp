@@ -1,6 +1,6 @@
 // The built-in route of --autopilot on the shipped game, from a first launch: every task of it
-// done, cash from every source, no error line, and the milestone pictures written; and the
-// route recorded replays to the same state.
+// done, cash from every source, no error line, and the milestone pictures written (where GL can
+// be had); and the route recorded replays to the same state.
 #include <gtest/gtest.h>
 
 #include <chrono>
