@@ -15,7 +15,13 @@ committed; the game only ever reads the JSON. --scale multiplies coins, props an
 import argparse
 import json
 import math
+import os
 import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenegen"))
+
+from common import comp, obj, vec  # noqa: E402
 
 HALF = 700.0          # the world spans -HALF..HALF on x and z
 TILE = 100.0          # ground tiles (moderate sizes keep wheel contacts steady)
@@ -23,38 +29,6 @@ ROAD_W = 14.0
 ROADS = [-400.0, -150.0, 100.0, 350.0]   # x of north-south roads and z of east-west roads
 RING = 520.0
 SPAWN = (100.0, 0.0, -150.0)             # the crossing where the car starts
-
-
-def vec(*v):
-    return [round(float(x), 3) for x in v]
-
-
-def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=(), children=(),
-        active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    t = {}
-    if any(pos):
-        t["position"] = vec(*pos)
-    if any(rot):
-        t["rotation"] = vec(*rot)
-    if tuple(scale) != (1, 1, 1):
-        t["scale"] = vec(*scale)
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
 
 
 def mesh(mesh_name, material):
