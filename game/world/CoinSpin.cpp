@@ -28,7 +28,7 @@ void CoinSpin::Add(Coins& coin, float secondsPerTurn) {
     cells_[CellKey(CellOf(p.x), CellOf(p.z))].push_back(uint32_t(coins_.size()));
     // It turns from the next frame on, as a tween made now would.
     coins_.push_back(
-        {Ref<Coins>(&coin), coin.GetTransform().LocalRotation(), 360.0f / period, -1.0});
+        {Ref<Coins>(&coin), coin.GetTransform().LocalRotation(), p, 360.0f / period, -1.0});
 }
 
 void CoinSpin::Turn(Entry& e) {
@@ -44,6 +44,7 @@ void CoinSpin::OnTweens(float dt, float) {
     clock_ += double(dt);
     for (; joined_ < coins_.size(); ++joined_)
         coins_[joined_].since = clock_;
+    ++frame_;
     if (dt == 0 || coins_.empty())
         return;
     Camera* camera = Camera::Main();
@@ -59,8 +60,12 @@ void CoinSpin::OnTweens(float dt, float) {
                 auto it = cells_.find(CellKey(x, z));
                 if (it == cells_.end())
                     continue;
-                for (uint32_t i : it->second)
-                    Turn(coins_[i]);
+                for (uint32_t i : it->second) {
+                    Entry& e = coins_[i];
+                    const float dx = e.at.x - eye.x, dz = e.at.z - eye.z;
+                    if (dx * dx + dz * dz <= kNear * kNear || (i + frame_) % kFarEvery == 0)
+                        Turn(e);
+                }
             }
         }
     }

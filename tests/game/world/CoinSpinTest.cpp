@@ -1,5 +1,5 @@
-// Coins turn only near the main camera, and take up the turn they would have had when the
-// camera arrives; the entries of coins that are gone are let go.
+// Coins turn only near the main camera (further out, every fourth frame), and take up the turn
+// they would have had when the camera arrives; the entries of coins that are gone are let go.
 #include <gtest/gtest.h>
 
 #include "game/world/CoinSpin.h"
@@ -29,10 +29,12 @@ TEST_F(CoinSpinTest, OnlyCoinsNearTheCameraTurnAndFarOnesCatchUpWhenItComes) {
     SceneObject& eye = SceneObject::Create("Main Camera");
     eye.AddComponent<Platform::Camera>().isMain = true;
     Coins& near = Coin("Near", {10, 1, 0});
+    Coins& mid = Coin("Mid", {80, 1, 0});  // a few pixels tall: every fourth frame
     Coins& far = Coin("Far", {600, 1, 0});
     Frames(1);
     Seconds(0.75);  // a quarter turn
     EXPECT_NEAR(Yaw(near), 90, 2);
+    EXPECT_NEAR(Yaw(mid), 90, 8) << "at most four frames (8 degrees) behind";
     EXPECT_NEAR(Yaw(far), 0, 1e-3);
 
     // One frame later (2 degrees on) the far coin stands where it would have been all along,
