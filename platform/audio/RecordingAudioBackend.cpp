@@ -1,8 +1,20 @@
 #include "platform/audio/RecordingAudioBackend.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Platform {
+
+RecordingAudioBackend::RecordingAudioBackend() {
+    voices_.reserve(32);
+    events_.reserve(1024);
+}
+
+auto RecordingAudioBackend::Find(VoiceId voice) const
+    -> std::vector<std::pair<VoiceId, Voice>>::const_iterator {
+    return std::find_if(voices_.begin(), voices_.end(),
+                        [voice](const auto& v) { return v.first == voice; });
+}
 
 VoiceId RecordingAudioBackend::Play(const AudioClipRef& clip, float volume, bool loop) {
     if (!clip)
@@ -10,13 +22,13 @@ VoiceId RecordingAudioBackend::Play(const AudioClipRef& clip, float volume, bool
     VoiceId id = next_++;
     double end = loop && clip->Length() > 0 ? std::numeric_limits<double>::infinity()
                                             : clock_ + clip->Length();
-    voices_[id] = {clip->Name(), end};
+    voices_.push_back({id, {clip->Name(), end}});
     events_.push_back({AudioEvent::Kind::Play, id, clip->Name(), volume, loop, clock_});
     return id;
 }
 
 void RecordingAudioBackend::Stop(VoiceId voice) {
-    auto it = voices_.find(voice);
+    auto it = Find(voice);
     if (it == voices_.end())
         return;
     events_.push_back({AudioEvent::Kind::Stop, voice, it->second.clip, 0, false, clock_});
@@ -24,14 +36,14 @@ void RecordingAudioBackend::Stop(VoiceId voice) {
 }
 
 void RecordingAudioBackend::SetVolume(VoiceId voice, float volume) {
-    auto it = voices_.find(voice);
+    auto it = Find(voice);
     if (it == voices_.end())
         return;
     events_.push_back({AudioEvent::Kind::Volume, voice, it->second.clip, volume, false, clock_});
 }
 
 bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {
-    auto it = voices_.find(voice);
+    auto it = Find(voice);
     return it != voices_.end() && it->second.endsAt > clock_;
 }
 

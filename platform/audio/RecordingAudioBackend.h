@@ -4,7 +4,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -23,6 +23,7 @@ struct AudioEvent {
 
 class RecordingAudioBackend : public AudioBackend {
 public:
+    RecordingAudioBackend();
     VoiceId Play(const AudioClipRef& clip, float volume, bool loop) override;
     void Stop(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
@@ -41,7 +42,10 @@ private:
         std::string clip;
         double endsAt;  // infinity while looping
     };
-    std::unordered_map<VoiceId, Voice> voices_;
+    std::vector<std::pair<VoiceId, Voice>>::const_iterator Find(VoiceId voice) const;
+    // Few voices sound at once: a flat list, whose room is kept, so a play takes nothing from
+    // the heap once warm (a map node per play did).
+    std::vector<std::pair<VoiceId, Voice>> voices_;
     std::vector<AudioEvent> events_;
     VoiceId next_ = 1;
     double clock_ = 0;

@@ -10,6 +10,7 @@ namespace Platform {
 
 class RecordingHaptics : public Haptics {
 public:
+    RecordingHaptics() { played_.reserve(256); }
     void Play(HapticFeedback feedback) override { played_.push_back(feedback); }
 
     // Every request since the start (or the last Clear), oldest first.

@@ -20,6 +20,11 @@ void ParticleSystem::Play() {
     }
     emitting_ = true;
     playing_ = true;
+    // Room for every particle the system may have alive, taken once when it first plays, so
+    // emitting during play takes nothing from the heap.
+    const size_t room = size_t(std::clamp(maxParticles, 0, kParticleLimit));
+    if (particles_.capacity() < room)
+        particles_.reserve(room);
     Emit(burstCount);
 }
 
