@@ -327,12 +327,12 @@ void ContactDispatcher::DeliverTrigger(const Pair& p, bool enter) {
     deliver(Receiver(other), trigger);
 }
 
-Collision ContactDispatcher::MakeCollision(Collider& self, Collider& other) const {
-    Collision c;
+void ContactDispatcher::FillCollision(Collision& c, Collider& self, Collider& other) {
     c.thisCollider = Ref<Collider>(&self);
     c.otherCollider = Ref<Collider>(&other);
     c.otherBody = Ref<RigidBody>(other.AttachedRigidbody());
-    return c;
+    c.relativeVelocity = Vector3(0);
+    c.contacts.clear();
 }
 
 void ContactDispatcher::DeliverCollision(const Pair& p) {
@@ -341,8 +341,10 @@ void ContactDispatcher::DeliverCollision(const Pair& p) {
     Collider& a = *p.first;
     Collider& b = *p.second;
     Ref<Collider> ra(&a), rb(&b);
-    Collision forA = MakeCollision(a, b);
-    Collision forB = MakeCollision(b, a);
+    Collision& forA = forA_;
+    Collision& forB = forB_;
+    FillCollision(forA, a, b);
+    FillCollision(forB, b, a);
     forA.contacts.push_back(p.contact);
     ContactPoint onA = p.contact;
     onA.normal = -p.contact.normal;

@@ -70,7 +70,8 @@ private:
     bool Overlaps(const btCollisionObject& a, const btCollisionObject& b) const;
     void DeliverTrigger(const Pair& p, bool enter);
     void DeliverCollision(const Pair& p);
-    Collision MakeCollision(Collider& self, Collider& other) const;
+    // Refills `c` for the pair; its contact list keeps its room between deliveries.
+    static void FillCollision(Collision& c, Collider& self, Collider& other);
     static SceneObject& Receiver(Collider& c);
     static btDbvtAabbMm Bounds(const Collider& c);
     template <class F>
@@ -85,6 +86,9 @@ private:
     std::vector<btDbvtNode*> candidates_;
     std::vector<std::pair<const btCollisionObject*, int>> overlapHits_;
     std::vector<Collider*> joinedStatics_;  // since the last step, until they are tested
+    // What DeliverCollision hands to each side, reused so that a contact takes nothing from
+    // the heap once warm (handlers that keep one copy it).
+    Collision forA_, forB_;
 };
 
 }  // namespace Platform
