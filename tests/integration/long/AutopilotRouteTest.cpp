@@ -31,7 +31,10 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
         if (m["result"] != "done" && m["result"] != "skipped")
             failed += m["task"].get<std::string>() + ": " + m["result"].get<std::string>() + "\n";
     }
-    EXPECT_EQ(status, 0);
+    const std::string stderrText = run.Errors();
+    EXPECT_EQ(status, 0) << "the program's stderr ends with:\n"
+                         << stderrText.substr(stderrText.size() > 4000 ? stderrText.size() - 4000
+                                                                       : 0);
     EXPECT_TRUE(pilot["finished"].get<bool>());
     EXPECT_EQ(failed, "");
     // No error line, but the one that says a machine has no GL context at all (the pictures are
