@@ -4,8 +4,9 @@
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
-#include "game/world/CoinSpin.h"
+#include "platform/engine/Time.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/render/Spinner.h"
 
 using Game::LogMissing;
 using Game::Managers::GameManager;
@@ -13,7 +14,12 @@ using Game::UI::UIManager;
 using Global::GlobalManager;
 
 void Coins::Start() {
-    Game::World::CoinSpin::Of(*Platform::Engine::Current()).Add(*this, _rotationSpeed);
+    auto* spinner = GetComponent<Platform::Spinner>();
+    if (!spinner)
+        spinner = &GetSceneObject().AddComponent<Platform::Spinner>();
+    spinner->secondsPerTurn = _rotationSpeed > 0 ? _rotationSpeed : 1.0f;
+    spinner->axis = Platform::Math::Up;
+    spinner->Restart(Platform::Time::GameTime());
 }
 
 void Coins::Interact() {

@@ -1,5 +1,7 @@
 // Coins: a coin that spins in place and pays its value when driven through, then hides for the
-// rest of its scene's life. The pickup sound plays on the game manager's shared audio source.
+// rest of its scene's life. The spin is drawn (a Spinner on the coin's object): the transform
+// keeps the pose it was placed in, so thousands of coins cost the simulation nothing. The pickup
+// sound plays on the game manager's shared audio source.
 //
 // Relies on the game manager (audio source) and the screen manager (cash text); a missing one
 // is logged once by the pickup and that step skipped; the coin still pays.
@@ -14,8 +16,8 @@
 
 class Coins : public Platform::Component, public Game::Interaction::IInteractable {
 public:
-    // Starts the endless spin: a full turn about the up axis every _rotationSpeed seconds, while
-    // the camera is near (Game::World::CoinSpin).
+    // Starts the endless spin: a full turn about the up axis every _rotationSpeed seconds of game
+    // time, drawn by the object's Spinner (added when it has none).
     void Start() override;
     // Contact from the car: sound, payment, cash text, haptics, then hidden.
     void Interact() override;

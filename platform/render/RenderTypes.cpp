@@ -9,6 +9,7 @@
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Spinner.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/FieldCodec.h"
@@ -206,6 +207,7 @@ void RegisterRenderTypes() {
     RegisterType<Camera>("Camera");
     RegisterType<Light>("Light");
     RegisterType<ParticleSystem>("ParticleSystem");
+    RegisterType<Spinner>("Spinner");
     RegisterType<Animator>("Animator");
 
     Assets& assets = Assets::Instance();

@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -9,6 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Spinner.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
@@ -104,10 +106,29 @@ void SceneLayer::Collect(GL::GlRenderer& renderer) {
     }
 }
 
-void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext& context) {
+void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext& context,
+                      const Matrix4* turned) {
     if (!object.ActiveInHierarchy())
         return;
-    for (MeshRenderer* r : object.GetComponents<MeshRenderer>()) {
+    // A spinner turns the object and everything under it as drawn: `turned` maps the world
+    // matrices below a spinning object to where they are drawn.
+    const std::vector<MeshRenderer*> renderers = object.GetComponents<MeshRenderer>();
+    auto* spinner = object.GetComponent<Spinner>();
+    const bool spins = spinner && spinner->IsActiveAndEnabled();
+    Matrix4 model(1.0f), below(1.0f);
+    if (!renderers.empty() || spins) {
+        const Matrix4 world = DrawMatrixOf(engine_, object.GetTransform());
+        model = turned ? *turned * world : world;
+        if (spins) {
+            model = spinner->Drawn(model, object.GetTransform().LocalScale(),
+                                   engine_.GetTimeState().gameTime);
+            if (object.ChildCount() > 0) {
+                below = model * glm::inverse(world);
+                turned = &below;
+            }
+        }
+    }
+    for (MeshRenderer* r : renderers) {
         if (!r->IsActiveAndEnabled() || !r->mesh)
             continue;
         const GL::MeshHandle mesh = MeshFor(r->mesh, context.renderer);
@@ -115,7 +136,7 @@ void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext
             continue;
         GL::DrawItem item;
         item.mesh = mesh;
-        item.model = DrawMatrixOf(engine_, object.GetTransform());
+        item.model = model;
         item.castShadow = r->castShadows;
         if (const auto& material = r->DrawMaterial()) {
             item.surface.diffuse = DiffuseOf(*material);
@@ -138,7 +159,7 @@ void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        Walk(object.Child(i), frame, context);
+        Walk(object.Child(i), frame, context, turned);
 }
 
 void SceneLayer::AddLights(GL::RenderFrame& frame) {

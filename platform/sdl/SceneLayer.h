@@ -7,6 +7,7 @@
 //  - the first live directional light as the sun, live spot and point lights (a car's low-beam
 //    headlights among them) as cone lights; a player car whose low beam is on but carries no
 //    light of its own gets two headlight cones;
+//  - a Spinner's turn applied to its object and everything under it;
 //  - the particles of every ParticleSystem as camera-facing quads fading with age;
 //  - the shadow map centred on the active player vehicle, else in front of the camera.
 // With no camera the sky alone is drawn. Main thread only; GPU resources go with the layer.
@@ -42,7 +43,8 @@ private:
         GL::TextureHandle handle = 0;
         uint64_t version = 0;
     };
-    void Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext& context);
+    void Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext& context,
+              const Matrix4* turned = nullptr);
     GL::MeshHandle MeshFor(const std::shared_ptr<Mesh>& mesh, GL::GlRenderer& renderer);
     GL::TextureHandle TextureFor(const std::shared_ptr<Texture>& texture, GL::GlRenderer& renderer);
     void Collect(GL::GlRenderer& renderer);

@@ -10,9 +10,11 @@
 #include "game/world/OpenDoor.h"
 #include "game/world/PathGuider.h"
 #include "game/world/WorldTypes.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Spinner.h"
 #include "tests/game/flow/GameSceneFixture.h"
 
 using namespace FlowTest;
@@ -217,10 +219,20 @@ TEST_F(WorldObjects, ACoinPaysPlaysAndHidesAndSpinsSteadilyUntilThen) {
     auto& coin = Point<Coins>("Coin");
     coin.SetClip(Platform::AudioClip::Make("coin", 0.3f));
     Frames(1);
+    auto* spin = coin.GetComponent<Platform::Spinner>();
+    ASSERT_NE(spin, nullptr);
+    auto turned = [&] { return spin->DegreesAt(Platform::Time::GameTime()); };
     Seconds(0.75);  // a quarter of the 3 s turn
-    EXPECT_NEAR(coin.GetTransform().LocalEulerAngles().y, 90, 2);
+    EXPECT_NEAR(turned(), 90, 2);
     Seconds(3);  // the next loop goes on from there
-    EXPECT_NEAR(coin.GetTransform().LocalEulerAngles().y, 90, 2);
+    EXPECT_NEAR(turned(), 90, 2);
+    Platform::Time::SetTimeScale(0);  // paused: the coin stands still
+    const float paused = turned();
+    Seconds(1);
+    EXPECT_EQ(turned(), paused);
+    Platform::Time::SetTimeScale(1);
+    EXPECT_NEAR(coin.GetTransform().LocalEulerAngles().y, 0, 1e-3)
+        << "the spin is drawn: the coin's pose stays as placed";
     coin.Interact();
     EXPECT_EQ(GlobalManager::Cash(), 600);
     EXPECT_EQ(cashText->GetText(), "600");

@@ -7,6 +7,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Spinner.h"
 #include "platform/render/gl/GlRenderTarget.h"
 #include "platform/sdl/FrameDrawer.h"
 #include "platform/sdl/GamepadRumble.h"
@@ -79,6 +80,60 @@ TEST_F(SceneLayerTest, DrawsTheMaterialsDiffuseColourUntilTheRendererIsDisabled)
     renderer->GetSceneObject().SetActive(false);
     c = Centre();
     EXPECT_LT(c.x, c.z) << "nor does one on an inactive object";
+}
+
+TEST_F(SceneLayerTest, ASpinnerTurnsItsChildrenAsDrawnAndLeavesTheirTransforms) {
+    // The box hangs 3 m to the side of a spinning pivot, out of the picture; a quarter turn
+    // brings it onto the line of sight.
+    SceneObject& pivot = SceneObject::Create("Pivot");
+    auto& spinner = pivot.AddComponent<Spinner>();
+    spinner.secondsPerTurn = 4;
+    SceneObject& box = renderer->GetSceneObject();
+    box.SetParent(&pivot);
+    box.GetTransform().SetLocalPosition({3, 0, 0});
+    const Vector3 sky = Centre();
+    Seconds(1.0);
+    const Vector3 turned = Centre();
+    EXPECT_GT(glm::distance(turned, sky), 30) << "the box is drawn in the middle";
+    EXPECT_EQ(box.GetTransform().Position(), Vector3(3, 0, 0));
+    spinner.SetEnabled(false);
+    EXPECT_LT(glm::distance(Centre(), sky), 1) << "a disabled spinner draws no turn";
+}
+
+// The drawn matrix is the one the object would have with the turn in its local rotation, under
+// a turned parent and with a scale that is not the same on every axis.
+class SpinnerTest : public TestSupport::EngineFixture {};
+
+TEST_F(SpinnerTest, TheDrawnTurnIsTheTurnOfTheLocalRotation) {
+    SceneObject& parent = SceneObject::Create("Parent");
+    parent.GetTransform().SetEulerAngles({10, 30, 0});
+    parent.GetTransform().SetLocalScale({2, 1, 1});
+    SceneObject& o = SceneObject::Create("Coin");
+    o.SetParent(&parent);
+    o.GetTransform().SetLocalPosition({1, 2, 3});
+    o.GetTransform().SetLocalEulerAngles({0, 0, 20});
+    o.GetTransform().SetLocalScale({3, 0.5f, 1});
+    auto& spinner = o.AddComponent<Spinner>();
+    spinner.secondsPerTurn = 2;
+    Frames(1);
+    spinner.Restart(1.0);
+    const double now = 1.25;  // an eighth of a turn on
+    EXPECT_NEAR(spinner.DegreesAt(now), 45, 1e-3);
+    const Matrix4 drawn =
+        spinner.Drawn(o.GetTransform().LocalToWorldMatrix(), o.GetTransform().LocalScale(), now);
+    o.GetTransform().SetLocalRotation(o.GetTransform().LocalRotation() *
+                                      Math::AngleAxis(45, Math::Up));
+    const Matrix4 expected = o.GetTransform().LocalToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(drawn[c][r], expected[c][r], 1e-4) << c << "," << r;
+    // Loops, and no turn without a period or an axis.
+    EXPECT_NEAR(spinner.DegreesAt(now + 2), 45, 1e-3);
+    spinner.secondsPerTurn = 0;
+    EXPECT_EQ(spinner.DegreesAt(now), 0);
+    spinner.secondsPerTurn = 2;
+    spinner.axis = {0, 0, 0};
+    EXPECT_EQ(spinner.TurnAt(now), Quaternion(1, 0, 0, 0));
 }
 
 TEST(GamepadRumbleTest, EachFeedbackFeelsDifferent) {
