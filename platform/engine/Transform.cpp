@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
     if (dirty_)
         return;  // descendants of a dirty transform are already dirty
     dirty_ = true;
+    ++changes_;
     for (size_t i = 0; i < owner_.ChildCount(); ++i)
         owner_.Child(i).GetTransform().MarkDirty();
 }

@@ -3,6 +3,8 @@
 // dirty; world values are rebuilt on the next read. Owned by its SceneObject.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/MathUtil.h"
 
 namespace Platform {
@@ -62,6 +64,10 @@ public:
 
     // Called by SceneObject when the parent changes; marks the subtree dirty.
     void MarkDirty();
+    // A count that moves on whenever the world pose may have changed (a write to this transform
+    // or to one above it, a new parent). Equal counts, read when the world pose was read, mean
+    // the pose is the same: a system can skip objects that did not move without reading them.
+    uint32_t Changes() const { return changes_; }
 
 private:
     void Rebuild() const;
@@ -70,6 +76,9 @@ private:
     // Next to the local values, so a write that finds the transform already dirty touches one
     // cache line (tweens write thousands of transforms a frame).
     mutable bool dirty_ = true;
+    // Moves on when a clean transform turns dirty: every change of the world pose passes there
+    // (a dirty transform's descendants are all dirty, and a clean one's ancestors all clean).
+    uint32_t changes_ = 0;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};

@@ -303,6 +303,11 @@ void PhysicsWorld::OnFixedStep(float dt) {
 
 void PhysicsWorld::PullPoses(float dt) {
     for (RigidBody* b : bodies_) {
+        // A kinematic body at rest where it was: its velocities are zero and nothing moved it.
+        if (b->resting_ && b->GetTransform().Changes() == b->syncedChanges_ &&
+            !b->targetPosition_ && !b->targetRotation_) {
+            continue;
+        }
         b->stepStartVelocity_ = ToGlm(b->bullet_->getLinearVelocity());
         b->stepStartAngular_ = ToGlm(b->bullet_->getAngularVelocity());
         const Transform& t = b->GetTransform();
@@ -317,8 +322,10 @@ void PhysicsWorld::PullPoses(float dt) {
         b->targetRotation_.reset();
         if (b->isKinematic)
             RestOrWake(*b, moved);
-        if (!moved)
+        if (!moved) {
+            b->syncedChanges_ = b->GetTransform().Changes();
             continue;
+        }
         if (b->GetTransform().Position() != p || b->GetTransform().Rotation() != q) {
             b->GetTransform().SetPositionAndRotation(p, q);
         }
@@ -335,6 +342,7 @@ void PhysicsWorld::PullPoses(float dt) {
         core_->world.updateSingleAabb(&body);
         b->syncedPosition_ = b->GetTransform().Position();
         b->syncedRotation_ = b->GetTransform().Rotation();
+        b->syncedChanges_ = b->GetTransform().Changes();
         UpdateProbes(*b);
     }
     (void)dt;
@@ -347,6 +355,7 @@ void PhysicsWorld::PullPoses(float dt) {
 void PhysicsWorld::RestOrWake(RigidBody& b, bool moved) {
     btRigidBody& body = *b.bullet_;
     const bool asleep = body.getActivationState() == ISLAND_SLEEPING;
+    b.resting_ = !moved && asleep;
     if (moved) {
         if (body.getActivationState() != DISABLE_DEACTIVATION)
             body.forceActivationState(DISABLE_DEACTIVATION);
@@ -371,6 +380,7 @@ void PhysicsWorld::PushPoses() {
         // Read back: a parent's matrix may round, and the next step compares exact values.
         b->syncedPosition_ = t.Position();
         b->syncedRotation_ = t.Rotation();
+        b->syncedChanges_ = t.Changes();
         UpdateProbes(*b);
     }
 }

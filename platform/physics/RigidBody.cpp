@@ -25,10 +25,12 @@ RigidBody::~RigidBody() {
 }
 
 void RigidBody::OnEnable() {
+    resting_ = false;
     PhysicsWorld::Of(GetSceneObject().GetEngine()).Enqueue(*this);
 }
 
 void RigidBody::OnDisable() {
+    resting_ = false;
     if (world_)
         world_->Remove(*this);
 }
@@ -36,6 +38,7 @@ void RigidBody::OnDisable() {
 // --- mass and shape ------------------------------------------------------------------------------
 
 void RigidBody::ApplyMassProperties() {
+    resting_ = false;
     if (!(mass > 0) || !std::isfinite(mass)) {
         Log::Error("[physics] " + DebugName() + ": mass must be above 0; using 1 kg");
         mass = 1;
@@ -95,6 +98,7 @@ void RigidBody::ApplyMassProperties() {
         bullet_->setFlags(bullet_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     syncedPosition_ = previousPosition_ = t.Position();
     syncedRotation_ = previousRotation_ = t.Rotation();
+    syncedChanges_ = t.Changes();
 }
 
 void RigidBody::ApplyPendingState() {
@@ -109,6 +113,7 @@ void RigidBody::ApplyPendingState() {
 }
 
 void RigidBody::SetMass(float kg) {
+    resting_ = false;
     if (!(kg > 0) || !std::isfinite(kg)) {
         Log::Error("[physics] " + DebugName() + ": mass must be above 0; it stays " +
                    std::to_string(mass));
@@ -128,6 +133,7 @@ void RigidBody::SetMass(float kg) {
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
+    resting_ = false;
     if (isKinematic == kinematic)
         return;
     isKinematic = kinematic;
@@ -141,6 +147,7 @@ void RigidBody::SetKinematic(bool kinematic) {
 }
 
 void RigidBody::SetUseGravity(bool on) {
+    resting_ = false;
     useGravity = on;
     if (!bullet_ || isKinematic)
         return;
@@ -150,6 +157,7 @@ void RigidBody::SetUseGravity(bool on) {
 }
 
 void RigidBody::SetDrag(float linear, float angular) {
+    resting_ = false;
     drag = linear;
     angularDrag = angular;
     if (bullet_)
@@ -161,6 +169,7 @@ Vector3 RigidBody::CenterOfMass() const {
 }
 
 void RigidBody::SetCenterOfMass(const Vector3& local) {
+    resting_ = false;
     fixedCenterOfMass_ = local;
     if (world_ && inWorld_)
         world_->Enqueue(*this);
@@ -168,6 +177,7 @@ void RigidBody::SetCenterOfMass(const Vector3& local) {
 }
 
 void RigidBody::ResetCenterOfMass() {
+    resting_ = false;
     fixedCenterOfMass_.reset();
     if (world_ && inWorld_)
         world_->Enqueue(*this);
@@ -184,6 +194,7 @@ Vector3 RigidBody::Velocity() const {
 }
 
 void RigidBody::SetVelocity(const Vector3& v) {
+    resting_ = false;
     if (isKinematic)
         return;
     velocity_ = v;
@@ -200,6 +211,7 @@ Vector3 RigidBody::AngularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(const Vector3& degreesPerSecond) {
+    resting_ = false;
     if (isKinematic)
         return;
     angularVelocity_ = degreesPerSecond * Math::Deg2Rad;
@@ -222,6 +234,7 @@ Vector3 RigidBody::PointVelocityBeforeStep(const Vector3& worldPoint) const {
 }
 
 void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
+    resting_ = false;
     if (isKinematic)
         return;
     if (!bullet_) {
@@ -254,6 +267,7 @@ void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
+    resting_ = false;
     if (isKinematic || !bullet_)
         return;
     bullet_->activate(true);
@@ -281,6 +295,7 @@ void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
 
 void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                                    ForceMode mode) {
+    resting_ = false;
     if (isKinematic || !bullet_)
         return;
     bullet_->activate(true);
@@ -304,6 +319,7 @@ Quaternion RigidBody::Rotation() const {
 }
 
 void RigidBody::MovePosition(const Vector3& world) {
+    resting_ = false;
     if (isKinematic) {
         targetPosition_ = world;
     } else {
@@ -312,6 +328,7 @@ void RigidBody::MovePosition(const Vector3& world) {
 }
 
 void RigidBody::MoveRotation(const Quaternion& world) {
+    resting_ = false;
     if (isKinematic) {
         targetRotation_ = glm::normalize(world);
     } else {
@@ -324,11 +341,13 @@ bool RigidBody::IsSleeping() const {
 }
 
 void RigidBody::WakeUp() {
+    resting_ = false;
     if (bullet_)
         bullet_->activate(true);
 }
 
 void RigidBody::Sleep() {
+    resting_ = false;
     if (!bullet_ || isKinematic)
         return;
     bullet_->setLinearVelocity(btVector3(0, 0, 0));

@@ -11,6 +11,7 @@
 // Values set while the body is outside the world are kept and applied when it joins.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -138,6 +139,10 @@ private:
     // The pose last written to (or read from) the object, to notice moves by hand.
     Vector3 syncedPosition_{0, 0, 0};
     Quaternion syncedRotation_{1, 0, 0, 0};
+    uint32_t syncedChanges_ = 0;  // the transform's change count at that moment
+    // A kinematic body asleep where it was for a whole step, untouched since: the step skips it
+    // until its transform changes or a method of this class is called.
+    bool resting_ = false;
     // Kinematic move targets for the next step.
     std::optional<Vector3> targetPosition_;
     std::optional<Quaternion> targetRotation_;

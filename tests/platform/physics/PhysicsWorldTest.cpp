@@ -216,6 +216,38 @@ TEST_F(PhysicsTest, HandMovesTeleportAndKinematicBodiesPush) {
     EXPECT_NEAR(paddle.GetTransform().Position().x, -2 + 50 * 0.1f, 1e-3f);  // one move a step
 }
 
+// A kinematic body asleep where it was is skipped by the step; every way of changing it must
+// still reach Bullet.
+TEST_F(PhysicsTest, AKinematicBodyAtRestNoticesEveryChange) {
+    SceneObject& holder = SceneObject::Create("Holder");
+    auto& crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+    crate.SetParent(&holder);
+    auto& body = Body(crate);
+    body.isKinematic = true;
+    auto hitAt = [&](Vector3 at) {
+        auto hit = World().Raycast(at + Vector3(0, 10, 0), {0, -1, 0});
+        return hit && hit->GetBody() == &body;
+    };
+    Frames(5);
+    ASSERT_TRUE(body.IsSleeping());
+    holder.GetTransform().SetPosition({10, 0, 0});  // moved from above
+    Frames(1);
+    EXPECT_TRUE(hitAt({10, 0, 0}));
+    Frames(5);
+    crate.GetTransform().SetLocalPosition({0, 0, 20});  // moved by hand
+    Frames(1);
+    EXPECT_TRUE(hitAt({10, 0, 20}));
+    EXPECT_FALSE(hitAt({10, 0, 0}));
+    Frames(5);
+    body.MovePosition({-5, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(hitAt({-5, 0, 0}));
+    Frames(5);
+    body.SetKinematic(false);  // and now it falls
+    Seconds(0.5);
+    EXPECT_LT(crate.GetTransform().Position().y, -0.5f);
+}
+
 TEST_F(PhysicsTest, CollidersAddedBeforeTheirBodyMoveWithIt) {
     auto& crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
     Frames(2);
