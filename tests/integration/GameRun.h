@@ -78,13 +78,15 @@ public:
         return nullptr;
     }
     // Every error line of the run's log, one per line.
-    std::string ErrorLines() const {
+    std::string ErrorLines() const { return LogLines("error"); }
+    // Every line of the run's log at `level` ("info", "warning" or "error"), one per line.
+    std::string LogLines(const std::string& level) const {
         std::string out;
         if (!report_.is_object() || !report_.contains("dumps"))
             return "(no report)";
         for (const auto& d : report_["dumps"]) {
             for (const auto& line : d["log"]) {
-                if (line.value("level", "") == "error")
+                if (line.value("level", "") == level)
                     out += line.value("message", "") + "\n";
             }
         }

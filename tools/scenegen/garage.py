@@ -33,6 +33,7 @@ import json
 import math
 import os
 
+import uikit
 from common import bind, comp, obj, vec
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -438,18 +439,13 @@ def rect(pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), amax=None):
 
 
 def image(colour, sprite=None, raycast=False, **extra):
-    f = {"color": colour}
-    if sprite:
-        f["sprite"] = sprite
-    if not raycast:
-        f["raycastTarget"] = False
-    f.update(extra)
-    return comp("Image", **f)
+    """The canvas kit's image, passing touches through unless asked (most of the garage's
+    images are decoration over its buttons)."""
+    return uikit.image(colour, sprite, raycast, **extra)
 
 
 def text(value, size=40, colour=WHITE, align="MiddleCenter", bold=True):
-    return comp("Text", text=value, fontSize=size, color=colour, alignment=align,
-                font="Bold" if bold else "Default", raycastTarget=False)
+    return uikit.label(value, size, colour, align, bold)
 
 
 def label(name, value, pos, size, font=40, colour=WHITE, align="MiddleCenter", amin=(0.5, 0.5),

@@ -1,6 +1,6 @@
 // The built-in route of --autopilot on the shipped game, from a first launch: every task of it
-// done, cash from every source, no error line, and the milestone pictures written (where GL can
-// be had); and the route recorded replays to the same state.
+// done, cash from every source, no error or warning line, and the milestone pictures written (where
+// GL can be had); and the route recorded replays to the same state.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,6 +44,9 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
     if (errors.starts_with(noGl) && errors.find('\n') + 1 == errors.size())
         errors.clear();
     EXPECT_EQ(errors, "");
+    // Nor a warning: a shipped screen naming a font or an asset the game cannot find warns on
+    // every run.
+    EXPECT_EQ(run.LogLines("warning"), "");
     for (const char* source : {"coins", "jump", "drift", "speedZone", "level"}) {
         EXPECT_GT(report["cashBySource"].value(source, J::object()).value("cash", 0), 0)
             << source << " paid nothing: " << report["cashBySource"].dump();
