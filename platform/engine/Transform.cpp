@@ -13,7 +13,8 @@ void Transform::MarkDirty() {
     if (dirty_)
         return;  // descendants of a dirty transform are already dirty
     dirty_ = true;
-    ++changes_;
+    if (watcher_)
+        watcher_->TransformChanged();
     for (size_t i = 0; i < owner_.ChildCount(); ++i)
         owner_.Child(i).GetTransform().MarkDirty();
 }

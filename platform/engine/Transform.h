@@ -3,13 +3,19 @@
 // dirty; world values are rebuilt on the next read. Owned by its SceneObject.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/core/MathUtil.h"
 
 namespace Platform {
 
 class SceneObject;
+
+class TransformWatcher {
+public:
+    virtual void TransformChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -64,10 +70,11 @@ public:
 
     // Called by SceneObject when the parent changes; marks the subtree dirty.
     void MarkDirty();
-    // A count that moves on whenever the world pose may have changed (a write to this transform
-    // or to one above it, a new parent). Equal counts, read when the world pose was read, mean
-    // the pose is the same: a system can skip objects that did not move without reading them.
-    uint32_t Changes() const { return changes_; }
+    // One watcher per transform (the object's rigid body) hears when the world pose may have
+    // changed: a write to this transform or to one above it, or a new parent, after the world
+    // pose was last read. So a system can leave objects alone until they move, without polling.
+    void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* Watcher() const { return watcher_; }
 
 private:
     void Rebuild() const;
@@ -76,14 +83,14 @@ private:
     // Next to the local values, so a write that finds the transform already dirty touches one
     // cache line (tweens write thousands of transforms a frame).
     mutable bool dirty_ = true;
-    // Moves on when a clean transform turns dirty: every change of the world pose passes there
-    // (a dirty transform's descendants are all dirty, and a clean one's ancestors all clean).
-    uint32_t changes_ = 0;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4 world_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
+    // Told when a clean transform turns dirty: every change of the world pose passes there (a
+    // dirty transform's descendants are all dirty, and a clean one's ancestors all clean).
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace Platform

@@ -81,6 +81,7 @@ ContactDispatcher::~ContactDispatcher() = default;
 void ContactDispatcher::AddTrigger(Collider& trigger) {
     trigger.triggerLeaf_ = triggers_->insert(Bounds(trigger), &trigger);
     ++triggerCount_;
+    ++insertedSinceBalance_;
 }
 
 void ContactDispatcher::MoveTrigger(Collider& trigger) {
@@ -139,9 +140,15 @@ void ContactDispatcher::AddTriggerPair(Collider& trigger, Collider& other) {
 
 void ContactDispatcher::CollectTriggerPairs() {
     triggerPairs_.clear();
+    // Leaves inserted one by one (a scene of coins loading) make a lopsided tree that every
+    // query then walks: rebuilt top-down once a quarter of its leaves are new.
+    if (insertedSinceBalance_ > 16 && insertedSinceBalance_ * 4 > size_t(triggers_->m_leaves)) {
+        triggers_->optimizeTopDown();
+        insertedSinceBalance_ = 0;
+    }
     LeafCollector collector;
     collector.out = &candidates_;
-    for (RigidBody* b : world_.bodies_) {
+    for (RigidBody* b : world_.awake_) {
         b->triggerTested_ = b->triggerTestDue_;
         b->triggerTestDue_ = false;
     }
@@ -185,7 +192,7 @@ void ContactDispatcher::CollectTriggerPairs() {
         }
     }
     joinedStatics_.clear();
-    for (RigidBody* b : world_.bodies_) {
+    for (RigidBody* b : world_.awake_) {
         if (!b->triggerTested_)
             continue;
         for (Collider* c : b->colliders_) {

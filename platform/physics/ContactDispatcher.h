@@ -78,6 +78,7 @@ private:
     void CallComponents(SceneObject& object, const Collider& a, const Collider& b, F&& call);
 
     PhysicsWorld& world_;
+    size_t insertedSinceBalance_ = 0;  // trigger leaves inserted since the tree was rebuilt
     std::unique_ptr<btDbvt> triggers_;
     size_t triggerCount_ = 0;
     std::vector<Pair> triggerPairs_, previousTriggerPairs_;

@@ -234,7 +234,17 @@ void PhysicsWorld::JoinBody(RigidBody& b) {
         b.order_ = nextId_++;
         bodies_.push_back(&b);
     }
+    if (b.resting_ || std::find(awake_.begin(), awake_.end(), &b) == awake_.end())
+        awake_.push_back(&b);
+    b.resting_ = false;
     b.inWorld_ = true;
+    b.GetTransform().SetWatcher(&b);
+}
+
+void PhysicsWorld::Wake(RigidBody& b) {
+    if (b.resting_ && b.inWorld_)
+        awake_.push_back(&b);
+    b.resting_ = false;
 }
 
 void PhysicsWorld::LeaveBody(RigidBody& b) {
@@ -257,7 +267,11 @@ void PhysicsWorld::LeaveBody(RigidBody& b) {
     b.bullet_.reset();
     b.compound_.reset();
     b.inWorld_ = false;
+    b.resting_ = false;
     std::erase(bodies_, &b);
+    std::erase(awake_, &b);
+    if (b.GetTransform().Watcher() == &b)
+        b.GetTransform().SetWatcher(nullptr);
 }
 
 void PhysicsWorld::BuildBody(RigidBody& b) {
@@ -302,50 +316,54 @@ void PhysicsWorld::OnFixedStep(float dt) {
 }
 
 void PhysicsWorld::PullPoses(float dt) {
-    for (RigidBody* b : bodies_) {
-        // A kinematic body at rest where it was: its velocities are zero and nothing moved it.
-        if (b->resting_ && b->GetTransform().Changes() == b->syncedChanges_ &&
-            !b->targetPosition_ && !b->targetRotation_) {
-            continue;
-        }
-        b->stepStartVelocity_ = ToGlm(b->bullet_->getLinearVelocity());
-        b->stepStartAngular_ = ToGlm(b->bullet_->getAngularVelocity());
-        const Transform& t = b->GetTransform();
-        Vector3 p = t.Position();
-        Quaternion q = t.Rotation();
-        bool moved = p != b->syncedPosition_ || q != b->syncedRotation_;
-        if (b->targetPosition_)
-            p = *b->targetPosition_, moved = true;
-        if (b->targetRotation_)
-            q = *b->targetRotation_, moved = true;
-        b->targetPosition_.reset();
-        b->targetRotation_.reset();
-        if (b->isKinematic)
-            RestOrWake(*b, moved);
-        if (!moved) {
-            b->syncedChanges_ = b->GetTransform().Changes();
-            continue;
-        }
-        if (b->GetTransform().Position() != p || b->GetTransform().Rotation() != q) {
-            b->GetTransform().SetPositionAndRotation(p, q);
-        }
-        btTransform pose = ToBt(p + q * b->centerOfMass_, q);
-        btRigidBody& body = *b->bullet_;
-        body.setWorldTransform(pose);
-        if (!b->isKinematic) {
-            // A teleport: no sweep from the old pose.
-            body.setInterpolationWorldTransform(pose);
-            body.activate(true);
-        }
-        // Kinematic bodies keep their old interpolation pose: Bullet derives the push velocity
-        // from the difference over this step.
-        core_->world.updateSingleAabb(&body);
-        b->syncedPosition_ = b->GetTransform().Position();
-        b->syncedRotation_ = b->GetTransform().Rotation();
-        b->syncedChanges_ = b->GetTransform().Changes();
-        UpdateProbes(*b);
+    // Bodies coming to rest leave the awake list; a body woken meanwhile (a move of a parent
+    // reaching a resting child) is appended and visited in this same pass.
+    size_t kept = 0;
+    for (size_t i = 0; i < awake_.size(); ++i) {
+        RigidBody* b = awake_[i];
+        PullPose(*b);
+        if (!b->resting_)
+            awake_[kept++] = b;
     }
+    awake_.resize(kept);
     (void)dt;
+}
+
+void PhysicsWorld::PullPose(RigidBody& body) {
+    RigidBody* b = &body;
+    b->stepStartVelocity_ = ToGlm(b->bullet_->getLinearVelocity());
+    b->stepStartAngular_ = ToGlm(b->bullet_->getAngularVelocity());
+    const Transform& t = b->GetTransform();
+    Vector3 p = t.Position();
+    Quaternion q = t.Rotation();
+    bool moved = p != b->syncedPosition_ || q != b->syncedRotation_;
+    if (b->targetPosition_)
+        p = *b->targetPosition_, moved = true;
+    if (b->targetRotation_)
+        q = *b->targetRotation_, moved = true;
+    b->targetPosition_.reset();
+    b->targetRotation_.reset();
+    if (b->isKinematic)
+        RestOrWake(*b, moved);
+    if (!moved)
+        return;
+    if (b->GetTransform().Position() != p || b->GetTransform().Rotation() != q) {
+        b->GetTransform().SetPositionAndRotation(p, q);
+    }
+    btTransform pose = ToBt(p + q * b->centerOfMass_, q);
+    btRigidBody& bullet = *b->bullet_;
+    bullet.setWorldTransform(pose);
+    if (!b->isKinematic) {
+        // A teleport: no sweep from the old pose.
+        bullet.setInterpolationWorldTransform(pose);
+        bullet.activate(true);
+    }
+    // Kinematic bodies keep their old interpolation pose: Bullet derives the push velocity
+    // from the difference over this step.
+    core_->world.updateSingleAabb(&bullet);
+    b->syncedPosition_ = b->GetTransform().Position();
+    b->syncedRotation_ = b->GetTransform().Rotation();
+    UpdateProbes(*b);
 }
 
 // A kinematic body that did not move this step sleeps, so Bullet neither integrates nor
@@ -355,7 +373,12 @@ void PhysicsWorld::PullPoses(float dt) {
 void PhysicsWorld::RestOrWake(RigidBody& b, bool moved) {
     btRigidBody& body = *b.bullet_;
     const bool asleep = body.getActivationState() == ISLAND_SLEEPING;
-    b.resting_ = !moved && asleep;
+    // At rest for a whole step, with no trigger test pending: off the awake list. Its transform
+    // was just read, so the next change to it reaches the body (Transform::SetWatcher).
+    if (!moved && asleep && !b.triggerTestDue_) {
+        b.resting_ = true;
+        b.triggerTested_ = false;
+    }
     if (moved) {
         if (body.getActivationState() != DISABLE_DEACTIVATION)
             body.forceActivationState(DISABLE_DEACTIVATION);
@@ -367,7 +390,8 @@ void PhysicsWorld::RestOrWake(RigidBody& b, bool moved) {
 }
 
 void PhysicsWorld::PushPoses() {
-    for (RigidBody* b : bodies_) {
+    for (size_t i = 0; i < awake_.size(); ++i) {
+        RigidBody* b = awake_[i];
         b->previousPosition_ = b->syncedPosition_;
         b->previousRotation_ = b->syncedRotation_;
         if (b->isKinematic || !b->bullet_->isActive())
@@ -380,7 +404,6 @@ void PhysicsWorld::PushPoses() {
         // Read back: a parent's matrix may round, and the next step compares exact values.
         b->syncedPosition_ = t.Position();
         b->syncedRotation_ = t.Rotation();
-        b->syncedChanges_ = t.Changes();
         UpdateProbes(*b);
     }
 }

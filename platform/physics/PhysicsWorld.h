@@ -76,6 +76,8 @@ public:
     void Remove(Collider& c);
     void Enqueue(RigidBody& b);
     void Remove(RigidBody& b);
+    // A resting body changed: back onto the awake list.
+    void Wake(RigidBody& b);
     ContactDispatcher& Contacts() { return *contacts_; }
     // Fires once per step with the step length, after the Bullet step and before contacts
     // (the vehicle package reads wheel contacts here).
@@ -84,6 +86,7 @@ public:
 private:
     void JoinBody(RigidBody& b);
     void LeaveBody(RigidBody& b);
+    void PullPose(RigidBody& b);
     void JoinCollider(Collider& c);
     void LeaveCollider(Collider& c, bool rebuildBody = true);
     void BuildBody(RigidBody& b);
@@ -102,6 +105,9 @@ private:
     std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<RigidBody>> pendingBodies_;
     std::vector<RigidBody*> bodies_;  // in the world, in join order
+    // The bodies the step looks at: every body in the world but the resting ones (kinematic,
+    // asleep, untouched since), in no particular order. A world of props at rest costs nothing.
+    std::vector<RigidBody*> awake_;
     size_t colliderCount_ = 0;
     uint32_t nextId_ = 1;
     uint64_t steps_ = 0;

@@ -24,13 +24,19 @@ RigidBody::~RigidBody() {
         world_->Remove(*this);
 }
 
-void RigidBody::OnEnable() {
+void RigidBody::Stir() {
+    if (resting_ && world_)
+        world_->Wake(*this);
     resting_ = false;
+}
+
+void RigidBody::OnEnable() {
+    Stir();
     PhysicsWorld::Of(GetSceneObject().GetEngine()).Enqueue(*this);
 }
 
 void RigidBody::OnDisable() {
-    resting_ = false;
+    Stir();
     if (world_)
         world_->Remove(*this);
 }
@@ -38,7 +44,7 @@ void RigidBody::OnDisable() {
 // --- mass and shape ------------------------------------------------------------------------------
 
 void RigidBody::ApplyMassProperties() {
-    resting_ = false;
+    Stir();
     if (!(mass > 0) || !std::isfinite(mass)) {
         Log::Error("[physics] " + DebugName() + ": mass must be above 0; using 1 kg");
         mass = 1;
@@ -98,7 +104,6 @@ void RigidBody::ApplyMassProperties() {
         bullet_->setFlags(bullet_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     syncedPosition_ = previousPosition_ = t.Position();
     syncedRotation_ = previousRotation_ = t.Rotation();
-    syncedChanges_ = t.Changes();
 }
 
 void RigidBody::ApplyPendingState() {
@@ -113,7 +118,7 @@ void RigidBody::ApplyPendingState() {
 }
 
 void RigidBody::SetMass(float kg) {
-    resting_ = false;
+    Stir();
     if (!(kg > 0) || !std::isfinite(kg)) {
         Log::Error("[physics] " + DebugName() + ": mass must be above 0; it stays " +
                    std::to_string(mass));
@@ -133,7 +138,7 @@ void RigidBody::SetMass(float kg) {
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
-    resting_ = false;
+    Stir();
     if (isKinematic == kinematic)
         return;
     isKinematic = kinematic;
@@ -147,7 +152,7 @@ void RigidBody::SetKinematic(bool kinematic) {
 }
 
 void RigidBody::SetUseGravity(bool on) {
-    resting_ = false;
+    Stir();
     useGravity = on;
     if (!bullet_ || isKinematic)
         return;
@@ -157,7 +162,7 @@ void RigidBody::SetUseGravity(bool on) {
 }
 
 void RigidBody::SetDrag(float linear, float angular) {
-    resting_ = false;
+    Stir();
     drag = linear;
     angularDrag = angular;
     if (bullet_)
@@ -169,7 +174,7 @@ Vector3 RigidBody::CenterOfMass() const {
 }
 
 void RigidBody::SetCenterOfMass(const Vector3& local) {
-    resting_ = false;
+    Stir();
     fixedCenterOfMass_ = local;
     if (world_ && inWorld_)
         world_->Enqueue(*this);
@@ -177,7 +182,7 @@ void RigidBody::SetCenterOfMass(const Vector3& local) {
 }
 
 void RigidBody::ResetCenterOfMass() {
-    resting_ = false;
+    Stir();
     fixedCenterOfMass_.reset();
     if (world_ && inWorld_)
         world_->Enqueue(*this);
@@ -194,7 +199,7 @@ Vector3 RigidBody::Velocity() const {
 }
 
 void RigidBody::SetVelocity(const Vector3& v) {
-    resting_ = false;
+    Stir();
     if (isKinematic)
         return;
     velocity_ = v;
@@ -211,7 +216,7 @@ Vector3 RigidBody::AngularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(const Vector3& degreesPerSecond) {
-    resting_ = false;
+    Stir();
     if (isKinematic)
         return;
     angularVelocity_ = degreesPerSecond * Math::Deg2Rad;
@@ -234,7 +239,7 @@ Vector3 RigidBody::PointVelocityBeforeStep(const Vector3& worldPoint) const {
 }
 
 void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
-    resting_ = false;
+    Stir();
     if (isKinematic)
         return;
     if (!bullet_) {
@@ -267,7 +272,7 @@ void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
-    resting_ = false;
+    Stir();
     if (isKinematic || !bullet_)
         return;
     bullet_->activate(true);
@@ -295,7 +300,7 @@ void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
 
 void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                                    ForceMode mode) {
-    resting_ = false;
+    Stir();
     if (isKinematic || !bullet_)
         return;
     bullet_->activate(true);
@@ -319,7 +324,7 @@ Quaternion RigidBody::Rotation() const {
 }
 
 void RigidBody::MovePosition(const Vector3& world) {
-    resting_ = false;
+    Stir();
     if (isKinematic) {
         targetPosition_ = world;
     } else {
@@ -328,7 +333,7 @@ void RigidBody::MovePosition(const Vector3& world) {
 }
 
 void RigidBody::MoveRotation(const Quaternion& world) {
-    resting_ = false;
+    Stir();
     if (isKinematic) {
         targetRotation_ = glm::normalize(world);
     } else {
@@ -341,13 +346,13 @@ bool RigidBody::IsSleeping() const {
 }
 
 void RigidBody::WakeUp() {
-    resting_ = false;
+    Stir();
     if (bullet_)
         bullet_->activate(true);
 }
 
 void RigidBody::Sleep() {
-    resting_ = false;
+    Stir();
     if (!bullet_ || isKinematic)
         return;
     bullet_->setLinearVelocity(btVector3(0, 0, 0));

@@ -18,6 +18,7 @@
 
 #include "platform/core/Signal.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -37,7 +38,7 @@ enum class ForceMode {
     VelocityChange,  // m/s, at once, mass ignored
 };
 
-class RigidBody : public Component {
+class RigidBody : public Component, private TransformWatcher {
 public:
     RigidBody();
     ~RigidBody() override;
@@ -118,6 +119,9 @@ private:
 
     void ApplyMassProperties();
     void ApplyPendingState();
+    // Back onto the world's awake list if it was resting.
+    void Stir();
+    void TransformChanged() override { Stir(); }
 
     PhysicsWorld* world_ = nullptr;
     Signal<> bulletReplaced_;
@@ -139,9 +143,9 @@ private:
     // The pose last written to (or read from) the object, to notice moves by hand.
     Vector3 syncedPosition_{0, 0, 0};
     Quaternion syncedRotation_{1, 0, 0, 0};
-    uint32_t syncedChanges_ = 0;  // the transform's change count at that moment
-    // A kinematic body asleep where it was for a whole step, untouched since: the step skips it
-    // until its transform changes or a method of this class is called.
+    // A kinematic body asleep where it was for a whole step, untouched since: the step leaves
+    // it alone (it is off the world's awake list) until its transform changes or a method of
+    // this class changes it.
     bool resting_ = false;
     // Kinematic move targets for the next step.
     std::optional<Vector3> targetPosition_;
