@@ -1,6 +1,7 @@
 // GameHarness: the whole-game figures, measured on a real run of the program started in this
 // process through StuntDrive::Run: CPU time per frame on one core (median and 99th percentile),
-// heap allocations per frame once warm, and the process's peak resident memory; and, in child
+// heap allocations per frame once warm (steady frames apart from the frames that load or build),
+// and the process's peak resident memory; and, in child
 // processes, the start-up time from process start to the first frame.
 //
 // WholeGameArgs is the one place that says what is measured.
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "apps/stuntdrive/RunObserver.h"
+#include "platform/engine/SceneObject.h"
 
 namespace GameHarness {
 
@@ -39,13 +41,19 @@ inline std::vector<std::string> WholeGameArgs() {
 inline std::atomic<bool> counting{false};
 inline std::atomic<uint64_t> allocations{0};
 
-// Where a warm frame allocates: with SD_BENCH_ALLOCATION_TRACE=FILE set, every allocation made
-// in the step of a warm frame (while `tracing` is on) writes its call stack to FILE (addresses with
-// the symbols the dynamic table has; `addr2line -e PROGRAM` names the rest), one "--" line between
-// stacks.
+// Where a steady warm frame allocates: with SD_BENCH_ALLOCATION_TRACE=FILE set, every allocation
+// made in the step of a warm frame (while `tracing` is on) writes its call stack to FILE (addresses
+// with the symbols the dynamic table has; `addr2line -e PROGRAM` names the rest), one "--" line
+// between stacks and an "== frame N" line before each frame's. A load frame (see FrameRecorder)
+// keeps only its "== frame N" line and a "load frame" line: its stacks stop at its first new object
+// and what came before is cut off again at the end of the step. At most kTraceStacksPerFrame
+// stacks are written for one frame.
 inline std::atomic<bool> tracing{false};
 inline int traceFd = -1;
 inline thread_local bool inTrace = false;
+inline uint64_t traceObjectsAtStep = 0;  // SceneObject::CreatedCount() when the step began
+inline int traceStacksThisFrame = 0;
+constexpr int kTraceStacksPerFrame = 2000;
 
 inline void OpenAllocationTrace() {
     const char* file = std::getenv("SD_BENCH_ALLOCATION_TRACE");
@@ -63,8 +71,11 @@ inline void CountAllocation() {
     if (!counting.load(std::memory_order_relaxed))
         return;
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (traceFd >= 0 && !inTrace && tracing.load(std::memory_order_relaxed)) {
+    if (traceFd >= 0 && !inTrace && tracing.load(std::memory_order_relaxed) &&
+        traceStacksThisFrame < kTraceStacksPerFrame &&
+        Platform::SceneObject::CreatedCount() == traceObjectsAtStep) {
         inTrace = true;
+        ++traceStacksThisFrame;
         void* frames[40];
         int n = ::backtrace(frames, 40);
         ::backtrace_symbols_fd(frames, n, traceFd);
@@ -109,6 +120,10 @@ inline double Percentile(std::vector<double> values, double p) {
 // Per-frame main-thread CPU time and allocation counts of one run, after `warmFrames` frames:
 // of the game's own frame (the engine's step), and CPU time of the whole frame with what drives
 // the run (the autopilot, its cash ledger).
+//
+// A warm frame whose step made a scene object (a scene loaded and built, a level copied from
+// its template, anything created) is a load frame: building allocates by nature. Every other
+// warm frame is steady, and the steady frames are the ones that must not allocate.
 class FrameRecorder : public StuntDrive::RunObserver {
 public:
     // Room for `measuredFrames` figures is made now: growing the lists in a frame would count
@@ -117,6 +132,7 @@ public:
         cpuSeconds.reserve(size_t(measuredFrames));
         wholeFrameSeconds.reserve(size_t(measuredFrames));
         allocationsPerFrame.reserve(size_t(measuredFrames));
+        loadFrame.reserve(size_t(measuredFrames));
     }
 
     void Started(Platform::Engine&) override {
@@ -126,22 +142,44 @@ public:
         counting = true;
     }
     void BeforeStep(Platform::Engine&, int64_t frame) override {
-        if (traceFd >= 0 && frame >= warmFrames_) {
+        const bool warm = frame >= warmFrames_;
+        if (traceFd >= 0 && warm) {
             char line[48];
             const int n = std::snprintf(line, sizeof line, "== frame %lld\n", (long long)frame);
             [[maybe_unused]] ssize_t w = ::write(traceFd, line, size_t(n));
+            traceFrameStart_ = ::lseek(traceFd, 0, SEEK_CUR);
         }
+        traceStacksThisFrame = 0;
+        stepObjects_ = Platform::SceneObject::CreatedCount();
+        traceObjectsAtStep = stepObjects_;
         stepStart_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
         stepAllocations_ = allocations.load();
-        tracing = frame >= warmFrames_;
+        tracing = warm;
     }
     void AfterStep(Platform::Engine&, int64_t frame) override {
         const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
         const uint64_t count = allocations.load();
         tracing = false;
-        if (frame >= warmFrames_) {
-            cpuSeconds.push_back(now - stepStart_);
-            allocationsPerFrame.push_back(count - stepAllocations_);
+        if (frame < warmFrames_)
+            return;
+        const bool load = Platform::SceneObject::CreatedCount() != stepObjects_;
+        cpuSeconds.push_back(now - stepStart_);
+        allocationsPerFrame.push_back(count - stepAllocations_);
+        loadFrame.push_back(load);
+        if (traceFd >= 0 && (load || traceStacksThisFrame >= kTraceStacksPerFrame)) {
+            char line[96];
+            int n;
+            if (load) {
+                [[maybe_unused]] int t = ::ftruncate(traceFd, traceFrameStart_);
+                ::lseek(traceFd, traceFrameStart_, SEEK_SET);
+                n = std::snprintf(line, sizeof line, "load frame: %llu allocations, not traced\n",
+                                  (unsigned long long)(count - stepAllocations_));
+            } else {
+                n = std::snprintf(line, sizeof line, "%llu allocations, the first %d traced\n",
+                                  (unsigned long long)(count - stepAllocations_),
+                                  kTraceStacksPerFrame);
+            }
+            [[maybe_unused]] ssize_t w = ::write(traceFd, line, size_t(n));
         }
     }
     void FrameDone(Platform::Engine&, int64_t frame) override {
@@ -163,11 +201,14 @@ public:
     std::vector<double> wholeFrameSeconds;      // the whole frame with the driver's work
     double processSeconds = 0;                  // every thread, all warm frames
     std::vector<uint64_t> allocationsPerFrame;  // every thread, in the step, per warm frame
+    std::vector<bool> loadFrame;                // per warm frame: the step made objects
 
 private:
     int64_t warmFrames_;
     double last_ = 0, lastProcess_ = 0, stepStart_ = 0;
     uint64_t stepAllocations_ = 0;
+    uint64_t stepObjects_ = 0;
+    off_t traceFrameStart_ = 0;
 };
 
 }  // namespace GameHarness

@@ -11,7 +11,9 @@
 namespace Platform {
 
 SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {
+    created_.fetch_add(1, std::memory_order_relaxed);
+}
 
 SceneObject::~SceneObject() {
     // Children first, then components; the component destructor leaves the engine's lists.

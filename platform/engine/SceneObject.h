@@ -7,6 +7,7 @@
 // the rest of the propagation finds.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
     static SceneObject& Create(std::string name = "Object", SceneObject* parent = nullptr);
     // A new object at the top level of `scene`.
     static SceneObject& CreateIn(Scene& scene, std::string name = "Object");
+    // How many objects have been made in this process so far, by any engine (a scene load, a
+    // copy of a template, a Create): a frame in which it moves built something.
+    static uint64_t CreatedCount() { return created_.load(std::memory_order_relaxed); }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -149,6 +153,8 @@ private:
         for (auto& child : children_)
             child->CollectInChildren(out, includeInactive);
     }
+
+    static inline std::atomic<uint64_t> created_{0};
 
     Engine* engine_;
     std::string name_;
