@@ -38,8 +38,10 @@ void Logger::Write(LogLevel level, std::string_view message) {
                      message.data());
         std::fflush(file_);
     }
-    if (capture_)
-        captured_.push_back({level, std::string(message)});
+    if (capture_) {
+        captured_.push_back({level, captureText_.size(), message.size()});
+        captureText_.append(message);
+    }
 }
 
 void Logger::SetStderr(bool on, LogLevel threshold) {
@@ -74,17 +76,27 @@ void Logger::CloseFile() {
 void Logger::SetCapture(bool on) {
     std::lock_guard lock(mutex_);
     capture_ = on;
+    if (on) {
+        captured_.reserve(kCaptureLines);
+        captureText_.reserve(kCaptureBytes);
+    }
 }
 
 std::vector<LogEntry> Logger::Captured() const {
     std::lock_guard lock(mutex_);
-    return captured_;
+    std::vector<LogEntry> out;
+    out.reserve(captured_.size());
+    for (const CapturedLine& line : captured_)
+        out.push_back({line.level, std::string(TextOf(line))});
+    return out;
 }
 
 std::vector<LogEntry> Logger::TakeNew() {
     std::lock_guard lock(mutex_);
-    std::vector<LogEntry> fresh(captured_.begin() + static_cast<std::ptrdiff_t>(taken_),
-                                captured_.end());
+    std::vector<LogEntry> fresh;
+    fresh.reserve(captured_.size() - taken_);
+    for (size_t i = taken_; i < captured_.size(); ++i)
+        fresh.push_back({captured_[i].level, std::string(TextOf(captured_[i]))});
     taken_ = captured_.size();
     return fresh;
 }
@@ -92,6 +104,7 @@ std::vector<LogEntry> Logger::TakeNew() {
 void Logger::ClearCapture() {
     std::lock_guard lock(mutex_);
     captured_.clear();
+    captureText_.clear();
     taken_ = 0;
 }
 
@@ -103,7 +116,7 @@ int Logger::Count(LogLevel level, std::string_view fragment) const {
     std::lock_guard lock(mutex_);
     int n = 0;
     for (const auto& e : captured_) {
-        if (e.level == level && e.message.find(fragment) != std::string::npos)
+        if (e.level == level && TextOf(e).find(fragment) != std::string_view::npos)
             ++n;
     }
     return n;

@@ -39,7 +39,12 @@ public:
     bool OpenFile(const std::string& path);
     void CloseFile();
 
-    // In-memory capture for tests and reports: off by default.
+    // In-memory capture for tests and reports: off by default. Every line is kept whole, in
+    // order, until ClearCapture. Turning it on makes room for kCaptureLines lines of
+    // kCaptureBytes text in all, so a run that logs less than that captures without touching
+    // the heap; past that the room grows, and nothing is dropped.
+    static constexpr size_t kCaptureLines = 1024;
+    static constexpr size_t kCaptureBytes = 64 * 1024;
     void SetCapture(bool on);
     std::vector<LogEntry> Captured() const;
     // Captured lines since the last call; the capture keeps them.
@@ -55,8 +60,18 @@ private:
     bool stderrOn_ = true;
     LogLevel stderrThreshold_ = LogLevel::Info;
     std::FILE* file_ = nullptr;
+    // A captured line: its text is captureText_[offset, offset + size).
+    struct CapturedLine {
+        LogLevel level;
+        size_t offset;
+        size_t size;
+    };
+    std::string_view TextOf(const CapturedLine& line) const {
+        return std::string_view(captureText_).substr(line.offset, line.size);
+    }
     bool capture_ = false;
-    std::vector<LogEntry> captured_;
+    std::vector<CapturedLine> captured_;
+    std::string captureText_;  // every captured line's text, one after the other
     size_t taken_ = 0;
 };
 

@@ -89,8 +89,8 @@ void Engine::OnRunsChanged(Component& c) {
 void Engine::MergeJoining(int phase) {
     std::vector<Ref<Component>>& joining = joining_[phase];
     std::vector<Component*>& list = phases_[phase];
-    std::vector<Component*> incoming;
-    incoming.reserve(joining.size());
+    std::vector<Component*>& incoming = incoming_;
+    incoming.clear();
     for (auto& ref : joining) {
         Component* c = ref.Get();
         if (!c || !Component::Internal::Runs(*c))
@@ -108,7 +108,10 @@ void Engine::MergeJoining(int phase) {
         return Component::Internal::CreationSeq(*a) < Component::Internal::CreationSeq(*b);
     };
     std::sort(incoming.begin(), incoming.end(), bySeq);
-    std::vector<Component*> merged;
+    // The merged list takes the room the old list leaves behind, so a warm phase reallocates
+    // only when it grows past what it has held.
+    std::vector<Component*>& merged = merged_;
+    merged.clear();
     merged.reserve(list.size() + incoming.size());
     size_t j = 0;
     for (Component* c : list) {
@@ -124,6 +127,8 @@ void Engine::MergeJoining(int phase) {
         Component::Internal::PhaseIndex(*merged[i], phase) = i;
     }
     list.swap(merged);
+    merged.clear();
+    incoming.clear();
 }
 
 void Engine::UnregisterComponent(Component& c) {

@@ -186,6 +186,8 @@ private:
     // start running wait in joining_ and are merged in by creation order before the next pass.
     std::vector<Component*> phases_[kPhaseCount];
     std::vector<Ref<Component>> joining_[kPhaseCount];
+    // MergeJoining's working lists, kept with their room between merges.
+    std::vector<Component*> incoming_, merged_;
     void MergeJoining(int phase);
     uint64_t nextCreationSeq_ = 0;
     size_t liveComponents_ = 0;
