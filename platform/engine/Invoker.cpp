@@ -21,7 +21,19 @@ void Invoker::Place(Entry e) {
         std::push_heap(overflow_.begin(), overflow_.end(), Later);
         return;
     }
-    ring_[size_t(bucket % kBuckets)].push_back(e);
+    Link(size_t(bucket % kBuckets), e);
+}
+
+void Invoker::Link(size_t slot, const Entry& e) {
+    uint32_t index = free_;
+    if (index != kNone) {
+        free_ = nodes_[index].next;
+    } else {
+        index = uint32_t(nodes_.size());
+        nodes_.push_back({});
+    }
+    nodes_[index] = {e, ring_[slot], true};
+    ring_[slot] = index;
     ++inRing_;
 }
 
@@ -52,9 +64,9 @@ void Invoker::Cancel(Component& target, MethodTable::Method method) {
             --pending;
         }
     };
-    for (auto& bucket : ring_) {
-        for (auto& e : bucket)
-            mark(e);
+    for (auto& node : nodes_) {
+        if (node.live)
+            mark(node.entry);
     }
     for (auto& e : overflow_)
         mark(e);
@@ -69,8 +81,8 @@ bool Invoker::IsPending(const Component& target, MethodTable::Method method) con
         return !e.cancelled && e.target.Handle() == target.Handle() &&
                (!method || e.method == method);
     };
-    for (const auto& bucket : ring_) {
-        if (std::any_of(bucket.begin(), bucket.end(), matches))
+    for (const auto& node : nodes_) {
+        if (node.live && matches(node.entry))
             return true;
     }
     if (firingNext_ < firing_.size() &&
@@ -82,13 +94,22 @@ bool Invoker::IsPending(const Component& target, MethodTable::Method method) con
 
 bool Invoker::FireBucket(double now, uint64_t limit) {
     constexpr double kEpsilon = 1e-7;
-    std::vector<Entry>& bucket = ring_[size_t(cursor_ % kBuckets)];
-    if (bucket.empty())
+    const size_t slot = size_t(cursor_ % kBuckets);
+    if (ring_[slot] == kNone)
         return true;
     // Fire from a private copy: what the invoked methods schedule lands in the ring, and is
     // merged back below when it is not yet due.
     firing_.clear();
-    firing_.swap(bucket);
+    for (uint32_t index = ring_[slot]; index != kNone;) {
+        Node& node = nodes_[index];
+        firing_.push_back(node.entry);
+        const uint32_t next = node.next;
+        node.live = false;
+        node.next = free_;
+        free_ = index;
+        index = next;
+    }
+    ring_[slot] = kNone;
     inRing_ -= firing_.size();
     std::sort(firing_.begin(), firing_.end(),
               [](const Entry& a, const Entry& b) { return Before(a, b); });
@@ -116,13 +137,12 @@ bool Invoker::FireBucket(double now, uint64_t limit) {
         }
         Engine::SafeCall(*target, "invoked method", [&] { (target->*method)(); });
     }
-    // The rest is not due yet: back into its bucket, ahead of anything scheduled meanwhile.
-    std::vector<Entry>& again = ring_[size_t(cursor_ % kBuckets)];
-    again.insert(again.begin(), firing_.begin() + ptrdiff_t(i), firing_.end());
-    inRing_ += firing_.size() - i;
+    // The rest is not due yet: back into its bucket (the order in a bucket is set when it fires).
+    for (size_t k = i; k < firing_.size(); ++k)
+        Link(slot, firing_[k]);
     firing_.clear();
     firingNext_ = 0;
-    return again.empty();
+    return ring_[slot] == kNone;
 }
 
 void Invoker::Tick(double now) {
@@ -152,8 +172,9 @@ size_t Invoker::Count() const {
 }
 
 void Invoker::Clear() {
-    for (auto& bucket : ring_)
-        bucket.clear();
+    std::fill(ring_.begin(), ring_.end(), kNone);
+    nodes_.clear();
+    free_ = kNone;
     overflow_.clear();
     firing_.clear();
     inRing_ = 0;

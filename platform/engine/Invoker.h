@@ -35,6 +35,10 @@ private:
     // 16 s ahead); invocations due later wait in a min-heap and move into the ring as time
     // comes near. Scheduling is O(1); firing sorts one bucket at a time (due time, then order of
     // scheduling), which stays cheap and cache-friendly with 100,000 pending.
+    //
+    // The ring's invocations live in one node pool, each bucket a list through it: a freed node
+    // is taken again by the next schedule, so once the pool has held the most invocations
+    // pending at once, scheduling and firing never reach the heap, whichever buckets they use.
     struct Entry {
         double due;
         uint64_t seq;
@@ -50,12 +54,22 @@ private:
     }
     static bool Later(const Entry& a, const Entry& b) { return Before(b, a); }
     static int64_t BucketOf(double due);
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Node {
+        Entry entry;
+        uint32_t next;  // next node of the same bucket, or of the free list
+        bool live;      // in a bucket (not free)
+    };
     void Place(Entry e);
+    // Puts `e` at the front of ring bucket `slot`.
+    void Link(size_t slot, const Entry& e);
     void MigrateOverflow();
     // Fires what is due in the cursor's bucket; true when the bucket is empty afterwards.
     bool FireBucket(double now, uint64_t limit);
 
-    std::vector<std::vector<Entry>> ring_ = std::vector<std::vector<Entry>>(kBuckets);
+    std::vector<uint32_t> ring_ = std::vector<uint32_t>(kBuckets, kNone);  // first node of each
+    std::vector<Node> nodes_;
+    uint32_t free_ = kNone;        // first free node
     std::vector<Entry> overflow_;  // heap, earliest on top
     std::vector<Entry> firing_;    // the bucket being fired (swapped out of the ring)
     size_t firingNext_ = 0;        // firing_[firingNext_...] have not run yet
