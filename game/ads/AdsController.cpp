@@ -2,6 +2,8 @@
 // preloading).
 #include "game/ads/AdsController.h"
 
+#include <charconv>
+
 #include "game/ads/AdsConfig.h"
 #include "game/state/GlobalManager.h"
 #include "platform/core/Log.h"
@@ -24,6 +26,8 @@ constexpr int kMarker = Global::GlobalManager::Marker;
 AdsController::AdsController() : createdWall_(Clock::now()) {
     if (Engine* engine = Engine::Current())
         createdUnscaled_ = engine->GetTimeState().unscaledTime;
+    statusSizes_.reserve(kStatusRoomLines);
+    statusText_.reserve(kStatusRoomBytes);
 }
 
 void AdsController::Awake() {
@@ -46,22 +50,62 @@ bool AdsController::AdsEnabled() {
     return Global::GlobalManager::EnableAds();
 }
 
-namespace {
-// Writes `message` once the frame that produced it is over: a line queued during a frame's
-// updates would otherwise come out in that same frame's executor phase, so it queues itself
-// once more for the next one.
-void LogAfter(Engine& engine, int64_t frame, std::string message) {
-    engine.Executor().Post([&engine, frame, message = std::move(message)]() mutable {
-        if (Time::FrameCount() == frame)
-            return LogAfter(engine, frame, std::move(message));
-        Log::Info(message);
+// Writes the oldest pending status line once the frame `frame` is over: a line queued during
+// a frame's updates would otherwise come out in that same frame's executor phase, so the call
+// queues itself once more for the next one. Each call writes one line; the calls run in the
+// order posted, and the line they write is the oldest, so the lines come out in order.
+// The call holds only the controller's handle and the frame: small enough for std::function
+// to keep in place.
+void AdsController::PostStatusWrite(Engine& engine, Ref<AdsController> controller, int64_t frame) {
+    engine.Executor().Post([controller, frame] {
+        Engine* current = Engine::Current();
+        if (current && Time::FrameCount() == frame)
+            return PostStatusWrite(*current, controller, frame);
+        if (AdsController* c = controller.Get())
+            c->WriteOldestStatus();
     });
 }
-}  // namespace
 
-void AdsController::PrintStatus(const std::string& message) {
-    if (Engine* engine = Engine::Current())
-        LogAfter(*engine, Time::FrameCount(), message);
+void AdsController::PrintStatus(std::initializer_list<std::string_view> parts) {
+    Engine* engine = Engine::Current();
+    if (!engine)
+        return;
+    const size_t before = statusText_.size();
+    for (std::string_view part : parts)
+        statusText_.append(part);
+    statusSizes_.push_back(statusText_.size() - before);
+    PostStatusWrite(*engine, Ref<AdsController>(this), Time::FrameCount());
+}
+
+void AdsController::PrintPaidStatus(std::string_view name, std::string_view sentence,
+                                    const AdValue& value) {
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, value.value).ptr;
+    PrintStatus({name, sentence, " (currency: ", value.currencyCode,
+                 ", value: ", std::string_view(number, size_t(end - number))});
+}
+
+void AdsController::WriteOldestStatus() {
+    if (statusHead_ == statusSizes_.size())
+        return;
+    const size_t size = statusSizes_[statusHead_++];
+    Log::Info(std::string_view(statusText_).substr(statusTextHead_, size));
+    statusTextHead_ += size;
+    if (statusHead_ == statusSizes_.size()) {
+        statusSizes_.clear();
+        statusText_.clear();
+        statusHead_ = statusTextHead_ = 0;
+    } else if (statusHead_ * 2 >= statusSizes_.size()) {
+        // Mostly written: move the rest to the front (within the room both have).
+        statusSizes_.erase(statusSizes_.begin(), statusSizes_.begin() + ptrdiff_t(statusHead_));
+        statusText_.erase(0, statusTextHead_);
+        statusHead_ = statusTextHead_ = 0;
+    }
+}
+
+void AdsController::OnDestroy() {
+    while (statusHead_ < statusSizes_.size())
+        WriteOldestStatus();
 }
 
 void AdsController::SetIDs() {

@@ -17,9 +17,12 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/ads/AdsIDs.h"
 #include "game/ads/AdsResult.h"
@@ -42,6 +45,8 @@ public:
     static Platform::Ref<AdsController> Instance;
 
     void Awake() override;
+    // Status lines still queued are written now.
+    void OnDestroy() override;
     // The start-up: identifiers, consent, initialization, preloading.
     void Start() override;
     // On resume, ShowAppOpenAd is scheduled 0.2 s later.
@@ -119,10 +124,21 @@ public:
 
 private:
     void SetIDs();
-    // Queues `message` for the engine log at information level through the main-thread
-    // executor. It is written at a frame update after the frame of the call (a call made
-    // between frames comes out in the next frame), never within the frame that produced it.
-    void PrintStatus(const std::string& message);
+    // Queues the line made of `parts`, one after the other, for the engine log at information
+    // level through the main-thread executor. It is written at a frame update after the frame
+    // of the call (a call made between frames comes out in the next frame), never within the
+    // frame that produced it; lines come out in the order queued. The pending lines keep their
+    // text in one buffer with room made up front, and what is posted is a call small enough to
+    // need no heap, so a status line takes nothing from the heap in a warm game.
+    void PrintStatus(std::initializer_list<std::string_view> parts);
+    void PrintStatus(std::string_view message) { PrintStatus({message}); }
+    // `sentence` (in parts) as PaidEventLine writes it.
+    void PrintPaidStatus(std::string_view name, std::string_view sentence,
+                         const Platform::Ads::AdValue& value);
+    // Writes the oldest pending status line.
+    void WriteOldestStatus();
+    static void PostStatusWrite(Platform::Engine& engine, Platform::Ref<AdsController> controller,
+                                int64_t frame);
     static bool Online();
     static bool AdsEnabled();
     void StartQuietPeriod() { appOpenExpireTime = LocalNow() + APPOPEN_TIMEOUT; }
@@ -161,6 +177,14 @@ private:
 
     Clock::time_point createdWall_;
     double createdUnscaled_ = 0;
+    // Status lines queued and not yet written, oldest first: their text, one after the other,
+    // in statusText_ from statusTextHead_ on.
+    static constexpr size_t kStatusRoomLines = 32;
+    static constexpr size_t kStatusRoomBytes = 4096;
+    std::vector<size_t> statusSizes_;
+    size_t statusHead_ = 0;
+    std::string statusText_;
+    size_t statusTextHead_ = 0;
 };
 
 // "{0} (currency: {1}, value: {2}" with the event sentence, the currency code and the amount.

@@ -11,7 +11,7 @@ using namespace Platform::Ads;
 
 bool AdsController::IsAppOpenAdAvailable() {
     const bool available = appOpenAd && appOpenAd->CanShowAd() && LocalNow() > appOpenExpireTime;
-    PrintStatus(std::string("IsAppOpenAdAvailable_") + (available ? "True" : "False"));
+    PrintStatus({"IsAppOpenAdAvailable_", available ? "True" : "False"});
     return available;
 }
 
@@ -72,7 +72,7 @@ void AdsController::OpenAdInspector() {
     PrintStatus("Opening Ad inspector.");
     MobileAds::OpenAdInspector(Bound([](AdsController& c, std::optional<AdInspectorError> e) {
         if (e) {
-            c.PrintStatus("Ad inspector failed to open with error: " + e->ToString());
+            c.PrintStatus({"Ad inspector failed to open with error: ", e->ToString()});
         } else {
             c.PrintStatus("Ad inspector opened successfully.");
         }

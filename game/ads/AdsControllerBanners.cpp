@@ -33,7 +33,7 @@ void AdsController::SubscribeBannerEvents(View& view, bool mainBanner) {
             c.IsBannerLoaded = true;
     }));
     view.OnBannerAdLoadFailed().Connect(Bound([mainBanner](AdsController& c, const LoadAdError& e) {
-        c.PrintStatus("Banner ad failed to load with error: " + e.GetMessage());
+        c.PrintStatus({"Banner ad failed to load with error: ", e.GetMessage()});
         if (mainBanner)
             c.IsBannerLoaded = false;
     }));
@@ -46,7 +46,7 @@ void AdsController::SubscribeBannerEvents(View& view, bool mainBanner) {
     view.OnAdFullScreenContentClosed().Connect(
         Bound([](AdsController& c) { c.PrintStatus("Banner ad closed."); }));
     view.OnAdPaid().Connect(Bound([](AdsController& c, const AdValue& v) {
-        c.PrintStatus(PaidEventLine("Banner ad received a paid event.", v));
+        c.PrintPaidStatus("", "Banner ad received a paid event.", v);
     }));
 }
 

@@ -18,22 +18,25 @@ std::string AmountText(double amount) {
 
 void AdsController::SubscribeSixEvents(FullScreenAd& ad, const std::string& name,
                                        std::function<void()> onClosed) {
-    ad.OnAdFullScreenContentOpened().Connect(
-        Bound([name](AdsController& c) { c.PrintStatus(name + " ad opening."); }));
+    ad.OnAdFullScreenContentOpened().Connect(Bound([name](AdsController& c) {
+        c.PrintStatus({name, " ad opening."});
+    }));
     ad.OnAdFullScreenContentClosed().Connect(Bound([name, onClosed](AdsController& c) {
-        c.PrintStatus(name + " ad closed.");
+        c.PrintStatus({name, " ad closed."});
         (void)c;
         onClosed();
     }));
-    ad.OnAdImpressionRecorded().Connect(
-        Bound([name](AdsController& c) { c.PrintStatus(name + " ad recorded an impression."); }));
-    ad.OnAdClicked().Connect(
-        Bound([name](AdsController& c) { c.PrintStatus(name + " ad recorded a click."); }));
+    ad.OnAdImpressionRecorded().Connect(Bound([name](AdsController& c) {
+        c.PrintStatus({name, " ad recorded an impression."});
+    }));
+    ad.OnAdClicked().Connect(Bound([name](AdsController& c) {
+        c.PrintStatus({name, " ad recorded a click."});
+    }));
     ad.OnAdFullScreenContentFailed().Connect(Bound([name](AdsController& c, const AdError& e) {
-        c.PrintStatus(name + " ad failed to show with error: " + e.GetMessage());
+        c.PrintStatus({name, " ad failed to show with error: ", e.GetMessage()});
     }));
     ad.OnAdPaid().Connect(Bound([name](AdsController& c, const AdValue& v) {
-        c.PrintStatus(PaidEventLine(name + " ad received a paid event.", v));
+        c.PrintPaidStatus(name, " ad received a paid event.", v);
     }));
 }
 
@@ -56,7 +59,7 @@ void AdsController::RequestAndLoadInterstitialAd() {
 void AdsController::OnInterstitialLoaded(std::shared_ptr<InterstitialAd> ad,
                                          std::optional<LoadAdError> error) {
     if (error)
-        return PrintStatus("Interstitial ad failed to load with error: " + error->GetMessage());
+        return PrintStatus({"Interstitial ad failed to load with error: ", error->GetMessage()});
     if (!ad)
         return PrintStatus("Interstitial ad failed to load.");
     PrintStatus("Interstitial ad loaded.");
@@ -102,8 +105,8 @@ void AdsController::RequestAndLoadNonVideoInterstitialAd() {
 void AdsController::OnNonVideoLoaded(std::shared_ptr<InterstitialAd> ad,
                                      std::optional<LoadAdError> error) {
     if (error) {
-        return PrintStatus("Interstitial NonVideo ad failed to load with error: " +
-                           error->GetMessage());
+        return PrintStatus(
+            {"Interstitial NonVideo ad failed to load with error: ", error->GetMessage()});
     }
     if (!ad)
         return PrintStatus("Interstitial NonVideo ad failed to load.");
@@ -153,7 +156,7 @@ void AdsController::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad,
         if (rewardedAd && !rewardedAd->CanShowAd())
             rewardedAd.reset();
         if (error)
-            return PrintStatus("Rewarded ad failed to load with error: " + error->GetMessage());
+            return PrintStatus({"Rewarded ad failed to load with error: ", error->GetMessage()});
         return PrintStatus("Rewarded ad failed to load.");
     }
     PrintStatus("Rewarded ad loaded.");
@@ -172,7 +175,7 @@ void AdsController::ShowRewardedAd(RewardCallback callback) {
         mRewardCallback = std::move(callback);
         // The held ad is not asked whether it can still be shown: a shown one does nothing.
         rewardedAd->Show(Bound([](AdsController& c, const Reward& reward) {
-            c.PrintStatus("Rewarded ad granted a reward: " + AmountText(reward.amount));
+            c.PrintStatus({"Rewarded ad granted a reward: ", AmountText(reward.amount)});
             if (c.mRewardCallback) {
                 // Cleared before the call, so a callback that asks for another ad keeps its own.
                 RewardCallback cb = std::move(c.mRewardCallback);
@@ -205,8 +208,8 @@ void AdsController::OnRewardedInterstitialLoaded(std::shared_ptr<RewardedInterst
     if (error) {
         if (rewardedInterstitialAd && !rewardedInterstitialAd->CanShowAd())
             rewardedInterstitialAd.reset();
-        return PrintStatus("Rewarded interstitial ad failed to load with error: " +
-                           error->GetMessage());
+        return PrintStatus(
+            {"Rewarded interstitial ad failed to load with error: ", error->GetMessage()});
     }
     if (!ad)
         return PrintStatus("Rewarded interstitial ad failed to load.");
@@ -221,7 +224,7 @@ void AdsController::ShowRewardedInterstitialAd(RewardCallback callback) {
     if (rewardedInterstitialAd) {
         mRewardInterstitialCallback = std::move(callback);
         rewardedInterstitialAd->Show(Bound([](AdsController& c, const Reward& reward) {
-            c.PrintStatus("Rewarded interstitial granded a reward: " + AmountText(reward.amount));
+            c.PrintStatus({"Rewarded interstitial granded a reward: ", AmountText(reward.amount)});
             if (c.mRewardInterstitialCallback) {
                 RewardCallback cb = std::move(c.mRewardInterstitialCallback);
                 c.mRewardInterstitialCallback = nullptr;

@@ -192,13 +192,82 @@ void AdNetwork::Deliver(std::function<void()> work) {
     }
 }
 
-void AdNetwork::DeliverToSlot(const std::shared_ptr<AdSlot>& slot,
-                              std::function<void(AdSlot&)> work) {
+void AdNetwork::DeliverToSlot(SlotEvent event) {
+    if (!raiseOnMainThread_) {
+        DeliverOffMain([event = std::move(event)]() mutable { RunEvent(event); });
+        return;
+    }
+    // Queued and posted under one lock, so the k-th call posted runs the k-th event queued.
+    std::lock_guard lock(eventsMutex_);
+    if (eventsCount_ == events_.size()) {
+        std::vector<SlotEvent> bigger(events_.size() * 2);
+        for (size_t i = 0; i < eventsCount_; ++i)
+            bigger[i] = std::move(events_[(eventsHead_ + i) % events_.size()]);
+        events_.swap(bigger);
+        eventsHead_ = 0;
+    }
+    events_[(eventsHead_ + eventsCount_) % events_.size()] = std::move(event);
+    ++eventsCount_;
+    engine_.Executor().Post([this] { RunNextEvent(); });
+}
+
+void AdNetwork::RunNextEvent() {
+    SlotEvent event;
+    {
+        std::lock_guard lock(eventsMutex_);
+        if (eventsCount_ == 0)
+            return;
+        event = std::move(events_[eventsHead_]);
+        events_[eventsHead_].slot = nullptr;
+        eventsHead_ = (eventsHead_ + 1) % events_.size();
+        --eventsCount_;
+    }
+    RunEvent(event);
+}
+
+void AdNetwork::RunEvent(SlotEvent& event) {
     // The check runs where the event runs: a slot destroyed in between raises nothing.
-    Deliver([slot, work = std::move(work)] {
-        if (!slot->destroyed)
-            work(*slot);
-    });
+    AdSlot& s = *event.slot;
+    if (s.destroyed)
+        return;
+    using Kind = SlotEvent::Kind;
+    switch (event.kind) {
+        case Kind::LoadDone:
+            if (s.format != AdFormat::Banner) {
+                // A full-screen slot loads once: its callback is taken out before it runs.
+                auto done = std::move(s.loadDone);
+                s.loadDone = nullptr;
+                if (done)
+                    done(std::move(event.error), event.withAd);
+            } else if (event.error) {
+                s.events.loadFailed.Raise(*event.error);
+            } else {
+                s.events.loaded.Raise();
+            }
+            break;
+        case Kind::Opened:
+            s.events.fullScreenOpened.Raise();
+            break;
+        case Kind::Closed:
+            s.events.fullScreenClosed.Raise();
+            break;
+        case Kind::Impression:
+            s.events.impressionRecorded.Raise();
+            break;
+        case Kind::Clicked:
+            s.events.clicked.Raise();
+            break;
+        case Kind::ShowFailed:
+            s.events.fullScreenFailed.Raise(*event.error);
+            break;
+        case Kind::Paid:
+            s.events.paid.Raise(event.value);
+            break;
+        case Kind::Reward:
+            if (s.rewardHandler)
+                s.rewardHandler(event.reward);
+            break;
+    }
 }
 
 void AdNetwork::CompleteLoad(const std::shared_ptr<AdSlot>& slot, std::optional<LoadAdError> error,
@@ -209,51 +278,45 @@ void AdNetwork::CompleteLoad(const std::shared_ptr<AdSlot>& slot, std::optional<
             return;  // reloaded or destroyed meanwhile
         slot->state = (error || !withAd) ? SlotState::Failed : SlotState::Loaded;
     }
-    DeliverToSlot(slot, [error, withAd](AdSlot& s) {
-        if (s.format != AdFormat::Banner) {
-            // A full-screen slot loads once: its callback is taken out before it runs.
-            auto done = std::move(s.loadDone);
-            s.loadDone = nullptr;
-            if (done)
-                done(error, withAd);
-        } else if (error) {
-            s.events.loadFailed.Raise(*error);
-        } else {
-            s.events.loaded.Raise();
-        }
-    });
+    SlotEvent event(slot, SlotEvent::Kind::LoadDone);
+    event.withAd = withAd;
+    event.error = std::move(error);
+    DeliverToSlot(std::move(event));
 }
 
 void AdNetwork::RaiseOpened(const std::shared_ptr<AdSlot>& slot) {
-    DeliverToSlot(slot, [](AdSlot& s) { s.events.fullScreenOpened.Raise(); });
+    DeliverToSlot(SlotEvent(slot, SlotEvent::Kind::Opened));
 }
 
 void AdNetwork::RaiseClosed(const std::shared_ptr<AdSlot>& slot) {
     MarkShown(*slot);
-    DeliverToSlot(slot, [](AdSlot& s) { s.events.fullScreenClosed.Raise(); });
+    DeliverToSlot(SlotEvent(slot, SlotEvent::Kind::Closed));
 }
 
 void AdNetwork::RaiseImpression(const std::shared_ptr<AdSlot>& slot) {
-    DeliverToSlot(slot, [](AdSlot& s) { s.events.impressionRecorded.Raise(); });
+    DeliverToSlot(SlotEvent(slot, SlotEvent::Kind::Impression));
 }
 
 void AdNetwork::RaiseClicked(const std::shared_ptr<AdSlot>& slot) {
-    DeliverToSlot(slot, [](AdSlot& s) { s.events.clicked.Raise(); });
+    DeliverToSlot(SlotEvent(slot, SlotEvent::Kind::Clicked));
 }
 
 void AdNetwork::RaiseShowFailed(const std::shared_ptr<AdSlot>& slot, const AdError& error) {
-    DeliverToSlot(slot, [error](AdSlot& s) { s.events.fullScreenFailed.Raise(error); });
+    SlotEvent event(slot, SlotEvent::Kind::ShowFailed);
+    event.error = error;
+    DeliverToSlot(std::move(event));
 }
 
 void AdNetwork::RaisePaid(const std::shared_ptr<AdSlot>& slot, const AdValue& value) {
-    DeliverToSlot(slot, [value](AdSlot& s) { s.events.paid.Raise(value); });
+    SlotEvent event(slot, SlotEvent::Kind::Paid);
+    event.value = value;
+    DeliverToSlot(std::move(event));
 }
 
 void AdNetwork::GrantReward(const std::shared_ptr<AdSlot>& slot, const Reward& reward) {
-    DeliverToSlot(slot, [reward](AdSlot& s) {
-        if (s.rewardHandler)
-            s.rewardHandler(reward);
-    });
+    SlotEvent event(slot, SlotEvent::Kind::Reward);
+    event.reward = reward;
+    DeliverToSlot(std::move(event));
 }
 
 }  // namespace Platform::Ads

@@ -9,7 +9,10 @@
 // back through the Complete/Raise helpers, which any thread may call.
 //
 // Event delivery: with RaiseAdEventsOnMainThread(true) every callback and event is posted to the
-// engine's MainThreadExecutor and runs on the main loop at a later frame update. Without it,
+// engine's MainThreadExecutor and runs on the main loop at a later frame update, in the order
+// raised. A slot's events wait in the network's own queue, which keeps its room, and what goes
+// to the executor is a call small enough to need no heap: raising an event in a warm game
+// allocates nothing. Without it,
 // events are raised on the backend's own thread (DeliverOffMain), as a real SDK raises them; game
 // code that touches scene objects must switch it on.
 #pragma once
@@ -130,7 +133,37 @@ protected:
     mutable std::mutex mutex_;  // guards every slot's state and the consent statuses
 
 private:
-    void DeliverToSlot(const std::shared_ptr<AdSlot>& slot, std::function<void(AdSlot&)> work);
+    // One event of a slot on its way to where events run.
+    struct SlotEvent {
+        enum class Kind : uint8_t {
+            LoadDone,
+            Opened,
+            Closed,
+            Impression,
+            Clicked,
+            ShowFailed,
+            Paid,
+            Reward
+        };
+        SlotEvent() = default;
+        SlotEvent(std::shared_ptr<AdSlot> s, Kind k) : slot(std::move(s)), kind(k) {}
+        std::shared_ptr<AdSlot> slot;
+        Kind kind = Kind::Opened;
+        bool withAd = false;
+        std::optional<AdError> error;  // LoadDone, ShowFailed
+        AdValue value;                 // Paid
+        Reward reward;                 // Reward
+    };
+    static constexpr size_t kEventRoom = 64;
+    void DeliverToSlot(SlotEvent event);
+    // Runs the oldest queued event (main loop).
+    void RunNextEvent();
+    // Raises `event` on its slot, unless the slot was destroyed meanwhile.
+    static void RunEvent(SlotEvent& event);
+
+    std::mutex eventsMutex_;
+    std::vector<SlotEvent> events_ = std::vector<SlotEvent>(kEventRoom);  // a ring
+    size_t eventsHead_ = 0, eventsCount_ = 0;                             // guarded by eventsMutex_
 
     RequestConfiguration requestConfiguration_;
     std::atomic<bool> raiseOnMainThread_{false};

@@ -248,12 +248,7 @@ void SimulatedAdNetwork::RunViewer() {
 }
 
 bool SimulatedAdNetwork::Press(const std::string& label) {
-    if (!presenting_)
-        return false;
-    AdOverlay overlay = BuildOverlay();
-    auto it = std::find_if(overlay.buttons.begin(), overlay.buttons.end(),
-                           [&](const OverlayButton& b) { return b.label == label && b.enabled; });
-    if (it == overlay.buttons.end())
+    if (!presenting_ || !ButtonEnabled(label))
         return false;
     if (label == kConsent) {
         Dismiss(ConsentChoice::Granted);
@@ -367,13 +362,17 @@ void SimulatedAdNetwork::OnTweens(float, float) {
     const double dt = now - lastClock_;
     lastClock_ = now;
     worker_.Advance(now);
-    std::vector<std::function<void()>> work;
+    // Both lists keep their room from frame to frame (a call from the work below gets an
+    // empty list of its own).
+    std::vector<std::function<void()>> work = std::move(mainRunning_);
     {
         std::lock_guard lock(mainMutex_);
         work.swap(mainQueue_);
     }
     for (auto& w : work)
         w();
+    work.clear();
+    mainRunning_ = std::move(work);
     AdvancePresentation(dt);
     RunViewer();
     if (!presenting_ && !waiting_.empty()) {
@@ -445,6 +444,23 @@ AdRect SimulatedAdNetwork::CloseButtonRect(const AdRect& panel) const {
     return {panel.x + panel.width - side - margin, panel.y + margin, side, side};
 }
 
+bool SimulatedAdNetwork::ButtonEnabled(std::string_view label) const {
+    // The buttons BuildOverlay puts on the overlay, without building its texts.
+    switch (presenting_->kind) {
+        case AdOverlay::Kind::FullScreenAd:
+            return label == kClose && CloseEnabled();
+        case AdOverlay::Kind::ConsentForm:
+            return label == kConsent || label == kDecline;
+        case AdOverlay::Kind::Inspector:
+            return label == kClose;
+    }
+    return false;
+}
+
+bool SimulatedAdNetwork::CloseEnabled() const {
+    return presenting_->elapsed >= config_.closeButtonDelaySeconds;
+}
+
 AdOverlay SimulatedAdNetwork::BuildOverlay() const {
     AdOverlay o;
     o.kind = presenting_->kind;
@@ -466,8 +482,7 @@ AdOverlay SimulatedAdNetwork::BuildOverlay() const {
                                   ? "Reward granted"
                                   : "Reward in " + std::to_string(int(std::ceil(left))) + " s");
         }
-        o.buttons.push_back(
-            {kClose, CloseButtonRect(o.panel), t >= config_.closeButtonDelaySeconds});
+        o.buttons.push_back({kClose, CloseButtonRect(o.panel), CloseEnabled()});
     } else if (o.kind == AdOverlay::Kind::ConsentForm) {
         o.panel = {W * 0.2f, H * 0.15f, W * 0.6f, H * 0.7f};
         o.title = "Your privacy";

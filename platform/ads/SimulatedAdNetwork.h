@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdScreen.h"
@@ -111,6 +112,9 @@ private:
     void CountBannerImpressions();
     std::vector<std::shared_ptr<AdSlot>> frameSlots_;  // CountBannerImpressions' list
     AdOverlay BuildOverlay() const;
+    // True when the overlay on screen has an enabled button of this label.
+    bool ButtonEnabled(std::string_view label) const;
+    bool CloseEnabled() const;  // a full-screen ad's close button
     AdRect CloseButtonRect(const AdRect& panel) const;
     AdRect BannerRect(AdSize size, AdPosition position) const;
     AdValue PaidValue(AdFormat format) const;
@@ -126,7 +130,8 @@ private:
 
     std::mutex mainMutex_;
     std::vector<std::function<void()>> mainQueue_;
-    std::deque<Presentation> waiting_;  // opens when nothing else is on screen
+    std::vector<std::function<void()>> mainRunning_;  // the frame's share of mainQueue_
+    std::deque<Presentation> waiting_;                // opens when nothing else is on screen
     std::optional<Presentation> presenting_;
     int width_ = 1920;
     int height_ = 1080;

@@ -112,7 +112,9 @@ void Engine::MergeJoining(int phase) {
     // only when it grows past what it has held.
     std::vector<Component*>& merged = merged_;
     merged.clear();
-    merged.reserve(list.size() + incoming.size());
+    const size_t needed = list.size() + incoming.size();
+    if (merged.capacity() < needed)
+        merged.reserve(std::max(needed, merged.capacity() * 2));
     size_t j = 0;
     for (Component* c : list) {
         if (!c)

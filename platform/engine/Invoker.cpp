@@ -9,6 +9,12 @@
 
 namespace Platform {
 
+Invoker::Invoker() {
+    nodes_.reserve(kRoom);
+    firing_.reserve(kRoom);
+    overflow_.reserve(kRoom);
+}
+
 int64_t Invoker::BucketOf(double due) {
     return int64_t(std::floor(due / kBucketSeconds));
 }

@@ -20,6 +20,8 @@ class Component;
 
 class Invoker {
 public:
+    // Makes room for kRoom invocations pending at once.
+    Invoker();
     // Schedules `method` on `target` at `due` (game time); `interval` > 0 repeats it.
     void Schedule(Component& target, MethodTable::Method method, double due, double interval);
     // Cancels every pending invocation of `target` (of `method` only, when given).
@@ -55,6 +57,7 @@ private:
     static bool Later(const Entry& a, const Entry& b) { return Before(b, a); }
     static int64_t BucketOf(double due);
     static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr size_t kRoom = 256;
     struct Node {
         Entry entry;
         uint32_t next;  // next node of the same bucket, or of the free list

@@ -53,6 +53,36 @@ TEST_F(FullScreenTest, StatusLinesNeverReachTheLogInTheFrameThatMadeThem) {
     EXPECT_EQ(Lines("Interstitial ad is not ready yet."), 2);
 }
 
+// More lines in one frame than the status buffer has room for up front: none is lost, cut or
+// reordered, and none comes out early.
+TEST_F(FullScreenTest, ManyStatusLinesOfOneFrameComeOutWholeAndInOrder) {
+    Boot();
+    LogCapture().TakeNew();
+    constexpr int kAsks = 100;
+    for (int i = 0; i < kAsks; ++i)
+        controller->ShowInterstitialAd();  // two lines each: not ready, requesting
+    auto statusLines = [this] {
+        std::vector<std::string> out;
+        for (const auto& e : LogCapture().TakeNew()) {
+            if (e.message.find("nterstitial ad") != std::string::npos)
+                out.push_back(e.message);
+        }
+        return out;
+    };
+    EXPECT_TRUE(statusLines().empty());
+    Frames(1);
+    const auto lines = statusLines();
+    ASSERT_EQ(lines.size(), size_t(2 * kAsks));
+    for (int i = 0; i < kAsks; ++i) {
+        ASSERT_EQ(lines[size_t(2 * i)], "Interstitial ad is not ready yet.") << i;
+        ASSERT_EQ(lines[size_t(2 * i + 1)], "Requesting Interstitial ad.") << i;
+    }
+    // The buffer starts over: a later frame's lines come out alone.
+    controller->ShowInterstitialAd();
+    Frames(1);
+    EXPECT_EQ(statusLines().size(), 2u);
+}
+
 TEST_F(FullScreenTest, LoadsCompletedOnAnotherThreadReachTheGameOnlyOnTheMainLoop) {
     Boot();
     controller->RequestAndLoadInterstitialAd();
