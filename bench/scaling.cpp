@@ -1,7 +1,8 @@
 // How the cost of a frame grows with the world's content: the open world with 1, 10 and 100
 // times its coins, props and trigger volumes (tools/worldgen/worldgen.py --scale N, written into
 // the build folder at build time), the standard car driven round the inner road loop by pure
-// pursuit, so it keeps passing coins, zones and props. Each figure is CPU time per frame on one
+// pursuit for one whole lap, over its two ramps, so it keeps passing coins, props and trigger
+// volumes and knocking props over. Each figure is CPU time per frame on one
 // core once warm; the 10x world must stay within 1.5 times the 1x world.
 #include <benchmark/benchmark.h>
 
@@ -29,11 +30,15 @@ namespace {
 using namespace Platform;
 
 constexpr int kWarmFrames = 120;
-constexpr int kMeasuredFrames = 1800;  // 30 s of game time: most of a lap
+// Measured over one whole lap of the loop (four legs from the spawn crossing), so every part of
+// the world weighs the same at every scale; a car that cannot finish it stops at the cap.
+constexpr int kLapLegs = 4;
+constexpr int kMostFrames = 60 * 240;
 constexpr float kCruiseKmh = 70;
 
-// The inner loop of roads, from the spawn crossing.
-const Vector3 kLoop[] = {{100, 0, 350}, {350, 0, 350}, {350, 0, -150}, {100, 0, -150}};
+// The inner loop of roads, from the spawn crossing, driven so that its two ramps are taken
+// up their slopes (the other way round the car meets the back of the first one and stops).
+const Vector3 kLoop[] = {{350, 0, -150}, {350, 0, 350}, {100, 0, 350}, {100, 0, -150}};
 
 struct Figures {
     double meanUs = 0, medianUs = 0, p99Us = 0, loadMs = 0;
@@ -94,9 +99,10 @@ void BM_Scaling_Frame(benchmark::State& state) {
             engine.StepFrames(1);
         }
         std::vector<double> seconds;
-        seconds.reserve(kMeasuredFrames);
+        seconds.reserve(kMostFrames);
         double total = 0;
-        for (int i = 0; i < kMeasuredFrames; ++i) {
+        legs = 0;
+        for (int i = 0; i < kMostFrames && legs < kLapLegs; ++i) {
             const double start = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID);
             drive();
             engine.StepFrames(1);
@@ -108,15 +114,17 @@ void BM_Scaling_Frame(benchmark::State& state) {
         Assets::Instance().SetRoots(Assets::DefaultRoots());
         Assets::Instance().Clear();
 
-        Figures f{total / kMeasuredFrames * 1e6, GameHarness::Percentile(seconds, 50) * 1e6,
+        const double frames = double(seconds.size());
+        Figures f{total / frames * 1e6, GameHarness::Percentile(seconds, 50) * 1e6,
                   GameHarness::Percentile(seconds, 99) * 1e6, loadMs};
         figures[scale] = f;
-        state.SetIterationTime(total / kMeasuredFrames);
+        state.SetIterationTime(total / frames);
         state.counters["median_us"] = f.medianUs;
         state.counters["p99_us"] = f.p99Us;
         state.counters["load_ms"] = f.loadMs;
         // How far round the loop the car got: a car that stalled would flatter the big worlds.
         state.counters["legs_driven"] = legs;
+        state.counters["frames"] = frames;
         state.counters["end_x"] = end.x;
         state.counters["end_z"] = end.z;
     }
