@@ -143,7 +143,7 @@ void ContactDispatcher::CollectTriggerPairs() {
     // Leaves inserted one by one (a scene of coins loading) make a lopsided tree that every
     // query then walks: rebuilt top-down once a quarter of its leaves are new.
     if (insertedSinceBalance_ > 16 && insertedSinceBalance_ * 4 > size_t(triggers_->m_leaves)) {
-        triggers_->optimizeTopDown();
+        triggers_->optimizeTopDown(16);  // the default 128 is a slow bottom-up merge below it
         insertedSinceBalance_ = 0;
     }
     LeafCollector collector;
