@@ -161,7 +161,8 @@ void UiPainter::PaintImage(const UIDrawItem& item, UiDrawList& out) {
 }
 
 FontAtlas& UiPainter::AtlasFor(const std::string& fontPath) {
-    if (fontPath.empty())
+    // "Default" is the built-in name of the default face (see Font.h).
+    if (fontPath.empty() || fontPath == "Default")
         return defaultFont_;
     if (auto it = byPath_.find(fontPath); it != byPath_.end())
         return *it->second;

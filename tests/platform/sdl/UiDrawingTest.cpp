@@ -189,6 +189,11 @@ TEST_F(UiDrawingTest, TextIsDrawnInItsRectangle) {
     }
     EXPECT_GT(inside, 150);
     EXPECT_EQ(outside, 0);
+    // "Default" names the same face, quietly.
+    text.SetFont(FontHandle{"Default"});
+    const ImageData named = Draw();
+    EXPECT_EQ(named.rgba, shot.rgba);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Warning, "font"), 0);
 }
 
 TEST_F(UiDrawingTest, TheConsentDialogDrawsOverTheGame) {
