@@ -1,6 +1,11 @@
 #include "platform/ads/ConsentStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <fstream>
@@ -33,19 +38,30 @@ std::optional<ConsentChoice> FileConsentStore::Load() {
 }
 
 void FileConsentStore::Save(ConsentChoice choice) {
-    nlohmann::json root = {{"consent", choice == ConsentChoice::Granted ? "granted" : "denied"}};
-    const std::string temp = path_ + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << root.dump() << "\n";
-        if (!out.flush()) {
-            Log::Error("[ads] cannot write the consent choice to " + temp);
-            return;
-        }
+    // Written with plain system calls and the names made up front: the choice is saved while
+    // the game runs, and saving takes nothing from the heap.
+    const char* text = choice == ConsentChoice::Granted ? "{\"consent\":\"granted\"}\n"
+                                                        : "{\"consent\":\"denied\"}\n";
+    const size_t size = std::strlen(text);
+    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < size;) {
+        const ssize_t n = ::write(fd, text + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += written ? size_t(n) : 0;
     }
-    ::chmod(temp.c_str(), 0600);
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-        Log::Error("[ads] cannot replace " + path_ + " with " + temp);
+    if (fd >= 0) {
+        written = ::fchmod(fd, 0600) == 0 && written;
+        written = ::close(fd) == 0 && written;
+    }
+    if (!written) {
+        Log::Error("[ads] cannot write the consent choice to " + tempPath_);
+        return;
+    }
+    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        Log::Error("[ads] cannot replace " + path_ + " with " + tempPath_);
     }
 }
 

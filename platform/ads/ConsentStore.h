@@ -30,13 +30,15 @@ private:
 
 class FileConsentStore final : public ConsentStore {
 public:
-    explicit FileConsentStore(std::string path) : path_(std::move(path)) {}
+    explicit FileConsentStore(std::string path)
+        : path_(std::move(path)), tempPath_(path_ + ".tmp") {}
     std::optional<ConsentChoice> Load() override;
     void Save(ConsentChoice choice) override;
     const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
+    std::string tempPath_;  // written first, then renamed over path_
 };
 
 }  // namespace Platform::Ads

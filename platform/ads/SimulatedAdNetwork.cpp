@@ -60,6 +60,10 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, Options options)
                                          : std::make_unique<MemoryConsentStore>()),
       random_(config_.seed),
       worker_(options.lockstep, engine.GetLogger()) {
+    // Room for the lists that run every frame, so the first ads of a session do not grow them.
+    frameSlots_.reserve(16);
+    mainQueue_.reserve(16);
+    mainRunning_.reserve(16);
     viewer_ = config_.viewer;
     choice_ = consentStore_->Load();
     startingChoice_ = choice_;

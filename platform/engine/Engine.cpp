@@ -25,6 +25,13 @@ Engine::Engine(const EngineConfig& config)
     gCurrent = this;
     logger_.SetStderr(config.logToStderr);
     logger_.SetCapture(config.captureLog);
+    // Room for the per-frame call lists of a small scene, so its first frames do not grow them.
+    incoming_.reserve(kPhaseRoom);
+    for (int p = 0; p < kPhaseCount; ++p) {
+        phases_[p].reserve(kPhaseRoom);
+        merged_[p].reserve(kPhaseRoom);
+        joining_[p].reserve(kPhaseRoom);
+    }
     application_ = std::make_unique<Application>(*this);
     scenes_ = std::make_unique<SceneManager>(*this);
 }
@@ -91,6 +98,7 @@ void Engine::MergeJoining(int phase) {
     std::vector<Component*>& list = phases_[phase];
     std::vector<Component*>& incoming = incoming_;
     incoming.clear();
+    incoming.reserve(joining.size());
     for (auto& ref : joining) {
         Component* c = ref.Get();
         if (!c || !Component::Internal::Runs(*c))
@@ -110,11 +118,13 @@ void Engine::MergeJoining(int phase) {
     std::sort(incoming.begin(), incoming.end(), bySeq);
     // The merged list takes the room the old list leaves behind, so a warm phase reallocates
     // only when it grows past what it has held.
-    std::vector<Component*>& merged = merged_;
+    std::vector<Component*>& merged = merged_[phase];
     merged.clear();
+    // A phase never holds more than every component there is: growing, it takes room for
+    // them all at once.
     const size_t needed = list.size() + incoming.size();
     if (merged.capacity() < needed)
-        merged.reserve(std::max(needed, merged.capacity() * 2));
+        merged.reserve(std::max(needed, components_.size()));
     size_t j = 0;
     for (Component* c : list) {
         if (!c)

@@ -186,8 +186,11 @@ private:
     // start running wait in joining_ and are merged in by creation order before the next pass.
     std::vector<Component*> phases_[kPhaseCount];
     std::vector<Ref<Component>> joining_[kPhaseCount];
-    // MergeJoining's working lists, kept with their room between merges.
-    std::vector<Component*> incoming_, merged_;
+    // MergeJoining's working lists, kept with their room between merges: a phase's list and
+    // its merged_ swap at each merge, so both grow to what the phase has held.
+    static constexpr size_t kPhaseRoom = 256;
+    std::vector<Component*> incoming_;
+    std::vector<Component*> merged_[kPhaseCount];
     void MergeJoining(int phase);
     uint64_t nextCreationSeq_ = 0;
     size_t liveComponents_ = 0;
