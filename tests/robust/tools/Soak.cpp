@@ -112,8 +112,9 @@ public:
     int legs = 0, resets = 0;
 
 private:
+    // Up the loop's two ramps, not into the back of the first one.
     static constexpr Vector3 kLoop[] = {
-        {100, 0, 350}, {350, 0, 350}, {350, 0, -150}, {100, 0, -150}};
+        {350, 0, -150}, {350, 0, 350}, {100, 0, 350}, {100, 0, -150}};
     size_t next_ = 0;
     Vector3 lastPlace_{0, 0, 0};
     double lastMove_ = 0;
@@ -210,8 +211,9 @@ int main(int argc, char** argv) {
     }
     if (!folder.empty())
         fs::remove_all(folder);
-    std::printf("soak: %.0f s of game time (%lld frames) in %.1f s of wall time, ", gameSeconds,
-                (long long)observer.total, observer.WallTime());
+    std::printf("soak: %.0f s of game time (%lld frames) in %.1f s of wall time, ",
+                double(observer.total) / kFramesPerSecond, (long long)observer.total,
+                observer.WallTime());
     if (autopilot) {
         std::printf("the autopilot's route %d times (%d of them with a failed task)\n", sessions,
                     failedRoutes);
@@ -222,6 +224,19 @@ int main(int argc, char** argv) {
     if (status != 0) {
         std::printf("soak: the run failed with status %d\n", status);
         return status;
+    }
+    // A session that ended by itself (the idle quit of a game nobody plays) or a car that never
+    // drove soaked nothing like what was asked.
+    if (observer.total < frames) {
+        std::printf("soak: the game ended after %lld of the %lld frames asked for\n",
+                    (long long)observer.total, (long long)frames);
+        return 1;
+    }
+    if (!autopilot && observer.driver.legs == 0) {
+        std::printf(
+            "soak: the car never drove a leg of the loop (no car in the world?); pass "
+            "--autopilot, or a --script that takes the car into the world\n");
+        return 1;
     }
     const auto& s = observer.samples;
     if (s.size() < 2) {
