@@ -47,7 +47,8 @@ inline std::atomic<uint64_t> allocations{0};
 // between stacks and an "== frame N" line before each frame's. A load frame (see FrameRecorder)
 // keeps only its "== frame N" line and a "load frame" line: its stacks stop at its first new object
 // and what came before is cut off again at the end of the step. At most kTraceStacksPerFrame
-// stacks are written for one frame.
+// stacks are written for one frame. `bench/tools/alloc-trace.py FILE PROGRAM` sums them up by
+// call site.
 inline std::atomic<bool> tracing{false};
 inline int traceFd = -1;
 inline thread_local bool inTrace = false;
