@@ -114,6 +114,12 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
+    // The same into `out` (cleared first), so a caller can keep one list's room.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parent_) {

@@ -74,7 +74,17 @@ btDbvtVolume ContactDispatcher::Bounds(const Collider& c) {
 }
 
 ContactDispatcher::ContactDispatcher(PhysicsWorld& world)
-    : world_(world), triggers_(std::make_unique<btDbvt>()) {}
+    : world_(world), triggers_(std::make_unique<btDbvt>()) {
+    // Room for a busy step (a car in a pile of props among coins), so contacts take none.
+    constexpr size_t kRoom = 256;
+    for (auto* list : {&triggerPairs_, &previousTriggerPairs_, &solidPairs_, &previousSolidPairs_,
+                       &entered_, &exited_, &collided_})
+        list->reserve(kRoom);
+    candidates_.reserve(kRoom);
+    overlapHits_.reserve(kRoom);
+    forA_.contacts.reserve(4);
+    forB_.contacts.reserve(4);
+}
 
 ContactDispatcher::~ContactDispatcher() = default;
 

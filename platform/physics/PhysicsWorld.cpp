@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
@@ -14,6 +15,40 @@ namespace Platform {
 
 using BulletConvert::ToBt;
 using BulletConvert::ToGlm;
+
+namespace {
+
+// Bullet's memory. A step takes scratch arrays, pair and contact records and, when bodies join,
+// shapes and proxies; through malloc that is a handful of calls in many frames. All of it comes
+// from a block pool instead, installed before anything in the process allocates through Bullet
+// (a static initializer), so once the world's working set is reached a step takes nothing from
+// the heap. Under AddressSanitizer Bullet keeps the system allocator, so its blocks stay checked
+// one by one.
+#if !defined(__SANITIZE_ADDRESS__)
+BlockPool& BulletPool() {
+    static BlockPool* pool = new BlockPool();  // lives as long as Bullet may free into it
+    return *pool;
+}
+void* BulletAlignedAlloc(size_t size, int alignment) {
+    return BulletPool().Allocate(size ? size : 1, alignment > 0 ? size_t(alignment) : 16);
+}
+void* BulletAlloc(size_t size) {
+    return BulletPool().Allocate(size ? size : 1);
+}
+void BulletFree(void* block) {
+    BulletPool().Release(block);
+}
+[[maybe_unused]] const bool kBulletPoolInstalled = [] {
+    // Room for a world like the shipped one (under two megabytes), so the first level switched on
+    // does not have to grow the pool.
+    BulletPool().Reserve(4);
+    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    btAlignedAllocSetCustomAligned(BulletAlignedAlloc, BulletFree);
+    return true;
+}();
+#endif
+
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine), core_(std::make_unique<BulletCore>()) {
@@ -282,11 +317,14 @@ void PhysicsWorld::BuildBody(RigidBody& b) {
         b.angularVelocity_ = ToGlm(b.bullet_->getAngularVelocity());
         core_->world.removeRigidBody(b.bullet_.get());
     }
-    for (Collider* c : std::vector<Collider*>(b.colliders_))
+    // Kept lists: a body built again (a level switched on, a car put on show) takes no room.
+    leaving_.assign(b.colliders_.begin(), b.colliders_.end());
+    for (Collider* c : leaving_)
         LeaveCollider(*c, false);
     b.colliders_.clear();
     b.solids_.clear();
-    for (Collider* c : b.GetSceneObject().GetComponentsInChildren<Collider>()) {
+    b.GetSceneObject().GetComponentsInChildren(joining_);
+    for (Collider* c : joining_) {
         if (!c->IsActiveAndEnabled())
             continue;
         if (c->GetSceneObject().GetComponentInParent<RigidBody>() != &b)

@@ -108,6 +108,7 @@ private:
     // The bodies the step looks at: every body in the world but the resting ones (kinematic,
     // asleep, untouched since), in no particular order. A world of props at rest costs nothing.
     std::vector<RigidBody*> awake_;
+    std::vector<Collider*> leaving_, joining_;  // BuildBody's working lists
     size_t colliderCount_ = 0;
     uint32_t nextId_ = 1;
     uint64_t steps_ = 0;

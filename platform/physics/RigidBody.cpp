@@ -17,7 +17,11 @@ namespace Platform {
 using BulletConvert::ToBt;
 using BulletConvert::ToGlm;
 
-RigidBody::RigidBody() = default;
+RigidBody::RigidBody() {
+    // Room for a typical body's colliders, so building it when it is switched on takes none.
+    colliders_.reserve(4);
+    solids_.reserve(4);
+}
 
 RigidBody::~RigidBody() {
     if (world_)

@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceFiles.h"
 
@@ -117,109 +118,27 @@ const char* NonNull(std::string_view text) {
 
 // SQLite's memory. The system's SQLite is built without its per-connection lookaside, so every
 // write would take a handful of small blocks from malloc, in the frame that saves the cash. Here
-// blocks up to 1 KB come from free lists of six sizes, refilled from 64 KB chunks that are kept
-// for the life of the process (a store's working set is a few dozen kilobytes); bigger ones come
-// from malloc. Under AddressSanitizer SQLite keeps the system allocator, so its blocks stay
-// checked one by one.
-class BlockPool {
-public:
-    static void* Malloc(int n) {
-        if (n <= 0)
-            return nullptr;
-        const int c = ClassOf(size_t(n));
-        if (c < 0) {
-            auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size_t(n)));
-            if (!h)
-                return nullptr;
-            *h = {kBig, uint32_t(n)};
-            return h + 1;
-        }
-        std::lock_guard lock(Mutex());
-        Free*& head = Heads()[size_t(c)];
-        if (!head && !Refill(c))
-            return nullptr;
-        Free* block = head;
-        head = block->next;
-        auto* h = reinterpret_cast<Header*>(block);
-        *h = {uint32_t(c), uint32_t(kSizes[size_t(c)])};
-        return h + 1;
-    }
-    static void Release(void* p) {
-        if (!p)
-            return;
-        Header* h = static_cast<Header*>(p) - 1;
-        if (h->sizeClass == kBig) {
-            std::free(h);
-            return;
-        }
-        std::lock_guard lock(Mutex());
-        auto* block = reinterpret_cast<Free*>(h);
-        Free*& head = Heads()[h->sizeClass];
-        block->next = head;
-        head = block;
-    }
-    static void* Realloc(void* p, int n) {
-        if (!p)
-            return Malloc(n);
-        const int old = Size(p);
-        if (n <= old && ClassOf(size_t(n)) == ClassOf(size_t(old)))
-            return p;
-        void* q = Malloc(n);
-        if (!q)
-            return nullptr;
-        std::memcpy(q, p, size_t(std::min(old, n)));
-        Release(p);
-        return q;
-    }
-    static int Size(void* p) { return p ? int((static_cast<Header*>(p) - 1)->size) : 0; }
-    static int Roundup(int n) {
-        const int c = ClassOf(size_t(n));
-        return c < 0 ? (n + 7) & ~7 : int(kSizes[size_t(c)]);
-    }
-
-private:
-    struct Header {
-        uint32_t sizeClass;
-        uint32_t size;  // what the caller may use
-    };
-    struct Free {
-        Free* next;
-    };
-    static constexpr uint32_t kBig = 0xffffffffu;
-    static constexpr size_t kSizes[] = {32, 64, 128, 256, 512, 1024};
-    static constexpr size_t kClasses = std::size(kSizes);
-    static constexpr size_t kChunk = 64 * 1024;
-
-    static int ClassOf(size_t n) {
-        for (size_t c = 0; c < kClasses; ++c) {
-            if (n <= kSizes[c])
-                return int(c);
-        }
-        return -1;
-    }
-    static std::mutex& Mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::array<Free*, kClasses>& Heads() {
-        static std::array<Free*, kClasses> heads{};
-        return heads;
-    }
-    // A new chunk cut into blocks of class `c` (the mutex is held).
-    static bool Refill(int c) {
-        auto* chunk = static_cast<unsigned char*>(std::malloc(kChunk));
-        if (!chunk)
-            return false;
-        const size_t stride = sizeof(Header) + kSizes[size_t(c)];
-        Free*& head = Heads()[size_t(c)];
-        for (size_t at = 0; at + stride <= kChunk; at += stride) {
-            auto* block = reinterpret_cast<Free*>(chunk + at);
-            block->next = head;
-            head = block;
-        }
-        return true;
-    }
-};
+// they come from a block pool (a store's working set is a few dozen kilobytes). Under
+// AddressSanitizer SQLite keeps the system allocator, so its blocks stay checked one by one.
+BlockPool& SqlitePool() {
+    static BlockPool* pool = new BlockPool();  // lives as long as SQLite may use it
+    return *pool;
+}
+void* PoolMalloc(int n) {
+    return n > 0 ? SqlitePool().Allocate(size_t(n)) : nullptr;
+}
+void PoolFree(void* p) {
+    SqlitePool().Release(p);
+}
+void* PoolRealloc(void* p, int n) {
+    return n > 0 ? SqlitePool().Resize(p, size_t(n)) : nullptr;
+}
+int PoolSize(void* p) {
+    return int(BlockPool::SizeOf(p));
+}
+int PoolRoundup(int n) {
+    return int(BlockPool::RoundUp(size_t(std::max(n, 1))));
+}
 
 // Before SQLite's first use in the process (it takes an allocator only then); a process that
 // used SQLite before the first store keeps the system allocator.
@@ -227,8 +146,8 @@ void UseBlockPool() {
 #if !defined(__SANITIZE_ADDRESS__)
     static const bool installed = [] {
         static const sqlite3_mem_methods methods = {
-            BlockPool::Malloc,  BlockPool::Release,      BlockPool::Realloc, BlockPool::Size,
-            BlockPool::Roundup, [](void*) { return 0; }, [](void*) {},       nullptr};
+            PoolMalloc,   PoolFree, PoolRealloc, PoolSize, PoolRoundup, [](void*) { return 0; },
+            [](void*) {}, nullptr};
         return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
     }();
     (void)installed;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -18,6 +19,13 @@
 #include "platform/vehicle/VehicleRegistry.h"
 
 namespace Platform {
+
+void CarController::BulletDelete::operator()(btRaycastVehicle* vehicle) const {
+    if (!vehicle)
+        return;
+    vehicle->~btRaycastVehicle();
+    btAlignedFree(vehicle);
+}
 
 using BulletConvert::ToBt;
 using BulletConvert::ToGlm;
@@ -123,7 +131,8 @@ void CarController::EnsureVehicle() {
     bt.m_frictionSlip = tuning.frictionSlip;
     bt.m_maxSuspensionForce = tuning.maxSuspensionForce;
     raycaster_ = std::make_unique<VehicleRaycaster>(world.Bullet(), *chassis);
-    vehicle_ = std::make_unique<btRaycastVehicle>(bt, chassis, raycaster_.get());
+    void* room = btAlignedAlloc(sizeof(btRaycastVehicle), 16);
+    vehicle_.reset(new (room) btRaycastVehicle(bt, chassis, raycaster_.get()));
     vehicle_->setCoordinateSystem(0, 1, 2);
     chassis->setActivationState(DISABLE_DEACTIVATION);
     const Vector3 com = b->CenterOfMass();

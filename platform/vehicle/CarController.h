@@ -108,7 +108,11 @@ private:
 
     Ref<RigidBody> body_;
     std::unique_ptr<VehicleRaycaster> raycaster_;
-    std::unique_ptr<btRaycastVehicle> vehicle_;
+    // Made in Bullet's own memory (a block pool), so putting a car on show takes no heap.
+    struct BulletDelete {
+        void operator()(btRaycastVehicle* vehicle) const;
+    };
+    std::unique_ptr<btRaycastVehicle, BulletDelete> vehicle_;
     void* chassis_ = nullptr;  // the Bullet body the vehicle was built on
     uint64_t replacedSlot_ = 0;
     uint64_t stepSlot_ = 0;

@@ -14,6 +14,10 @@ namespace Platform {
 
 class VehicleRaycaster : public btVehicleRaycaster {
 public:
+    // Made with the Bullet objects of a car, from the same memory (a car put on show then
+    // takes nothing from the heap).
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
     VehicleRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
         : world_(world), chassis_(chassis) {}
 
