@@ -237,7 +237,8 @@ class Course:
         """A coin to pick up on the way: worth less than the world's, the level pays the rest."""
         self.parts.append(obj(self.name("Coin"), (x, y, z), components=[
             mesh("CoinDisc", "Gold"), comp("SphereCollider", radius=1.6, isTrigger=True),
-            comp("Coins", _score=LEVEL_COIN, _clip="audio/Coin.wav")]))
+            comp("Coins", _score=LEVEL_COIN, _clip="audio/Coin.wav"),
+            comp("Spinner", secondsPerTurn=3)]))
 
     def coin_line(self, x0, z0, x1, z1, top, count):
         for k in range(count):

@@ -328,7 +328,8 @@ class World:
         return obj(name, pos, components=[
             mesh("CoinDisc", "materials/Gold.json"),
             sphere_collider(1.6, trigger=True),
-            comp("Coins", _clip="audio/Coin.wav")])
+            comp("Coins", _clip="audio/Coin.wav"),
+            comp("Spinner", secondsPerTurn=3)])
 
     def coins(self, lips):
         k = 0
