@@ -291,8 +291,8 @@ void PhysicsWorld::LeaveBody(RigidBody& b) {
         core_->world.removeRigidBody(b.bullet_.get());
     }
     // Its colliders leave with it; those still active become static geometry.
-    std::vector<Collider*> attached = b.colliders_;
-    for (Collider* c : attached) {
+    detaching_.assign(b.colliders_.begin(), b.colliders_.end());
+    for (Collider* c : detaching_) {
         LeaveCollider(*c, false);
         if (c->IsActiveAndEnabled())
             Enqueue(*c);

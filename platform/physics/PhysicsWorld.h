@@ -109,6 +109,7 @@ private:
     // asleep, untouched since), in no particular order. A world of props at rest costs nothing.
     std::vector<RigidBody*> awake_;
     std::vector<Collider*> leaving_, joining_;  // BuildBody's working lists
+    std::vector<Collider*> detaching_;          // LeaveBody's
     size_t colliderCount_ = 0;
     uint32_t nextId_ = 1;
     uint64_t steps_ = 0;

@@ -120,8 +120,13 @@ const char* NonNull(std::string_view text) {
 // write would take a handful of small blocks from malloc, in the frame that saves the cash. Here
 // they come from a block pool (a store's working set is a few dozen kilobytes). Under
 // AddressSanitizer SQLite keeps the system allocator, so its blocks stay checked one by one.
+#if !defined(__SANITIZE_ADDRESS__)
 BlockPool& SqlitePool() {
-    static BlockPool* pool = new BlockPool();  // lives as long as SQLite may use it
+    static BlockPool* pool = [] {
+        auto* made = new BlockPool();  // lives as long as SQLite may use it
+        made->Reserve(1);              // the first write of a session takes no chunk
+        return made;
+    }();
     return *pool;
 }
 void* PoolMalloc(int n) {
@@ -139,6 +144,7 @@ int PoolSize(void* p) {
 int PoolRoundup(int n) {
     return int(BlockPool::RoundUp(size_t(std::max(n, 1))));
 }
+#endif
 
 // Before SQLite's first use in the process (it takes an allocator only then); a process that
 // used SQLite before the first store keeps the system allocator.
