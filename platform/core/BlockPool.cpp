@@ -6,6 +6,14 @@
 
 namespace Platform {
 
+BlockPool::~BlockPool() {
+    while (chunks_) {
+        void* next = *static_cast<void**>(chunks_);
+        std::free(chunks_);
+        chunks_ = next;
+    }
+}
+
 int BlockPool::ClassOf(size_t size) {
     for (size_t c = 0; c < kClasses; ++c) {
         if (size <= kSizes[c])
@@ -87,15 +95,17 @@ size_t BlockPool::RoundUp(size_t size) {
     return c < 0 ? (size + kAlignment - 1) & ~(kAlignment - 1) : kSizes[size_t(c)];
 }
 
-// A new chunk cut into blocks of one class (the mutex is held). Blocks are header + size,
-// both multiples of 16, so every block stays aligned.
+// A new chunk cut into blocks of one class (the mutex is held). Its first 16 bytes link it to
+// the other chunks; blocks are header + size, both multiples of 16, so every block stays aligned.
 bool BlockPool::Refill(size_t sizeClass) {
     auto* chunk = static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kChunk));
     if (!chunk)
         return false;
+    *reinterpret_cast<void**>(chunk) = chunks_;
+    chunks_ = chunk;
     const size_t stride = sizeof(Header) + kSizes[sizeClass];
     Free*& head = heads_[sizeClass];
-    for (size_t at = 0; at + stride <= kChunk; at += stride) {
+    for (size_t at = kAlignment; at + stride <= kChunk; at += stride) {
         auto* block = reinterpret_cast<Free*>(chunk + at);
         block->next = head;
         head = block;

@@ -19,6 +19,8 @@ public:
     static constexpr size_t kAlignment = 16;
 
     BlockPool() = default;
+    // Gives its chunks back (blocks still handed out go with them).
+    ~BlockPool();
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
 
@@ -53,6 +55,7 @@ private:
 
     std::mutex mutex_;
     std::array<Free*, kClasses> heads_{};
+    void* chunks_ = nullptr;  // every chunk, linked through its first bytes
 };
 
 }  // namespace Platform
