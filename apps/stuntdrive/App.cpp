@@ -13,10 +13,13 @@
 #include "apps/stuntdrive/Options.h"
 #include "platform/ads/SimulatedNetworkSetup.h"
 #include "platform/engine/Engine.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/scene/ContentValidator.h"
 #include "platform/scene/SceneIndex.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/vehicle/DriverInputProvider.h"
 
 namespace StuntDrive {
 
@@ -68,6 +71,18 @@ int ListTypes() {
 }
 
 namespace {
+
+// Room for the tweens alive at once in play (screens fading, messages dropping, coins turning).
+constexpr size_t kTweenRoom = 256;
+
+// The services the game reaches in play, made with the engine: made on first use, they would
+// take their memory in the frame of that use (the first stunt message's drop, the first
+// haptic pulse, the car's first read of its controls).
+void InstallPlayServices(Engine& engine) {
+    TweenSystem::Of(engine).Reserve(kTweenRoom);
+    Haptics::Of(engine);
+    DriverInputProvider::Of(engine);
+}
 
 // The simulated ad network of this run: a person answers at a window, the headless viewer
 // otherwise; a replay keeps to the journal's consent choice and never touches the stored one.
@@ -131,6 +146,7 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         engine.App().OverrideReachability(NetworkReachability::NotReachable);
     Ads::SimulatedNetworkSetup ads = AdsSetup(run, replay.player != nullptr);
     Ads::SimulatedAdNetwork& network = Ads::InstallSimulatedAdNetwork(engine, ads);
+    InstallPlayServices(engine);
     StartGame(engine);
     if (!run.record.empty()) {
         std::vector<std::string> recorded = args;

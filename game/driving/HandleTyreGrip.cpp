@@ -160,8 +160,10 @@ void HandleTyreGrip::Announce(UIManager::FloatingMessage UIManager::*member, con
     if (!message)
         return;
     Ref<HandleTyreGrip> self(this);
+    NumberFormat::FixedText<StuntMessage::kMessageRoom> text;
+    text.AppendFixed1(seconds).Append(kCashLiteral).AppendGeneral(score);
     StuntMessage::Show(
-        *message, NumberFormat::Fixed1(seconds) + kCashLiteral + NumberFormat::General(score),
+        *message, text.View(),
         [self, hide] {
             if (self)
                 self->Invoke(hide, StuntMessage::kHideDelay);

@@ -52,8 +52,10 @@ void SpeedCapture::SetScore(float kmh) {
     // The hide belongs to the message: by the time the drop ends this zone is inactive, and it
     // may be gone altogether.
     Ref<Image> image = message->floatingImage;
+    NumberFormat::FixedText<StuntMessage::kMessageRoom> text;
+    text.AppendGeneral(whole).Append("KM/h Cash :  ").AppendGeneral(score);
     StuntMessage::Show(
-        *message, NumberFormat::General(whole) + "KM/h Cash :  " + NumberFormat::General(score),
+        *message, text.View(),
         [image] {
             if (Image* panel = image.Get())
                 Game::Driving::StuntMessageTimer::HideAfter(*panel, StuntMessage::kHideDelay);

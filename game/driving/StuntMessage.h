@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "game/ui/UIManager.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/tween/TweenCallback.h"
 
 namespace Game::Driving {
@@ -21,6 +22,8 @@ public:
     static constexpr Platform::Vector2 kEnd{0, -285};
     static constexpr float kDropSeconds = 0.3f;
     static constexpr float kHideDelay = 1.0f;
+    // Room for a message's text: two numbers and the words between them.
+    static constexpr size_t kMessageRoom = 2 * Platform::NumberFormat::kBufferSize + 32;
 
     // `what` names the message in error lines ("floatingJumpMessage").
     static void Show(const UI::UIManager::FloatingMessage& message, std::string_view text,

@@ -5,6 +5,12 @@
 
 namespace Game::Driving {
 
+void StuntMessageTimer::Prepare(Platform::Image& panel) {
+    Platform::SceneObject& object = panel.GetSceneObject();
+    if (!object.GetComponent<StuntMessageTimer>())
+        object.AddComponent<StuntMessageTimer>();
+}
+
 void StuntMessageTimer::HideAfter(Platform::Image& panel, float seconds) {
     Platform::SceneObject& object = panel.GetSceneObject();
     auto* timer = object.GetComponent<StuntMessageTimer>();

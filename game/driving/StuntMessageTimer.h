@@ -13,6 +13,9 @@ namespace Game::Driving {
 
 class StuntMessageTimer : public Platform::Component {
 public:
+    // Puts the timer on `panel` now (when the interface is built), so that a hide asked for in
+    // play adds nothing to the panel.
+    static void Prepare(Platform::Image& panel);
     // Deactivates `panel`'s object `seconds` of game time from now.
     static void HideAfter(Platform::Image& panel, float seconds);
     // Deactivates the panel now.

@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include "game/driving/StuntMessageTimer.h"
 #include "game/ui/DisableScreenAfterFadeOut.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
@@ -38,6 +39,15 @@ void UIManager::Awake() {
     // switch that comes first (the game manager's, when the scene has loaded) play its sound.
     if (!audioSource)
         audioSource = GetComponent<Platform::AudioSource>();
+    // The stunt messages' hide timers and text room are made with the interface, not in the
+    // drive that first shows them.
+    for (const FloatingMessage* m :
+         {&floatingSpeedMessage, &floatingJumpMessage, &floatingDriftMessage}) {
+        if (Platform::Image* panel = m->floatingImage.Get())
+            Game::Driving::StuntMessageTimer::Prepare(*panel);
+        if (Platform::Text* label = m->floatingText.Get())
+            label->ReserveText(kFloatingTextRoom);
+    }
 }
 
 bool UIManager::SoundEffectsOn() {

@@ -82,6 +82,8 @@ public:
     Screen settingScreen;
     Screen completeScreen;
     Screen failScreen;
+    // Room made in each floating message's text for what the stunts write there.
+    static constexpr size_t kFloatingTextRoom = 64;
     FloatingMessage floatingSpeedMessage;
     FloatingMessage floatingJumpMessage;
     FloatingMessage floatingDriftMessage;

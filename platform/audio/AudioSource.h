@@ -3,6 +3,8 @@
 // silences it), and PlayOneShot plays any clip once on top, mixed with what is playing.
 // Volume (0..1) applies to everything it plays (a one-shot also takes its own scale).
 // With playOnAwake the clip starts each time the source is enabled; disabling stops it all.
+// Room for kOneShotRoom one-shots sounding at once is made with the source, so playing them
+// (a coin's pick-up sound in the middle of a drive) allocates nothing; more grow the list.
 #pragma once
 
 #include <vector>
@@ -14,6 +16,10 @@ namespace Platform {
 
 class AudioSource : public Component {
 public:
+    static constexpr size_t kOneShotRoom = 8;
+
+    AudioSource() { oneShots_.reserve(kOneShotRoom); }
+
     const AudioClipRef& Clip() const { return clip_; }
     void SetClip(AudioClipRef clip) { clip_ = std::move(clip); }
     float Volume() const { return volume_; }

@@ -1,5 +1,6 @@
 #include "platform/core/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,14 +10,29 @@ namespace Platform::NumberFormat {
 
 namespace {
 
-std::string TrimZeros(std::string s) {
-    if (s.find('.') == std::string::npos)
-        return s;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s;
+// Drops the trailing zeros of a decimal text of `n` characters (and the point if nothing is left
+// after it); the new length.
+size_t TrimZeros(char* s, size_t n) {
+    if (!std::memchr(s, '.', n))
+        return n;
+    while (n > 0 && s[n - 1] == '0')
+        --n;
+    if (n > 0 && s[n - 1] == '.')
+        --n;
+    s[n] = '\0';
+    return n;
+}
+
+size_t Put(const char* text, char (&out)[kBufferSize]) {
+    const size_t n = std::min(std::strlen(text), kBufferSize - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+    return n;
+}
+
+// snprintf's answer as the length of what it wrote into `out`.
+size_t Written(int n) {
+    return n < 0 ? 0 : std::min(size_t(n), kBufferSize - 1);
 }
 
 // Rounds half away from zero at `decimals` places (printf rounds half to even on the binary
@@ -43,39 +59,46 @@ std::string Grouped(long long whole) {
 
 }  // namespace
 
-std::string General(double value) {
+size_t WriteGeneral(double value, char (&out)[kBufferSize]) {
     if (std::isnan(value))
-        return "NaN";
+        return Put("NaN", out);
     if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
+        return Put(value > 0 ? "Infinity" : "-Infinity", out);
     if (value == 0.0)
-        return "0";
-    char buf[64];
+        return Put("0", out);
     // Seven significant digits first, then decide the notation from the rounded exponent.
-    std::snprintf(buf, sizeof buf, "%.6e", value);
-    int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    std::snprintf(out, kBufferSize, "%.6e", value);
+    const char* e = std::strchr(out, 'e');
+    int exponent = std::atoi(e + 1);
     if (exponent > -5 && exponent < 7) {
-        std::snprintf(buf, sizeof buf, "%.*f", 6 - exponent, value);
-        std::string s = TrimZeros(buf);
-        return s == "-0" ? "0" : s;
+        size_t n =
+            TrimZeros(out, Written(std::snprintf(out, kBufferSize, "%.*f", 6 - exponent, value)));
+        return n == 2 && out[0] == '-' && out[1] == '0' ? Put("0", out) : n;
     }
-    std::string mantissa(buf, std::strchr(buf, 'e'));
-    mantissa = TrimZeros(mantissa);
-    std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return mantissa + buf;
+    size_t n = TrimZeros(out, size_t(e - out));
+    return n + Written(std::snprintf(out + n, kBufferSize - n, "E%c%02d", exponent < 0 ? '-' : '+',
+                                     std::abs(exponent)));
 }
 
-std::string Fixed1(double value) {
+size_t WriteFixed1(double value, char (&out)[kBufferSize]) {
     if (std::isnan(value))
-        return "NaN";
+        return Put("NaN", out);
     if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
+        return Put(value > 0 ? "Infinity" : "-Infinity", out);
     double r = RoundAway(value, 1);
     if (r == 0.0)
         r = 0.0;  // drop the sign of a negative zero
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", r);
-    return buf;
+    return Written(std::snprintf(out, kBufferSize, "%.1f", r));
+}
+
+std::string General(double value) {
+    char out[kBufferSize];
+    return std::string(out, WriteGeneral(value, out));
+}
+
+std::string Fixed1(double value) {
+    char out[kBufferSize];
+    return std::string(out, WriteFixed1(value, out));
 }
 
 std::string PercentP0(double value) {

@@ -24,6 +24,10 @@ ObjectHandle ObjectTable::Acquire(Object* object) {
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        // Every slot but the null one can come back to the free list: give it room for all
+        // of them now, when an object is made, so destroying one never allocates.
+        if (free.capacity() < slots.capacity())
+            free.reserve(slots.capacity());
     }
     slots[index].object = object;
     return {index, slots[index].generation};

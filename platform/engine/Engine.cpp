@@ -32,6 +32,12 @@ Engine::Engine(const EngineConfig& config)
         merged_[p].reserve(kPhaseRoom);
         joining_[p].reserve(kPhaseRoom);
     }
+    // And for the starts and destructions a frame queues: a component enabled or an object
+    // destroyed in play must not grow them. The queue and its batch swap, so both get room.
+    startQueue_.reserve(kPhaseRoom);
+    startBatch_.reserve(kPhaseRoom);
+    destroyQueue_.reserve(kPhaseRoom);
+    destroyBatch_.reserve(kPhaseRoom);
     application_ = std::make_unique<Application>(*this);
     scenes_ = std::make_unique<SceneManager>(*this);
 }

@@ -1,5 +1,6 @@
 #include "platform/engine/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
@@ -67,6 +68,21 @@ void RoutinePool::Free(void* block, size_t size) noexcept {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = Pool().heads[c];
     Pool().heads[c] = b;
+}
+
+void RoutinePool::Reserve(size_t largest, size_t count) {
+    const size_t top = std::min(ClassOf(largest), kClasses - 1);
+    for (size_t c = 1; c <= top; ++c) {
+        FreeBlock*& head = Pool().heads[c];
+        size_t have = 0;
+        for (FreeBlock* b = head; b && have < count; b = b->next)
+            ++have;
+        for (; have < count; ++have) {
+            auto* b = static_cast<FreeBlock*>(::operator new(c* kBlockStep));
+            b->next = head;
+            head = b;
+        }
+    }
 }
 
 void Routine::promise_type::unhandled_exception() {

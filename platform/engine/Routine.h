@@ -32,6 +32,9 @@ class RoutinePool {
 public:
     static void* Allocate(size_t size);
     static void Free(void* block, size_t size) noexcept;
+    // Tops this thread's pool up to `count` free blocks of every size up to `largest` bytes,
+    // so the first routines of a size started in play take no memory from the heap.
+    static void Reserve(size_t largest, size_t count);
 };
 
 class Routine {

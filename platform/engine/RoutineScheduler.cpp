@@ -18,6 +18,11 @@ RoutineScheduler* RoutineScheduler::Running() {
     return gRunning;
 }
 
+RoutineScheduler::RoutineScheduler() {
+    entries_.reserve(kRoutineRoom);
+    RoutinePool::Reserve(kFrameRoomBytes, kFramesPerSize);
+}
+
 RoutineScheduler::~RoutineScheduler() {
     Clear();
 }

@@ -14,6 +14,13 @@ class Component;
 
 class RoutineScheduler {
 public:
+    // Room for kRoutineRoom routines at once, and pooled frames for the first few of each
+    // size up to kFrameRoomBytes, is made here: starting a routine in play allocates nothing.
+    static constexpr size_t kRoutineRoom = 128;
+    static constexpr size_t kFrameRoomBytes = 2048;
+    static constexpr size_t kFramesPerSize = 4;
+
+    RoutineScheduler();
     ~RoutineScheduler();
 
     // Runs the routine up to its first wait and keeps it if it has not ended.

@@ -4,6 +4,17 @@
 
 namespace Platform {
 
+PreferenceStore::PreferenceStore() {
+    spares_.reserve(kSpareKeys);
+    Mirror maker;
+    for (size_t i = 0; i < kSpareKeys; ++i) {
+        maker.emplace();
+        Mirror::node_type node = maker.extract(maker.begin());
+        node.key().reserve(kKeyRoom);
+        spares_.push_back(std::move(node));
+    }
+}
+
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
     auto it = mirror_.find(key);
     if (it == mirror_.end())
@@ -35,18 +46,27 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 void PreferenceStore::Write(std::string_view key, PrefValue value) {
     Commit(key, value);
     auto it = mirror_.find(key);
-    if (it == mirror_.end()) {
-        mirror_.emplace(std::string(key), std::move(value));
-    } else {
+    if (it != mirror_.end()) {
         it->second = std::move(value);
+    } else if (!spares_.empty() && key.size() <= spares_.back().key().capacity()) {
+        Mirror::node_type node = std::move(spares_.back());
+        spares_.pop_back();
+        node.key().assign(key);
+        node.mapped() = std::move(value);
+        mirror_.insert(std::move(node));
+    } else {
+        mirror_.emplace(std::string(key), std::move(value));
     }
 }
 
 void PreferenceStore::Erase(std::string_view key) {
     CommitErase(key);
     auto it = mirror_.find(key);
-    if (it != mirror_.end())
-        mirror_.erase(it);
+    if (it == mirror_.end())
+        return;
+    Mirror::node_type node = mirror_.extract(it);
+    if (spares_.size() < kSpareKeys)
+        spares_.push_back(std::move(node));
 }
 
 PreferenceStore& Prefs::Current() {

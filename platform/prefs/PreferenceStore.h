@@ -3,6 +3,10 @@
 // Backends: SqlitePreferenceStore (shipped) and MemoryPreferenceStore (tests). Every write is
 // committed before the setter returns; reads come from an in-memory mirror. Main thread only.
 // The static facade `Prefs` reaches the current engine's store.
+//
+// The mirror keeps kSpareKeys spare entries made with the store, each with room for a key of
+// kKeyRoom characters: the first write of a new key in play (a mission finished, a level's
+// best) takes one instead of allocating, and a deleted key's entry goes back to the spares.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,10 @@ using PrefValue = std::variant<int32_t, float, std::string>;
 
 class PreferenceStore {
 public:
+    static constexpr size_t kSpareKeys = 32;
+    static constexpr size_t kKeyRoom = 64;
+
+    PreferenceStore();
     virtual ~PreferenceStore() = default;
 
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
@@ -41,11 +49,14 @@ protected:
     // in which case the mirror still takes the value so the running game stays consistent.
     virtual bool Commit(std::string_view key, const PrefValue& value) = 0;
     virtual bool CommitErase(std::string_view key) = 0;
-    std::map<std::string, PrefValue, std::less<>> mirror_;
+    using Mirror = std::map<std::string, PrefValue, std::less<>>;
+    Mirror mirror_;
 
 private:
     void Write(std::string_view key, PrefValue value);
     void Erase(std::string_view key);
+
+    std::vector<Mirror::node_type> spares_;
 };
 
 // Keeps everything in memory; nothing survives the process.

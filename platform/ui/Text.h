@@ -27,6 +27,8 @@ class Text : public Graphic {
 public:
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text) { text_ = text; }
+    // Makes room for a text of `length` characters, so setting one that long allocates nothing.
+    void ReserveText(size_t length) { text_.reserve(length); }
     int FontSize() const { return fontSize_; }
     // At least 1.
     void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }

@@ -48,3 +48,14 @@ TEST(NumberFormat, PercentWithoutDecimals) {
     EXPECT_EQ(NF::PercentP0(12.345), "1,235%");
     EXPECT_EQ(NF::PercentP0(0.0), "0%");
 }
+
+// A line built in place reads as the same texts joined, and cuts off what does not fit.
+TEST(NumberFormat, FixedTextJoinsTheSameTextsAndCutsOffAtItsEnd) {
+    NF::FixedText<64> line;
+    line.AppendFixed1(2.25).Append("M Cash :  ").AppendGeneral(-1.0 / 3.0);
+    EXPECT_EQ(line.View(), NF::Fixed1(2.25) + "M Cash :  " + NF::General(-1.0 / 3.0));
+
+    NF::FixedText<8> shortLine;
+    shortLine.AppendGeneral(16777217.0).Append("tail");
+    EXPECT_EQ(shortLine.View(), "1.677722");
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/prefs/SqlitePreferenceStore.h"
@@ -63,6 +64,43 @@ TEST_P(PreferenceBackendTest, OverwriteReplacesTheTypeAndDeleteRemovesTheKey) {
     EXPECT_FALSE(store->HasKey("k"));
     EXPECT_TRUE(store->All().empty());
     EXPECT_FALSE(LogCapture().Contains(Platform::LogLevel::Error, "[prefs]"));
+}
+
+// New keys take the store's spare entries, deleted ones give theirs back: past the spares, with
+// keys longer than their room, and with entries reused for other keys, the mirror still holds
+// exactly what was written, in key order.
+TEST_P(PreferenceBackendTest, ManyKeysWrittenDeletedAndWrittenAgainReadBackExactly) {
+    std::map<std::string, int32_t> expected;
+    auto key = [](int i) {
+        // Short keys, keys just at the spares' room and well past it.
+        return std::string(size_t(i % 3 == 0   ? 1
+                                  : i % 3 == 1 ? 60
+                                               : 150),
+                           char('a' + i % 26)) +
+               std::to_string(i);
+    };
+    const int count = int(PreferenceStore::kSpareKeys) * 2 + 5;
+    for (int i = 0; i < count; ++i) {
+        store->SetInt(key(i), i);
+        expected[key(i)] = i;
+    }
+    for (int i = 0; i < count; i += 2) {
+        store->DeleteKey(key(i));
+        expected.erase(key(i));
+    }
+    for (int i = count; i < count + int(PreferenceStore::kSpareKeys) + 3; ++i) {
+        store->SetInt(key(i), -i);
+        expected[key(i)] = -i;
+    }
+    ASSERT_EQ(store->All().size(), expected.size());
+    auto it = expected.begin();
+    for (const auto& [k, v] : store->All()) {
+        EXPECT_EQ(k, it->first);
+        EXPECT_EQ(std::get<int32_t>(v), it->second) << k;
+        EXPECT_EQ(store->GetInt(k, 12345), it->second) << k;
+        ++it;
+    }
+    EXPECT_FALSE(store->HasKey(key(0)));
 }
 
 TEST_P(PreferenceBackendTest, FacadeReachesTheEnginesStore) {
