@@ -201,7 +201,7 @@ void VehicleSelection::Back() {
 // --- display ----------------------------------------------------------------------------------
 
 void VehicleSelection::LockFree() {
-    isLocked = !IsSet(GlobalManager::VehicleKey(activeVehicleIdx));
+    isLocked = !IsSet(GlobalManager::VehicleKeyText(activeVehicleIdx).View());
 }
 
 void VehicleSelection::UpdateInfo() {
@@ -210,8 +210,8 @@ void VehicleSelection::UpdateInfo() {
     LockFree();
     const Vehicles* entry = Entry(activeVehicleIdx, "UpdateInfo");
     const bool video = entry && entry->UnlockWithVideo;
-    const bool upgraded = IsSet(GlobalManager::VehicleUpgradedKey(activeVehicleIdx));
-    const bool paints = IsSet(std::string(PaintsKey));
+    const bool upgraded = IsSet(GlobalManager::VehicleUpgradedKeyText(activeVehicleIdx).View());
+    const bool paints = IsSet(PaintsKey);
     Show(Lock, isLocked, "Lock");
     Show(playButton, !isLocked, "playButton");
     Show(RewardedButton, isLocked && video, "RewardedButton");
@@ -229,7 +229,7 @@ void VehicleSelection::UpdateStats() {
     if (!entry)
         return;
     SetText(characterStats.VehicleName, entry->VehicleName, "characterStats.VehicleName");
-    const bool upgraded = IsSet(GlobalManager::VehicleUpgradedKey(activeVehicleIdx));
+    const bool upgraded = IsSet(GlobalManager::VehicleUpgradedKeyText(activeVehicleIdx).View());
     const SpecificationsValue& specs = entry->specificationValues;
     Fill(characterStats.SpecsBar1, upgraded ? 1.0f : specs.Specs1, "characterStats.SpecsBar1");
     Fill(characterStats.SpecsBar2, upgraded ? 1.0f : specs.Specs2, "characterStats.SpecsBar2");
@@ -541,7 +541,7 @@ bool VehicleSelection::HasCatalogue(const char* operation) const {
     return false;
 }
 
-bool VehicleSelection::IsSet(const std::string& key) const {
+bool VehicleSelection::IsSet(std::string_view key) const {
     return Platform::Prefs::GetInt(key, 0) == GlobalManager::Marker;
 }
 

@@ -180,7 +180,7 @@ private:
 
     // Checks and small helpers.
     bool HasCatalogue(const char* operation) const;
-    bool IsSet(const std::string& key) const;
+    bool IsSet(std::string_view key) const;
     void Missing(const char* operation, std::string_view what) const;
     void PlayOnce(const Platform::AudioClipRef& clip, const char* name);
     template <class T>

@@ -102,12 +102,24 @@ bool GlobalManager::HaveInternet() {
            Platform::NetworkReachability::NotReachable;
 }
 
+GlobalManager::KeyText GlobalManager::VehicleKeyText(int32_t index) {
+    KeyText key;
+    key.Append("Vehicle").AppendInteger(index);
+    return key;
+}
+
+GlobalManager::KeyText GlobalManager::VehicleUpgradedKeyText(int32_t index) {
+    KeyText key = VehicleKeyText(index);
+    key.Append("Upgraded");
+    return key;
+}
+
 std::string GlobalManager::VehicleKey(int32_t index) {
-    return "Vehicle" + std::to_string(index);
+    return std::string(VehicleKeyText(index).View());
 }
 
 std::string GlobalManager::VehicleUpgradedKey(int32_t index) {
-    return VehicleKey(index) + "Upgraded";
+    return std::string(VehicleUpgradedKeyText(index).View());
 }
 
 void GlobalManager::Reset() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "platform/core/NumberFormat.h"
 
 namespace Global {
 
@@ -76,6 +77,10 @@ public:
     // the index in decimal (index 0 gives "Vehicle0").
     static std::string VehicleKey(int32_t index);
     static std::string VehicleUpgradedKey(int32_t index);
+    // The same keys built in place, for reads in play.
+    using KeyText = Platform::NumberFormat::FixedText<32>;
+    static KeyText VehicleKeyText(int32_t index);
+    static KeyText VehicleUpgradedKeyText(int32_t index);
 
     // Puts every static field back to its start-up value (test fixtures, between runs).
     static void Reset();

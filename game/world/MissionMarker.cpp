@@ -1,5 +1,7 @@
 #include "game/world/MissionMarker.h"
 
+#include <charconv>
+
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
@@ -30,13 +32,27 @@ void MissionMarker::Interact() {
         Platform::Text* title =
             screen.ChildCount() > 0 ? screen.Child(0).GetComponent<Platform::Text>() : nullptr;
         if (title)
-            title->SetText(std::to_string(_missionNumber) + ": " + _missionText);
+            title->SetText(Title());
         else
             LogMissing(op, "the title text (first child of " + screen.Path() + ")");
     }
     if (GlobalManager::IsVibrate())
         Platform::Haptics::Current().SoftImpact();
     SetMarkerVisible(false, op);
+}
+
+void MissionMarker::Awake() {
+    // The number's digits and ": " besides the title.
+    title_.reserve(_missionText.size() + 16);
+}
+
+const std::string& MissionMarker::Title() {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, _missionNumber).ptr;
+    title_.assign(digits, end);
+    title_ += ": ";
+    title_ += _missionText;
+    return title_;
 }
 
 void MissionMarker::InteractLeave() {

@@ -28,14 +28,19 @@ public:
         _missionText = std::move(title);
     }
 
+    void Awake() override;
+
     static void Reflect(Platform::TypeBuilder<MissionMarker>& t);
 
 private:
     void ActiveAgain();
+    const std::string& Title();
     void SetMarkerVisible(bool visible, const char* operation);
 
     // The level offered: an index into LevelHandler.LevelsData, also the number shown.
     int32_t _missionNumber = 0;
     // The mission's title.
     std::string _missionText;
+    // "<number>: <title>", built in a string kept with the marker (its room made on waking).
+    std::string title_;
 };

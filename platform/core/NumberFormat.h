@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -39,6 +40,11 @@ public:
     FixedText& AppendGeneral(double value) {
         char number[kBufferSize];
         return Append({number, WriteGeneral(value, number)});
+    }
+    FixedText& AppendInteger(long long value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        return Append({digits, size_t(end - digits)});
     }
     FixedText& AppendFixed1(double value) {
         char number[kBufferSize];
