@@ -6,7 +6,13 @@
 namespace Platform {
 
 SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+    : engine_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    pending_.reserve(kLoadRoom);
+    completing_.reserve(kLoadRoom);
+    operations_.reserve(kLoadRoom);
+    for (size_t i = 0; i < kLoadRoom; ++i)
+        operations_.push_back(std::make_shared<AsyncOperation>());
+}
 
 SceneManager::~SceneManager() {
     DestroyAll();
@@ -59,11 +65,22 @@ const SceneManager::Definition* SceneManager::FindDefinition(int buildIndex) con
     return nullptr;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::Queue(const Definition* def, std::string what,
-                                                    LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::FreshOperation() {
+    for (std::shared_ptr<AsyncOperation>& op : operations_) {
+        if (op.use_count() == 1) {
+            *op = AsyncOperation();
+            return op;
+        }
+    }
     auto op = std::make_shared<AsyncOperation>();
+    if (operations_.size() < kLoadRoom)
+        operations_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::Queue(const Definition* def, LoadSceneMode mode) {
+    std::shared_ptr<AsyncOperation> op = FreshOperation();
     if (!def) {
-        Log::Error("[scenes] cannot load scene " + what + ": it is not in the build");
         op->done_ = true;
         op->failed_ = true;
         return op;
@@ -74,12 +91,19 @@ std::shared_ptr<AsyncOperation> SceneManager::Queue(const Definition* def, std::
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
                                                              LoadSceneMode mode) {
-    return Queue(FindDefinition(name), "\"" + std::string(name) + "\"", mode);
+    const Definition* def = FindDefinition(name);
+    if (!def)
+        Log::Error("[scenes] cannot load scene \"" + std::string(name) +
+                   "\": it is not in the build");
+    return Queue(def, mode);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    return Queue(FindDefinition(buildIndex), "with build index " + std::to_string(buildIndex),
-                 mode);
+    const Definition* def = FindDefinition(buildIndex);
+    if (!def)
+        Log::Error("[scenes] cannot load scene with build index " + std::to_string(buildIndex) +
+                   ": it is not in the build");
+    return Queue(def, mode);
 }
 
 Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
@@ -95,13 +119,13 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
 void SceneManager::ProcessPending() {
     if (pending_.empty())
         return;
-    std::vector<Pending> batch;
-    batch.swap(pending_);
-    for (auto& p : batch) {
+    completing_.swap(pending_);
+    for (auto& p : completing_) {
         p.op->scene_ = Complete(*p.definition, p.mode);
         p.op->failed_ = p.op->scene_ == nullptr;
         p.op->done_ = true;
     }
+    completing_.clear();
 }
 
 Scene* SceneManager::Complete(const Definition& def, LoadSceneMode mode) {

@@ -91,15 +91,22 @@ private:
     const Definition* FindDefinition(std::string_view name) const;
     const Definition* FindDefinition(int buildIndex) const;
     Scene* Complete(const Definition& def, LoadSceneMode mode);
-    std::shared_ptr<AsyncOperation> Queue(const Definition* def, std::string what,
-                                          LoadSceneMode mode);
+    std::shared_ptr<AsyncOperation> Queue(const Definition* def, LoadSceneMode mode);
+    // A finished operation nobody holds any more, made ready again, or a new one.
+    std::shared_ptr<AsyncOperation> FreshOperation();
 
     Engine& engine_;
     std::vector<Definition> definitions_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
     Scene* active_ = nullptr;
+    // Loads asked for this frame, and the list being completed (they swap); and the operations
+    // handed out lately, kept to be handed out again once their holders let go. Room for
+    // kLoadRoom of each is made with the manager, so asking for a load in play allocates nothing.
+    static constexpr size_t kLoadRoom = 4;
     std::vector<Pending> pending_;
+    std::vector<Pending> completing_;
+    std::vector<std::shared_ptr<AsyncOperation>> operations_;
 };
 
 }  // namespace Platform

@@ -117,6 +117,34 @@ TEST_F(SceneLoading, UnknownAndFailingScenesAreReported) {
     EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Broken"));
 }
 
+// The manager hands out operations again once nobody holds them: one still held (or still
+// pending) is never handed out for another load, and keeps its own result.
+TEST_F(SceneLoading, HeldOperationsKeepTheirOwnResultWhileDroppedOnesAreReused) {
+    struct Held {
+        std::shared_ptr<AsyncOperation> op;
+        bool broken;
+    };
+    std::vector<Held> held;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 7; ++i) {
+            const bool broken = i % 2 == 0;
+            auto op = i == 6 ? E().Scenes().LoadSceneAsync("Nowhere")
+                             : E().Scenes().LoadSceneAsync(broken ? "Broken" : "World",
+                                                           LoadSceneMode::Additive);
+            for (const Held& h : held)
+                EXPECT_NE(h.op.get(), op.get()) << "round " << round << ", load " << i;
+            if (i % 3 == 0 || i == 6)
+                held.push_back({op, broken || i == 6});
+        }
+        Frames(1);
+    }
+    for (const Held& h : held) {
+        EXPECT_TRUE(h.op->IsDone());
+        EXPECT_EQ(h.op->Failed(), h.broken);
+        EXPECT_EQ(h.op->LoadedScene() == nullptr, h.broken);
+    }
+}
+
 // --- application ---------------------------------------------------------------------------------
 
 using ApplicationTest = TestSupport::EngineFixture;
