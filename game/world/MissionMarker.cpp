@@ -29,9 +29,7 @@ void MissionMarker::Interact() {
     } else {
         Platform::SceneObject& screen = ui->missionScreen->GetSceneObject();
         screen.SetActive(true);
-        Platform::Text* title =
-            screen.ChildCount() > 0 ? screen.Child(0).GetComponent<Platform::Text>() : nullptr;
-        if (title)
+        if (Platform::Text* title = TitleText(screen))
             title->SetText(Title());
         else
             LogMissing(op, "the title text (first child of " + screen.Path() + ")");
@@ -42,8 +40,17 @@ void MissionMarker::Interact() {
 }
 
 void MissionMarker::Awake() {
-    // The number's digits and ": " besides the title.
+    // The number's digits and ": " besides the title; the screen's title gets the same room.
     title_.reserve(_missionText.size() + 16);
+    UIManager* ui = UIManager::Instance.Get();
+    if (ui && ui->missionScreen) {
+        if (Platform::Text* title = TitleText(ui->missionScreen->GetSceneObject()))
+            title->ReserveText(title_.capacity());
+    }
+}
+
+Platform::Text* MissionMarker::TitleText(Platform::SceneObject& screen) {
+    return screen.ChildCount() > 0 ? screen.Child(0).GetComponent<Platform::Text>() : nullptr;
 }
 
 const std::string& MissionMarker::Title() {

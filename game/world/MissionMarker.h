@@ -15,6 +15,11 @@
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
 
+namespace Platform {
+class SceneObject;
+class Text;
+}  // namespace Platform
+
 class MissionMarker : public Platform::Component, public Game::Interaction::IInteractable {
 public:
     // Contact from the car: offers the level and hides the marker.
@@ -35,6 +40,8 @@ public:
 private:
     void ActiveAgain();
     const std::string& Title();
+    // The mission screen's title: the text of its first child, or null.
+    static Platform::Text* TitleText(Platform::SceneObject& screen);
     void SetMarkerVisible(bool visible, const char* operation);
 
     // The level offered: an index into LevelHandler.LevelsData, also the number shown.
