@@ -4,14 +4,24 @@
 
 namespace Platform {
 
+namespace {
+// The longest key a string holds without memory of its own.
+const size_t kShortKey = std::string().capacity();
+}  // namespace
+
 PreferenceStore::PreferenceStore() {
-    spares_.reserve(kSpareKeys);
+    shortSpares_.reserve(kSpareKeys);
+    longSpares_.reserve(kSpareKeys);
     Mirror maker;
-    for (size_t i = 0; i < kSpareKeys; ++i) {
+    for (size_t i = 0; i < 2 * kSpareKeys; ++i) {
         maker.emplace();
         Mirror::node_type node = maker.extract(maker.begin());
-        node.key().reserve(kKeyRoom);
-        spares_.push_back(std::move(node));
+        if (i < kSpareKeys) {
+            shortSpares_.push_back(std::move(node));
+        } else {
+            node.key().reserve(kKeyRoom);
+            longSpares_.push_back(std::move(node));
+        }
     }
 }
 
@@ -48,9 +58,12 @@ void PreferenceStore::Write(std::string_view key, PrefValue value) {
     auto it = mirror_.find(key);
     if (it != mirror_.end()) {
         it->second = std::move(value);
-    } else if (!spares_.empty() && key.size() <= spares_.back().key().capacity()) {
-        Mirror::node_type node = std::move(spares_.back());
-        spares_.pop_back();
+        return;
+    }
+    std::vector<Mirror::node_type>& spares = key.size() <= kShortKey ? shortSpares_ : longSpares_;
+    if (!spares.empty() && key.size() <= spares.back().key().capacity()) {
+        Mirror::node_type node = std::move(spares.back());
+        spares.pop_back();
         node.key().assign(key);
         node.mapped() = std::move(value);
         mirror_.insert(std::move(node));
@@ -65,8 +78,10 @@ void PreferenceStore::Erase(std::string_view key) {
     if (it == mirror_.end())
         return;
     Mirror::node_type node = mirror_.extract(it);
-    if (spares_.size() < kSpareKeys)
-        spares_.push_back(std::move(node));
+    std::vector<Mirror::node_type>& spares =
+        node.key().capacity() <= kShortKey ? shortSpares_ : longSpares_;
+    if (spares.size() < kSpareKeys)
+        spares.push_back(std::move(node));
 }
 
 PreferenceStore& Prefs::Current() {

@@ -4,9 +4,11 @@
 // committed before the setter returns; reads come from an in-memory mirror. Main thread only.
 // The static facade `Prefs` reaches the current engine's store.
 //
-// The mirror keeps kSpareKeys spare entries made with the store, each with room for a key of
-// kKeyRoom characters: the first write of a new key in play (a mission finished, a level's
-// best) takes one instead of allocating, and a deleted key's entry goes back to the spares.
+// The mirror keeps spare entries made with the store: kSpareKeys for short keys (held inside
+// the key's string, as a new entry would hold them, so reads stay as fast) and kSpareKeys with
+// heap room for a key of up to kKeyRoom characters. The first write of a new key in play (a
+// mission finished, a level's best) takes one instead of allocating, and a deleted key's entry
+// goes back to the spares.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +58,7 @@ private:
     void Write(std::string_view key, PrefValue value);
     void Erase(std::string_view key);
 
-    std::vector<Mirror::node_type> spares_;
+    std::vector<Mirror::node_type> shortSpares_, longSpares_;
 };
 
 // Keeps everything in memory; nothing survives the process.

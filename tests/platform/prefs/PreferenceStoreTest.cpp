@@ -79,7 +79,7 @@ TEST_P(PreferenceBackendTest, ManyKeysWrittenDeletedAndWrittenAgainReadBackExact
                            char('a' + i % 26)) +
                std::to_string(i);
     };
-    const int count = int(PreferenceStore::kSpareKeys) * 2 + 5;
+    const int count = int(PreferenceStore::kSpareKeys) * 4 + 5;
     for (int i = 0; i < count; ++i) {
         store->SetInt(key(i), i);
         expected[key(i)] = i;
