@@ -2,7 +2,7 @@
 // kept for the life of the process, for libraries whose allocations would otherwise reach
 // malloc in the middle of a frame (SQLite saving the cash, Bullet's per-step scratch arrays).
 // Once a program's working set has been reached, allocating and freeing take nothing from the
-// heap. Bigger blocks, and alignments above 16 bytes, go to malloc. Every block is 16-byte
+// heap. Blocks past 8 KB, and alignments above 16 bytes, go to malloc. Every block is 16-byte
 // aligned and carries a 16-byte header in front of it, so Release needs only the pointer.
 // Thread-safe (one mutex per pool).
 #pragma once
@@ -47,7 +47,7 @@ private:
         Free* next;
     };
     static constexpr uint32_t kBig = 0xffffffffu;
-    static constexpr size_t kSizes[] = {32, 64, 128, 256, 512, 1024, 2048};
+    static constexpr size_t kSizes[] = {32, 64, 128, 256, 512, 1024, 2048, 4096, 8192};
     static constexpr size_t kClasses = std::size(kSizes);
     static constexpr size_t kChunk = 64 * 1024;
     static int ClassOf(size_t size);

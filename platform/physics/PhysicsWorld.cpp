@@ -39,7 +39,7 @@ void BulletFree(void* block) {
     BulletPool().Release(block);
 }
 [[maybe_unused]] const bool kBulletPoolInstalled = [] {
-    // Room for a world like the shipped one (under two megabytes), so the first level switched on
+    // Room for a world like the shipped one (about two megabytes), so the first level switched on
     // does not have to grow the pool.
     BulletPool().Reserve(4);
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);
@@ -56,6 +56,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     // Static geometry moves only through SyncPose, which refreshes its bounds itself.
     core_->world.setForceUpdateAllAabbs(false);
     contacts_ = std::make_unique<ContactDispatcher>(*this);
+    // Room for a world's bodies (the shipped one has a few dozen), so a car put on show or a
+    // level switched on does not grow the lists.
+    bodies_.reserve(256);
+    awake_.reserve(256);
+    for (auto* list : {&leaving_, &joining_, &detaching_})
+        list->reserve(32);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -22,12 +22,12 @@ TEST(BlockPoolTest, BlocksAreAlignedDistinctAndReused) {
     // Every class, past one chunk's worth of the smallest, plus big blocks and big alignments.
     std::vector<void*> blocks;
     std::set<void*> seen;
-    for (size_t size : {1, 16, 32, 33, 100, 1000, 2048, 2049, 100000}) {
-        for (int i = 0; i < 2100; i += (size > 2048 ? 500 : 1)) {
+    for (size_t size : {1, 16, 32, 33, 100, 1000, 2048, 2049, 8192, 8193, 100000}) {
+        for (int i = 0; i < 2100; i += (size > 8192 ? 500 : 1)) {
             void* p = pool.Allocate(size);
             ASSERT_NE(p, nullptr);
             EXPECT_TRUE(Aligned(p, 16)) << size;
-            EXPECT_EQ(BlockPool::SizeOf(p), size <= 2048 ? BlockPool::RoundUp(size) : size);
+            EXPECT_EQ(BlockPool::SizeOf(p), size <= 8192 ? BlockPool::RoundUp(size) : size);
             std::memset(p, 0xab, size);  // all of it is the caller's
             EXPECT_TRUE(seen.insert(p).second) << "a block handed out twice";
             blocks.push_back(p);
