@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,14 @@ std::string ReadFile(const fs::path& path) {
     return out.str();
 }
 
+// Google Benchmark writes NaN (and infinities) for an aggregate it cannot form, such as the
+// spread of a counter that is 0 in every repetition; JSON has no such numbers, so they are read
+// as null (and left out of the table).
+std::string WithoutNonNumbers(const std::string& text) {
+    static const std::regex bad(R"(([:\[,]\s*)-?(NaN|nan|Infinity|inf)\b)");
+    return std::regex_replace(text, bad, "$1null");
+}
+
 void Print(const std::vector<Row>& rows) {
     size_t w[3] = {7, 9, 6};
     for (const Row& r : rows) {
@@ -161,7 +170,8 @@ int main(int argc, char** argv) {
         const fs::path base = fs::path(argv[1]) / p;
         const std::string status = ReadFile(base.string() + ".status");
         try {
-            BenchmarkRows(p, json::parse(ReadFile(base.string() + ".json")), benchmarks);
+            BenchmarkRows(p, json::parse(WithoutNonNumbers(ReadFile(base.string() + ".json"))),
+                          benchmarks);
         } catch (const json::exception& e) {
             benchmarks.push_back(
                 {p, "(its JSON output)", std::string("unreadable: ") + e.what(), "FAILED"});
