@@ -238,7 +238,7 @@ class Course:
         self.parts.append(obj(self.name("Coin"), (x, y, z), components=[
             mesh("CoinDisc", "Gold"), comp("SphereCollider", radius=1.6, isTrigger=True),
             comp("Coins", _score=LEVEL_COIN, _clip="audio/Coin.wav"),
-            comp("Spinner", secondsPerTurn=3)]))
+            comp("Spinner")]))
 
     def coin_line(self, x0, z0, x1, z1, top, count):
         for k in range(count):

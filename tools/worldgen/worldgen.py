@@ -329,7 +329,7 @@ class World:
             mesh("CoinDisc", "materials/Gold.json"),
             sphere_collider(1.6, trigger=True),
             comp("Coins", _clip="audio/Coin.wav"),
-            comp("Spinner", secondsPerTurn=3)])
+            comp("Spinner")])
 
     def coins(self, lips):
         k = 0
