@@ -54,8 +54,8 @@ bool AdsController::AdsEnabled() {
 // a frame's updates would otherwise come out in that same frame's executor phase, so the call
 // queues itself once more for the next one. Each call writes one line; the calls run in the
 // order posted, and the line they write is the oldest, so the lines come out in order.
-// The call holds only the controller's handle and the frame: small enough for std::function
-// to keep in place.
+// The call holds only the controller's handle and the frame: small enough for the executor's
+// Function to keep in place.
 void AdsController::PostStatusWrite(Engine& engine, Ref<AdsController> controller, int64_t frame) {
     engine.Executor().Post([controller, frame] {
         Engine* current = Engine::Current();
@@ -134,6 +134,14 @@ void AdsController::SetIDs() {
 
 void AdsController::Start() {
     SetIDs();
+    // Kept now, at start-up, so the first ad of each unit copies no text in play.
+    for (const std::string* id :
+         {&smallBannerAdUnitId, &reactBannerAdUnitId, &interstitialAdUnitId,
+          &interstitialNonVideoAdUnitId, &rewardedInterstitialAdUnitId, &rewardedAdUnitId,
+          &appOpenAdUnitId}) {
+        if (!id->empty())
+            KeptUnitId(*id);
+    }
     MobileAds::RaiseAdEventsOnMainThread(true);
     MobileAds::SetRequestConfiguration(RequestConfiguration{});
     if (!Online()) {
@@ -186,18 +194,19 @@ void AdsController::InitializeAds() {
         Log::Info("Privacy Required");
     if (Component* loader = sceneLoader.Get())
         loader->SetEnabled(true);
-    MobileAds::Initialize(Bound([](AdsController& c, std::optional<InitializationStatus> status) {
-        c.OnInitializationComplete(std::move(status));
-    }));
+    MobileAds::Initialize(
+        Bound([](AdsController& c, const std::optional<InitializationStatus>& status) {
+            c.OnInitializationComplete(status);
+        }));
 }
 
-void AdsController::OnInitializationComplete(std::optional<InitializationStatus> status) {
+void AdsController::OnInitializationComplete(const std::optional<InitializationStatus>& status) {
     Engine* engine = Engine::Current();
     if (!engine)
         return;
-    engine->Executor().Post([self = Ref<AdsController>(this), status = std::move(status)] {
+    engine->Executor().Post([self = Ref<AdsController>(this), ready = status.has_value()] {
         AdsController* c = self.Get();
-        if (!c || !Online() || !status)
+        if (!c || !Online() || !ready)
             return;
         c->PrintStatus("Initialization complete.");
         c->StartRoutine(c->RequestDelay());

@@ -148,7 +148,7 @@ private:
     void OnConsentInfoUpdated(std::optional<Platform::Ads::FormError> error);
     void OnConsentFormDismissed(std::optional<Platform::Ads::FormError> formError);
     void InitializeAds();
-    void OnInitializationComplete(std::optional<Platform::Ads::InitializationStatus> status);
+    void OnInitializationComplete(const std::optional<Platform::Ads::InitializationStatus>& status);
     Platform::Routine RequestDelay();
 
     // Event wiring.
@@ -164,8 +164,9 @@ private:
                                       std::optional<Platform::Ads::LoadAdError> error);
     void OnAppOpenLoaded(std::shared_ptr<Platform::Ads::AppOpenAd> ad,
                          std::optional<Platform::Ads::LoadAdError> error);
-    void SubscribeSixEvents(Platform::Ads::FullScreenAd& ad, const std::string& name,
-                            std::function<void()> onClosed);
+    // `name` is a text that lives for the program (the handlers keep it, not a copy).
+    void SubscribeSixEvents(Platform::Ads::FullScreenAd& ad, std::string_view name,
+                            Platform::Function<void()> onClosed);
     // A callable that runs `f` on this controller while it is alive.
     template <class F>
     auto Bound(F f) {

@@ -16,8 +16,8 @@ std::string AmountText(double amount) {
 }
 }  // namespace
 
-void AdsController::SubscribeSixEvents(FullScreenAd& ad, const std::string& name,
-                                       std::function<void()> onClosed) {
+void AdsController::SubscribeSixEvents(FullScreenAd& ad, std::string_view name,
+                                       Function<void()> onClosed) {
     ad.OnAdFullScreenContentOpened().Connect(Bound([name](AdsController& c) {
         c.PrintStatus({name, " ad opening."});
     }));

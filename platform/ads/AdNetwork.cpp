@@ -32,7 +32,7 @@ void AdNetwork::OpenAdInspector(InspectorClosedCallback onClosed) {
 
 std::shared_ptr<AdSlot> AdNetwork::CreateSlot(AdFormat format, const std::string& unitId) {
     std::lock_guard lock(mutex_);
-    auto slot = std::make_shared<AdSlot>(nextSlotId_++, format, unitId);
+    auto slot = std::allocate_shared<AdSlot>(PoolAllocator<AdSlot>(), nextSlotId_++, format, unitId);
     std::erase_if(slots_, [](const std::weak_ptr<AdSlot>& s) { return s.expired(); });
     slots_.push_back(slot);
     return slot;
@@ -53,8 +53,7 @@ void AdNetwork::Load(const std::shared_ptr<AdSlot>& slot, const AdRequest& reque
     BeginLoad(slot, request);
 }
 
-void AdNetwork::Show(const std::shared_ptr<AdSlot>& slot,
-                     std::function<void(const Reward&)> onReward) {
+void AdNetwork::Show(const std::shared_ptr<AdSlot>& slot, RewardHandler onReward) {
     SlotState state;
     {
         std::lock_guard lock(mutex_);
@@ -184,7 +183,7 @@ void AdNetwork::RefuseShow(AdSlot& slot) {
     --showsStarted_[size_t(slot.format)];
 }
 
-void AdNetwork::Deliver(std::function<void()> work) {
+void AdNetwork::Deliver(Function<void()> work) {
     if (raiseOnMainThread_) {
         engine_.Executor().Post(std::move(work));
     } else {

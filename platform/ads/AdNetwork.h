@@ -15,11 +15,14 @@
 // allocates nothing. Without it,
 // events are raised on the backend's own thread (DeliverOffMain), as a real SDK raises them; game
 // code that touches scene objects must switch it on.
+//
+// Memory: slots, the handles over them, their connection lists and every callback come from the
+// engine's pool (Function.h, Pool.h) and a slot's unit id is kept once per distinct id, so
+// loading, showing and dropping ads in play takes nothing from the heap.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,17 +30,19 @@
 
 #include "platform/ads/AdSlot.h"
 #include "platform/ads/AdTypes.h"
+#include "platform/core/Function.h"
 #include "platform/engine/Engine.h"
 
 namespace Platform::Ads {
 
-using InitializationCallback = std::function<void(std::optional<InitializationStatus>)>;
-using InspectorClosedCallback = std::function<void(std::optional<AdInspectorError>)>;
-using ConsentCallback = std::function<void(std::optional<FormError>)>;
+using InitializationCallback = Function<void(const std::optional<InitializationStatus>&)>;
+using InspectorClosedCallback = Function<void(std::optional<AdInspectorError>)>;
+using ConsentCallback = Function<void(std::optional<FormError>)>;
+using RewardHandler = Function<void(const Reward&)>;
 
 class AdNetwork : public EngineSystem {
 public:
-    explicit AdNetwork(Engine& engine) : engine_(engine) {}
+    explicit AdNetwork(Engine& engine) : engine_(engine) { slots_.reserve(16); }
     ~AdNetwork() override = default;
 
     // Puts `network` on `engine` as its ad service (replacing any earlier one).
@@ -58,7 +63,7 @@ public:
     std::shared_ptr<AdSlot> CreateSlot(AdFormat format, const std::string& unitId);
     void Load(const std::shared_ptr<AdSlot>& slot, const AdRequest& request);
     // Full-screen formats. `onReward` is kept for rewarded formats.
-    void Show(const std::shared_ptr<AdSlot>& slot, std::function<void(const Reward&)> onReward);
+    void Show(const std::shared_ptr<AdSlot>& slot, RewardHandler onReward);
     // True for a loaded ad that has been neither shown nor destroyed.
     bool CanShow(const AdSlot& slot) const;
     // Full-screen ads of `format` that went on screen (a show request that found the ad ready).
@@ -108,7 +113,7 @@ public:
     void GrantReward(const std::shared_ptr<AdSlot>& slot, const Reward& reward);
     void SetConsentStatuses(ConsentStatus consent, PrivacyOptionsRequirementStatus privacy);
     // Runs `work` where ad events run: the main loop with the switch on, else DeliverOffMain.
-    void Deliver(std::function<void()> work);
+    void Deliver(Function<void()> work);
 
 protected:
     virtual void BeginInitialize(InitializationCallback onComplete) = 0;
@@ -123,7 +128,7 @@ protected:
                                     ConsentCallback onUpdated) = 0;
     virtual void BeginConsentForm(ConsentCallback onDismissed) = 0;
     // Delivery without the main-thread switch; the default runs `work` on the calling thread.
-    virtual void DeliverOffMain(std::function<void()> work) { work(); }
+    virtual void DeliverOffMain(Function<void()> work) { work(); }
     // Marks a shown full-screen slot as done (its close).
     void MarkShown(AdSlot& slot);
     // Puts a slot that BeginShow could not present back to Loaded, unshown.

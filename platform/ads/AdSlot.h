@@ -7,11 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/ads/AdTypes.h"
+#include "platform/core/Function.h"
 #include "platform/core/Signal.h"
 
 namespace Platform::Ads {
@@ -34,13 +34,18 @@ struct AdEvents {
     Signal<const AdValue&> paid;
 };
 
+// The process's one copy of `unitId`: the same text always gives the same string, which lives
+// until the process ends. A game uses a handful of units, so the set stays small. Thread-safe.
+const std::string& KeptUnitId(const std::string& unitId);
+
 struct AdSlot {
-    AdSlot(uint64_t id, AdFormat format, std::string unitId)
-        : id(id), format(format), unitId(std::move(unitId)) {}
+    AdSlot(uint64_t id, AdFormat format, const std::string& unitId)
+        : id(id), format(format), unitId(KeptUnitId(unitId)) {}
 
     const uint64_t id;
     const AdFormat format;
-    const std::string unitId;
+    // Kept once for the process (KeptUnitId), so a new slot of a known unit copies no text.
+    const std::string& unitId;
 
     // Guarded by the network's lock.
     SlotState state = SlotState::Created;
@@ -54,10 +59,11 @@ struct AdSlot {
     std::atomic<bool> destroyed{false};
     AdEvents events;
     // Full-screen loads: hands the result to the caller's load callback (set by the handle).
-    std::function<void(std::optional<LoadAdError> error, bool withAd)> loadDone;
+    Function<void(std::optional<LoadAdError> error, bool withAd)> loadDone;
     // Rewarded formats: the handler of the show in progress.
-    std::function<void(const Reward&)> rewardHandler;
+    Function<void(const Reward&)> rewardHandler;
 };
+
 
 // Unit ids are configuration and never go to a log in full: "sim-…4f2a".
 std::string MaskUnitId(const std::string& unitId);

@@ -8,13 +8,16 @@
 namespace Platform::Ads {
 
 AdWorker::AdWorker(bool lockstep, Logger& log)
-    : lockstep_(lockstep), log_(log), thread_([this] { Run(); }) {}
+    : lockstep_(lockstep), log_(log) {
+    jobs_.reserve(kJobRoom);
+    thread_ = std::thread([this] { Run(); });
+}
 
 AdWorker::~AdWorker() {
     Stop();
 }
 
-void AdWorker::Schedule(double due, std::function<void()> job) {
+void AdWorker::Schedule(double due, Function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         if (stop_)
@@ -80,7 +83,7 @@ void AdWorker::Run() {
         if (stop_)
             break;
         int index = NextRunnable();
-        std::function<void()> work = std::move(jobs_[index].work);
+        Function<void()> work = std::move(jobs_[index].work);
         jobs_.erase(jobs_.begin() + index);
         running_ = true;
         lock.unlock();

@@ -8,22 +8,25 @@
 //  - lockstep (headless): at Advance the worker runs exactly the jobs that are due and were
 //    scheduled before that call, and Advance waits until it has, so a seeded run repeats frame
 //    for frame.
-// Thread-safe; Stop joins the thread (pending jobs are dropped).
+// Thread-safe; Stop joins the thread (pending jobs are dropped). Jobs are Functions (no heap) in a
+// list with room for kJobRoom of them made up front.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/core/Function.h"
 #include "platform/core/Log.h"
 
 namespace Platform::Ads {
 
 class AdWorker {
 public:
+    static constexpr size_t kJobRoom = 32;
+
     // `log` receives the failures of jobs (the worker has no engine of its own).
     AdWorker(bool lockstep, Logger& log);
     ~AdWorker();
@@ -31,9 +34,9 @@ public:
     AdWorker& operator=(const AdWorker&) = delete;
 
     // Runs `job` on the worker once the clock reaches `due`. Any thread.
-    void Schedule(double due, std::function<void()> job);
+    void Schedule(double due, Function<void()> job);
     // Runs `job` on the worker as soon as the pacing allows.
-    void Post(std::function<void()> job) { Schedule(Now(), std::move(job)); }
+    void Post(Function<void()> job) { Schedule(Now(), std::move(job)); }
     // Main thread, once a frame: publishes the clock (and in lockstep waits for the due jobs).
     void Advance(double now);
     double Now() const;
@@ -45,7 +48,7 @@ private:
     struct Job {
         double due;
         uint64_t seq;
-        std::function<void()> work;
+        Function<void()> work;
     };
     void Run();
     // The index of the next job allowed to run now, or -1. Caller holds the lock.

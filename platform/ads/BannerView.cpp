@@ -16,7 +16,7 @@ BannerView::BannerView(const std::string& adUnitId, AdSize size, AdPosition posi
     if (network_) {
         slot_ = network_->CreateSlot(AdFormat::Banner, adUnitId);
     } else {
-        slot_ = std::make_shared<AdSlot>(0, AdFormat::Banner, adUnitId);
+        slot_ = std::allocate_shared<AdSlot>(PoolAllocator<AdSlot>(), 0, AdFormat::Banner, adUnitId);
     }
     slot_->size = size;
     slot_->position = position;

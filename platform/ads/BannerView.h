@@ -9,12 +9,14 @@
 #include <string>
 
 #include "platform/ads/AdSlot.h"
+#include "platform/core/Pool.h"
 
 namespace Platform::Ads {
 
 class AdNetwork;
 
-class BannerView {
+// Made from the engine's pool (a banner requested in play takes nothing from the heap).
+class BannerView : public PoolAllocated {
 public:
     BannerView(const std::string& adUnitId, AdSize size, AdPosition position);
     ~BannerView();

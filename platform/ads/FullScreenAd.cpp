@@ -13,14 +13,13 @@ void FullScreenAd::Destroy() {
     network_.Destroy(slot_);
 }
 
-void FullScreenAd::ShowWith(std::function<void(const Reward&)> onReward) {
+void FullScreenAd::ShowWith(Function<void(const Reward&)> onReward) {
     network_.Show(slot_, std::move(onReward));
 }
 
 void FullScreenAd::StartLoad(
     AdFormat format, const std::string& unitId, const AdRequest& request,
-    std::function<void(AdNetwork&, std::shared_ptr<AdSlot>, std::optional<LoadAdError>, bool)>
-        done) {
+    Function<void(AdNetwork&, std::shared_ptr<AdSlot>, std::optional<LoadAdError>, bool)> done) {
     AdNetwork* network = AdNetwork::Current();
     if (!network) {
         Log::Error(std::string("[ads] no ad network is installed: ") + AdFormatName(format) +

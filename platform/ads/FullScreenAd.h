@@ -3,21 +3,22 @@
 // the full-screen events. Each format's class adds its static Load and its Show. An ad reaches
 // the game only through its load callback, already loaded. Owned by the game through a
 // shared_ptr; dropping it does not destroy the ad on the network (call Destroy). Main thread only;
-// must not outlive the engine whose network served it.
+// must not outlive the engine whose network served it. The ad object and its shared count come
+// from the engine's pool (Pool.h), like its slot and callbacks.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/ads/AdSlot.h"
+#include "platform/core/Pool.h"
 
 namespace Platform::Ads {
 
 class AdNetwork;
 
-class FullScreenAd {
+class FullScreenAd : public PoolAllocated {
 public:
     virtual ~FullScreenAd() = default;
     FullScreenAd(const FullScreenAd&) = delete;
@@ -41,18 +42,17 @@ public:
 protected:
     FullScreenAd(AdNetwork& network, std::shared_ptr<AdSlot> slot)
         : network_(network), slot_(std::move(slot)) {}
-    void ShowWith(std::function<void(const Reward&)> onReward);
+    void ShowWith(Function<void(const Reward&)> onReward);
 
     // Starts a load of `format`; `make` wraps the loaded slot in the format's class.
     template <class T>
     static void LoadAs(AdFormat format, const std::string& unitId, const AdRequest& request,
-                       std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)> done);
+                       Function<void(std::shared_ptr<T>, std::optional<LoadAdError>)> done);
 
 private:
     static void StartLoad(
         AdFormat format, const std::string& unitId, const AdRequest& request,
-        std::function<void(AdNetwork&, std::shared_ptr<AdSlot>, std::optional<LoadAdError>, bool)>
-            done);
+        Function<void(AdNetwork&, std::shared_ptr<AdSlot>, std::optional<LoadAdError>, bool)> done);
     AdNetwork& network_;
     std::shared_ptr<AdSlot> slot_;
 };
@@ -60,7 +60,7 @@ private:
 template <class T>
 void FullScreenAd::LoadAs(
     AdFormat format, const std::string& unitId, const AdRequest& request,
-    std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)> done) {
+    Function<void(std::shared_ptr<T>, std::optional<LoadAdError>)> done) {
     StartLoad(format, unitId, request,
               [done = std::move(done)](AdNetwork& network, std::shared_ptr<AdSlot> slot,
                                        std::optional<LoadAdError> error, bool withAd) {
@@ -68,7 +68,10 @@ void FullScreenAd::LoadAs(
                       return;
                   if (error || !withAd)
                       return done(nullptr, std::move(error));
-                  done(std::shared_ptr<T>(new T(network, std::move(slot))), std::nullopt);
+                  // The object (PoolAllocated) and its shared count both from the pool.
+                  done(std::shared_ptr<T>(new T(network, std::move(slot)), std::default_delete<T>(),
+                                          PoolAllocator<T>()),
+                       std::nullopt);
               });
 }
 
@@ -76,7 +79,7 @@ void FullScreenAd::LoadAs(
 class InterstitialAd : public FullScreenAd {
 public:
     using LoadCallback =
-        std::function<void(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>)>;
+        Function<void(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>)>;
     // Loads an interstitial of `unitId`; `done` gets the ad or an error.
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<InterstitialAd>(AdFormat::Interstitial, unitId, request, std::move(done));
@@ -92,12 +95,12 @@ private:
 class RewardedAd : public FullScreenAd {
 public:
     using LoadCallback =
-        std::function<void(std::shared_ptr<RewardedAd>, std::optional<LoadAdError>)>;
+        Function<void(std::shared_ptr<RewardedAd>, std::optional<LoadAdError>)>;
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<RewardedAd>(AdFormat::Rewarded, unitId, request, std::move(done));
     }
     // `onReward` runs (where ad events run) when the reward is earned.
-    void Show(std::function<void(const Reward&)> onReward) { ShowWith(std::move(onReward)); }
+    void Show(Function<void(const Reward&)> onReward) { ShowWith(std::move(onReward)); }
 
 private:
     friend class FullScreenAd;
@@ -108,12 +111,12 @@ private:
 class RewardedInterstitialAd : public FullScreenAd {
 public:
     using LoadCallback =
-        std::function<void(std::shared_ptr<RewardedInterstitialAd>, std::optional<LoadAdError>)>;
+        Function<void(std::shared_ptr<RewardedInterstitialAd>, std::optional<LoadAdError>)>;
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<RewardedInterstitialAd>(AdFormat::RewardedInterstitial, unitId, request,
                                        std::move(done));
     }
-    void Show(std::function<void(const Reward&)> onReward) { ShowWith(std::move(onReward)); }
+    void Show(Function<void(const Reward&)> onReward) { ShowWith(std::move(onReward)); }
 
 private:
     friend class FullScreenAd;
@@ -124,7 +127,7 @@ private:
 class AppOpenAd : public FullScreenAd {
 public:
     using LoadCallback =
-        std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)>;
+        Function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)>;
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback done) {
         LoadAs<AppOpenAd>(AdFormat::AppOpen, unitId, request, std::move(done));
     }

@@ -14,7 +14,7 @@ AdNetwork* Network(const char* what) {
 }
 
 // Answers a callback on the main loop when there is no network to do it.
-void PostToMainLoop(std::function<void()> work) {
+void PostToMainLoop(Function<void()> work) {
     if (Engine* engine = Engine::Current())
         engine->Executor().Post(std::move(work));
 }

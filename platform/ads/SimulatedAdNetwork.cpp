@@ -64,6 +64,9 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, Options options)
     frameSlots_.reserve(16);
     mainQueue_.reserve(16);
     mainRunning_.reserve(16);
+    waiting_.reserve(8);
+    initializationStatus_.emplace().adapters["SimulatedAdNetwork"] = {
+        InitializationStatus::State::Ready, "Simulated network ready."};
     viewer_ = config_.viewer;
     choice_ = consentStore_->Load();
     startingChoice_ = choice_;
@@ -99,7 +102,7 @@ bool SimulatedAdNetwork::Personalized() const {
     return region != "eea" || choice_ == ConsentChoice::Granted;
 }
 
-void SimulatedAdNetwork::DeliverOffMain(std::function<void()> work) {
+void SimulatedAdNetwork::DeliverOffMain(Function<void()> work) {
     if (worker_.OnWorkerThread()) {
         work();
     } else {
@@ -107,7 +110,7 @@ void SimulatedAdNetwork::DeliverOffMain(std::function<void()> work) {
     }
 }
 
-void SimulatedAdNetwork::OnMainLoop(std::function<void()> work) {
+void SimulatedAdNetwork::OnMainLoop(Function<void()> work) {
     std::lock_guard lock(mainMutex_);
     mainQueue_.push_back(std::move(work));
 }
@@ -119,10 +122,8 @@ void SimulatedAdNetwork::BeginInitialize(InitializationCallback onComplete) {
         return;
     worker_.Schedule(worker_.Now() + config_.latencySeconds * 0.5,
                      [this, cb = std::move(onComplete)]() mutable {
-                         InitializationStatus status;
-                         status.adapters["SimulatedAdNetwork"] = {
-                             InitializationStatus::State::Ready, "Simulated network ready."};
-                         Deliver([cb = std::move(cb), status] { cb(status); });
+                         // The status is handed by reference: nothing is copied on the way.
+                         Deliver([this, cb = std::move(cb)] { cb(initializationStatus_); });
                      });
 }
 
@@ -368,7 +369,7 @@ void SimulatedAdNetwork::OnTweens(float, float) {
     worker_.Advance(now);
     // Both lists keep their room from frame to frame (a call from the work below gets an
     // empty list of its own).
-    std::vector<std::function<void()>> work = std::move(mainRunning_);
+    std::vector<Function<void()>> work = std::move(mainRunning_);
     {
         std::lock_guard lock(mainMutex_);
         work.swap(mainQueue_);
@@ -381,7 +382,7 @@ void SimulatedAdNetwork::OnTweens(float, float) {
     RunViewer();
     if (!presenting_ && !waiting_.empty()) {
         Presentation next = std::move(waiting_.front());
-        waiting_.pop_front();
+        waiting_.erase(waiting_.begin());
         // A full-screen ad destroyed while it waited is dropped.
         if (next.kind != AdOverlay::Kind::FullScreenAd || !next.slot->destroyed) {
             Present(std::move(next));

@@ -22,7 +22,6 @@
 // What a renderer draws comes from Screen() (see AdScreen.h); input comes through Tap or Press.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,7 +86,7 @@ protected:
     void BeginConsentUpdate(const ConsentRequestParameters& parameters,
                             ConsentCallback onUpdated) override;
     void BeginConsentForm(ConsentCallback onDismissed) override;
-    void DeliverOffMain(std::function<void()> work) override;
+    void DeliverOffMain(Function<void()> work) override;
 
 private:
     struct Presentation {
@@ -103,7 +102,7 @@ private:
     std::optional<LoadAdError> Validate(const AdSlot& slot) const;
     LoadAdError DrawOutcome(bool& filled);
     // Runs `work` on the main loop at the network's next frame (any thread).
-    void OnMainLoop(std::function<void()> work);
+    void OnMainLoop(Function<void()> work);
     void Present(Presentation presentation);
     void AdvancePresentation(double dt);
     void RunViewer();
@@ -129,9 +128,12 @@ private:
     AdWorker worker_;
 
     std::mutex mainMutex_;
-    std::vector<std::function<void()>> mainQueue_;
-    std::vector<std::function<void()>> mainRunning_;  // the frame's share of mainQueue_
-    std::deque<Presentation> waiting_;                // opens when nothing else is on screen
+    std::vector<Function<void()>> mainQueue_;
+    std::vector<Function<void()>> mainRunning_;  // the frame's share of mainQueue_
+    // Opens when nothing else is on screen, first in first out (a short list with its room).
+    std::vector<Presentation> waiting_;
+    // What initialization reports, made once.
+    std::optional<InitializationStatus> initializationStatus_;
     std::optional<Presentation> presenting_;
     int width_ = 1920;
     int height_ = 1080;

@@ -78,9 +78,11 @@ void* BlockPool::Resize(void* block, size_t size) {
     return moved;
 }
 
-void BlockPool::Reserve(size_t chunks) {
+void BlockPool::Reserve(size_t chunks, size_t smallest, size_t largest) {
     std::lock_guard lock(mutex_);
-    for (size_t c = 0; c < kClasses; ++c) {
+    for (size_t c = 0; c < kClasses && kSizes[c] <= largest; ++c) {
+        if (kSizes[c] < smallest)
+            continue;
         for (size_t i = 0; i < chunks; ++i)
             Refill(c);
     }

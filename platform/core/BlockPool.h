@@ -29,8 +29,9 @@ public:
     void Release(void* block);
     // Grows or shrinks a block, keeping its contents (as realloc).
     void* Resize(void* block, size_t size);
-    // Cuts `chunks` chunks of every size now, so the first uses take nothing from the heap.
-    void Reserve(size_t chunks);
+    // Cuts `chunks` chunks of every block size from `smallest` to `largest` bytes now, so the
+    // first uses take nothing from the heap.
+    void Reserve(size_t chunks, size_t smallest = 0, size_t largest = SIZE_MAX);
     // What the caller may use of a block from this pool.
     static size_t SizeOf(const void* block);
     // The size a request of `size` bytes is given.

@@ -7,7 +7,7 @@
 
 namespace Platform {
 
-void MainThreadExecutor::Post(std::function<void()> work) {
+void MainThreadExecutor::Post(Function<void()> work) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(work));
 }

@@ -2,12 +2,15 @@
 // the main loop in the executor phase of the frame. A drain runs what was queued before it
 // started; work posted while it runs waits for the next frame. Thread-safe.
 // Room for kQueueRoom actions a frame is made up front (the queue and the list being run swap
-// at each drain, so both keep theirs): posting in play does not grow the queue.
+// at each drain, so both keep theirs): posting in play does not grow the queue, and the actions
+// are Functions, which keep a lambda of a few captures in place (bigger ones in the engine's
+// pool): posting takes nothing from the heap.
 #pragma once
 
-#include <functional>
 #include <mutex>
 #include <vector>
+
+#include "platform/core/Function.h"
 
 namespace Platform {
 
@@ -21,15 +24,15 @@ public:
     }
 
     // Queues `work` for the main loop. Safe from any thread.
-    void Post(std::function<void()> work);
+    void Post(Function<void()> work);
     // Runs everything queued so far, in order; an action that throws is logged and skipped.
     void Drain();
     size_t Pending() const;
 
 private:
     mutable std::mutex mutex_;
-    std::vector<std::function<void()>> queue_;
-    std::vector<std::function<void()>> running_;
+    std::vector<Function<void()>> queue_;
+    std::vector<Function<void()>> running_;
 };
 
 }  // namespace Platform
