@@ -39,9 +39,11 @@ void BulletFree(void* block) {
     BulletPool().Release(block);
 }
 [[maybe_unused]] const bool kBulletPoolInstalled = [] {
-    // Room for a world like the shipped one (about two megabytes), so the first level switched on
-    // does not have to grow the pool.
+    // Room for a world like the shipped one (about two and a half megabytes), so the first level
+    // switched on does not have to grow the pool: its bodies (744 bytes each, the 1 KB blocks)
+    // are the most numerous big blocks, and get three chunks more.
     BulletPool().Reserve(4);
+    BulletPool().Reserve(3, 1024, 1024);
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);
     btAlignedAllocSetCustomAligned(BulletAlignedAlloc, BulletFree);
     return true;
