@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,13 @@ std::vector<double> startupMs;
 
 double Median(std::vector<double> v) {
     return GameHarness::Percentile(std::move(v), 50);
+}
+
+// The allocation checks take the worst repetition, not the median: the first run is the one in
+// a fresh process (the engine's pools and kept unit ids still empty), as a player's game is, and
+// the later ones would hide what it takes from the heap.
+double Worst(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
 void BM_Game_Frame(benchmark::State& state) {
@@ -417,16 +425,16 @@ int main(int argc, char** argv) {
         ok = BenchReport::Limit("frame CPU median, one core", Median(medianUs), "us", 1000) && ok;
         ok = BenchReport::Limit("frame CPU 99th percentile, one core", Median(p99Us), "us", 3000) &&
              ok;
-        ok = BenchReport::Limit("heap allocations per steady warm frame (mean)",
-                                Median(allocationsMean), "allocations", 0) &&
+        ok = BenchReport::Limit("heap allocations per steady warm frame (mean, worst run)",
+                                Worst(allocationsMean), "allocations", 0) &&
              ok;
-        ok = BenchReport::Limit("heap allocations in the worst steady warm frame",
-                                Median(allocationsMost), "allocations", 0) &&
+        ok = BenchReport::Limit("heap allocations in the worst steady warm frame (worst run)",
+                                Worst(allocationsMost), "allocations", 0) &&
              ok;
-        ok = BenchReport::Limit("heap allocations per steady warm frame, 99th percentile",
-                                Median(allocationsP99), "allocations", 0) &&
+        ok = BenchReport::Limit("heap allocations per steady warm frame, 99th percentile (worst run)",
+                                Worst(allocationsP99), "allocations", 0) &&
              ok;
-        ok = BenchReport::Limit("steady warm frames that allocate at all", Median(allocatingShare),
+        ok = BenchReport::Limit("steady warm frames that allocate at all (worst run)", Worst(allocatingShare),
                                 "%", 0) &&
              ok;
         std::printf(
