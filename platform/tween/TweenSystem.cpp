@@ -185,13 +185,13 @@ void TweenSystem::Finish(uint32_t index, bool runCompletion) {
     if (++s.generation == 0)
         s.generation = 1;
     Callbacks& cb = callbacks_[index];
-    cb.onStart.Reset();
+    cb.onStart = nullptr;
     if (runCompletion && cb.onComplete) {
         // Move it out first: the callback may create tweens that reuse or grow the pool.
         TweenCallback done = std::move(cb.onComplete);
         done();
     } else {
-        cb.onComplete.Reset();
+        cb.onComplete = nullptr;
     }
 }
 
