@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdl/GamepadRumble.h"
-#include "platform/sdl/PointerRouter.h"
+#include "platform/ads/PointerRouter.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/vehicle/DriverInputProvider.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "integration/GameRun.h"
@@ -46,7 +47,17 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
     EXPECT_EQ(errors, "");
     // Nor a warning: a shipped screen naming a font or an asset the game cannot find warns on
     // every run.
-    EXPECT_EQ(run.LogLines("warning"), "");
+    // A build without the desktop front end has no renderer: it says so once per picture.
+    std::string warnings;
+    std::istringstream warningLines(run.LogLines("warning"));
+    for (std::string line; std::getline(warningLines, line);) {
+#ifndef SD_HAVE_DESKTOP
+        if (line.find("this build cannot take screenshots") != std::string::npos)
+            continue;
+#endif
+        warnings += line + "\n";
+    }
+    EXPECT_EQ(warnings, "");
     for (const char* source : {"coins", "jump", "drift", "speedZone", "level"}) {
         EXPECT_GT(report["cashBySource"].value(source, J::object()).value("cash", 0), 0)
             << source << " paid nothing: " << report["cashBySource"].dump();
@@ -59,10 +70,13 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
             pictures.insert(task.substr(11));
     }
     for (const char* picture : {"menu", "world", "level", "garage"}) {
-        if (pictures.count(picture))
+        if (pictures.count(picture)) {
             EXPECT_TRUE(std::filesystem::exists(shots + "/" + picture + ".png")) << picture;
-        else
+        } else {
+#ifdef SD_HAVE_DESKTOP
             EXPECT_NE(run.ErrorLines().find(noGl), std::string::npos) << "no picture " << picture;
+#endif
+        }
     }
     std::cout << "[ route    ] " << report["frames"] << " frames in " << wall << " s; cash "
               << report["cashBySource"].dump() << "\n";

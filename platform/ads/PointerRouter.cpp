@@ -1,4 +1,4 @@
-#include "platform/sdl/PointerRouter.h"
+#include "platform/ads/PointerRouter.h"
 
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/UISystem.h"
