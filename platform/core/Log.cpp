@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#include "platform/engine/Engine.h"
-
 namespace Platform {
 
 const char* LogLevelName(LogLevel level) {
@@ -127,9 +125,16 @@ Logger& Log::Default() {
     return logger;
 }
 
+namespace {
+thread_local Logger* gCurrentLogger = nullptr;
+}
+
 Logger& Log::Current() {
-    Engine* engine = Engine::Current();
-    return engine ? engine->GetLogger() : Default();
+    return gCurrentLogger ? *gCurrentLogger : Default();
+}
+
+void Log::SetCurrent(Logger* logger) {
+    gCurrentLogger = logger;
 }
 
 void Log::Info(std::string_view message) {

@@ -86,6 +86,9 @@ public:
     static Logger& Current();
     // The process-wide logger used when no engine is current.
     static Logger& Default();
+    // Makes `logger` (not owned; nullptr for the default) the one this thread writes to. The
+    // engine calls it whenever it becomes, or stops being, the thread's current engine.
+    static void SetCurrent(Logger* logger);
 };
 
 }  // namespace Platform

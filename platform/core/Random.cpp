@@ -1,7 +1,5 @@
 #include "platform/core/Random.h"
 
-#include "platform/engine/Engine.h"
-
 namespace Platform {
 
 void RandomGenerator::Seed(uint64_t seed) {
@@ -55,12 +53,19 @@ float RandomGenerator::Range(float a, float b) {
     return a + (b - a) * t;
 }
 
+namespace {
+thread_local RandomGenerator* gCurrentRandom = nullptr;
+}
+
 RandomGenerator& Random::Current() {
-    Engine* engine = Engine::Current();
-    if (engine)
-        return engine->GetRandom();
+    if (gCurrentRandom)
+        return *gCurrentRandom;
     static RandomGenerator fallback;
     return fallback;
+}
+
+void Random::SetCurrent(RandomGenerator* generator) {
+    gCurrentRandom = generator;
 }
 
 }  // namespace Platform

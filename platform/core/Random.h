@@ -35,6 +35,9 @@ public:
     static float Value() { return Current().Value(); }
     static void Seed(uint64_t seed) { Current().Seed(seed); }
     static RandomGenerator& Current();
+    // Makes `generator` (not owned; nullptr for the process default) this thread's. The engine
+    // calls it whenever it becomes, or stops being, the thread's current engine.
+    static void SetCurrent(RandomGenerator* generator);
 };
 
 }  // namespace Platform

@@ -7,14 +7,21 @@ namespace Platform {
 
 namespace {
 thread_local Engine* gCurrent = nullptr;
+
+// The core facades (log, random) follow the thread's current engine.
+void SetCurrent(Engine* engine) {
+    gCurrent = engine;
+    Log::SetCurrent(engine ? &engine->GetLogger() : nullptr);
+    Random::SetCurrent(engine ? &engine->GetRandom() : nullptr);
 }
+}  // namespace
 
 Engine* Engine::Current() {
     return gCurrent;
 }
 
 void Engine::MakeCurrent() {
-    gCurrent = this;
+    SetCurrent(this);
 }
 
 Engine::Engine(const EngineConfig& config)
@@ -22,7 +29,7 @@ Engine::Engine(const EngineConfig& config)
       previous_(gCurrent),
       random_(config.seed),
       prefs_(std::make_unique<MemoryPreferenceStore>()) {
-    gCurrent = this;
+    SetCurrent(this);
     logger_.SetStderr(config.logToStderr);
     logger_.SetCapture(config.captureLog);
     // Room for the per-frame call lists of a small scene, so its first frames do not grow them.
@@ -44,7 +51,7 @@ Engine::Engine(const EngineConfig& config)
 
 Engine::~Engine() {
     Engine* outer = gCurrent;
-    gCurrent = this;
+    SetCurrent(this);
     scenes_->DestroyAll();
     RunDeferredDestruction();
     routines_.Clear();
@@ -57,7 +64,7 @@ Engine::~Engine() {
         services_.pop_back();
     serviceIndex_.clear();
     scenes_.reset();
-    gCurrent = outer == this ? previous_ : outer;
+    SetCurrent(outer == this ? previous_ : outer);
 }
 
 void Engine::SetPrefs(std::unique_ptr<PreferenceStore> store) {
@@ -300,7 +307,7 @@ void Engine::CompactComponents() {
 
 void Engine::Step(double realSeconds) {
     Engine* outer = gCurrent;
-    gCurrent = this;
+    SetCurrent(this);
     // 0. Outside input.
     realSeconds = events_.BeginFrame(realSeconds, time_.frameCount + 1);
     if (!(realSeconds >= 0) || !std::isfinite(realSeconds))
@@ -339,7 +346,7 @@ void Engine::Step(double realSeconds) {
         systems_[s]->OnRender(alpha);
     input_.BeginFrame();  // edges seen by this frame end with it
 
-    gCurrent = outer ? outer : this;
+    SetCurrent(outer ? outer : this);
 }
 
 void Engine::StepFrames(int frames) {
