@@ -1,6 +1,5 @@
 #include "platform/scene/SceneTypes.h"
 
-#include "platform/audio/AudioClip.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/Prefab.h"
 
@@ -12,16 +11,6 @@ std::shared_ptr<Asset> LoadPrefab(Assets&, const std::string& path, std::string&
     return Prefab::Load(path, error);
 }
 
-std::shared_ptr<Asset> LoadAudioClip(Assets& assets, const std::string& path, std::string& error) {
-    auto bytes = assets.ReadText(path, error);
-    if (!bytes)
-        return nullptr;
-    auto clip = AudioClip::FromWav(*bytes, path, error);
-    if (!clip)
-        error = path + ": " + error;
-    return clip;
-}
-
 }  // namespace
 
 void RegisterSceneTypes() {
@@ -29,7 +18,6 @@ void RegisterSceneTypes() {
     if (assets.HasLoader(Prefab::kAssetKind))
         return;
     assets.RegisterLoader(Prefab::kAssetKind, LoadPrefab);
-    assets.RegisterLoader(AudioClip::kAssetKind, LoadAudioClip);
 }
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Assets.h"
@@ -16,6 +17,7 @@ protected:
     void SetUp() override {
         RegisterRenderTypes();
         RegisterSceneTypes();
+        RegisterAudioTypes();
         Assets::Instance().SetRoots(Assets::DefaultRoots());
     }
 };
