@@ -10,7 +10,7 @@
 #include "game/ui/UiGameTypes.h"
 #include "game/world/WorldTypes.h"
 #include "platform/audio/AudioTypes.h"
-#include "platform/content/PackageTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/SceneTypes.h"

@@ -1,4 +1,4 @@
-#include "platform/content/PackageTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include "platform/scene/MethodBinding.h"
 #include "platform/scene/TypeRegistry.h"

@@ -2,7 +2,7 @@
 // file calls the bound method with the file's argument.
 #include <gtest/gtest.h>
 
-#include "platform/content/PackageTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/scene/SceneFile.h"
@@ -30,9 +30,9 @@ public:
     }
 };
 
-class PackageTypesTest : public TestSupport::EngineFixture {
+class UiTypesTest : public TestSupport::EngineFixture {
 protected:
-    PackageTypesTest() {
+    UiTypesTest() {
         RegisterSceneTypes();
         RegisterUiTypes();
         RegisterType<Counter>("TestCounter");
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(PackageTypesTest, FieldsAndBindingsComeFromTheFile) {
+TEST_F(UiTypesTest, FieldsAndBindingsComeFromTheFile) {
     auto error = Load(R"({"objects": [
       {"name": "Score", "components": [{"type": "TestCounter"}]},
       {"name": "Play", "components": [
@@ -81,7 +81,7 @@ TEST_F(PackageTypesTest, FieldsAndBindingsComeFromTheFile) {
     EXPECT_FLOAT_EQ(counter->last, 0.5f);  // the file's argument, not the new value
 }
 
-TEST_F(PackageTypesTest, ABadBindingIsRefusedBeforeAnythingIsMade) {
+TEST_F(UiTypesTest, ABadBindingIsRefusedBeforeAnythingIsMade) {
     auto error = Load(R"({"objects": [
       {"name": "Score", "components": [{"type": "TestCounter"}]},
       {"name": "Play", "components": [{"type": "Button", "fields": {"onClick": [

@@ -1,4 +1,4 @@
-// PackageTypes: the scene-file names and fields of the UI package's components, declared here so
+// RegisterUiTypes: the scene-file names and fields of the UI package's components, declared here so
 // its headers stay free of the type registry. Also installs the UI bindings' dispatcher, so a
 // button bound in a scene calls any registered method with the argument the file gives.
 //
