@@ -36,8 +36,6 @@ import os
 import uikit
 from common import bind, comp, obj, vec
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.join(HERE, "..", "..", "content")
 
 SPAWN = (100.0, 0.0, -150.0)       # the spawn crossing; the showroom's origin
 BAY_X0, BAY_STEP = 14.0, 11.0      # bay k stands at x = SPAWN.x + BAY_X0 + k * BAY_STEP
@@ -134,8 +132,9 @@ def body_material(k):
     return mat(f"Body{k + 1}")
 
 
-def write_materials():
-    folder = os.path.join(CONTENT, "materials", "garage")
+def write_materials(content):
+    """Writes the garage's materials to CONTENT/materials/garage/."""
+    folder = os.path.join(content, "materials", "garage")
     os.makedirs(folder, exist_ok=True)
     files = dict(MATERIALS)
     for k, v in enumerate(VEHICLES):
@@ -617,5 +616,4 @@ OPEN_GARAGE = [
 
 def objects():
     """Top-level objects: the showroom and the vehicles."""
-    write_materials()
     return [showroom(), vehicles()]

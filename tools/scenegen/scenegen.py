@@ -18,6 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import boot  # noqa: E402
+import garage  # noqa: E402
 import gameplay  # noqa: E402
 import levels  # noqa: E402
 
@@ -36,6 +37,7 @@ def main():
     write(os.path.join(scenes, "Boot.json"), boot.scene())
     write(os.path.join(scenes, "Gameplay.json"), gameplay.scene())
     levels.write_routes(content)
+    garage.write_materials(content)
 
 
 if __name__ == "__main__":

@@ -510,9 +510,10 @@ def write_materials(folder):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("out", nargs="?", default="content/scenes/DayScene.json")
+    content = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    p.add_argument("out", nargs="?", default=os.path.join(content, "scenes", "DayScene.json"))
     p.add_argument("--scale", type=int, default=1)
-    p.add_argument("--materials", default="content/materials",
+    p.add_argument("--materials", default=os.path.join(content, "materials"),
                    help="where the world's material files go")
     a = p.parse_args()
     write_materials(a.materials)
