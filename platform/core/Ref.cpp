@@ -1,6 +1,6 @@
 #include "platform/core/Ref.h"
 
-#include <cassert>
+#include "platform/core/Assert.h"
 
 namespace Platform {
 
@@ -35,9 +35,13 @@ ObjectHandle ObjectTable::Acquire(Object* object) {
 
 void ObjectTable::Release(ObjectHandle handle) {
     auto& slots = Slots();
-    assert(handle.index > 0 && handle.index < slots.size());
+    // A handle released twice (or never handed out) would put its slot on the free list again,
+    // and two objects would share it.
+    if (!SD_ASSERT(handle.index > 0 && handle.index < slots.size(), "release of an unknown handle"))
+        return;
     Slot& slot = slots[handle.index];
-    assert(slot.generation == handle.generation);
+    if (!SD_ASSERT(slot.generation == handle.generation, "handle released twice"))
+        return;
     slot.object = nullptr;
     // Generation 0 is never handed out, so a default Ref can never match a slot.
     if (++slot.generation == 0)

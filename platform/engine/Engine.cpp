@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
+
 namespace Platform {
 
 namespace {
@@ -81,6 +83,8 @@ void Engine::ReportThrow(Component& c, const char* what, const char* message) {
 }
 
 void Engine::RegisterComponent(Component& c) {
+    if (!SD_ASSERT(Component::Internal::EngineIndex(c) == SIZE_MAX, "component registered twice"))
+        return;
     Component::Internal::EngineIndex(c) = components_.size();
     Component::Internal::CreationSeq(c) = nextCreationSeq_++;
     components_.push_back(&c);
@@ -158,6 +162,8 @@ void Engine::MergeJoining(int phase) {
 
 void Engine::UnregisterComponent(Component& c) {
     size_t& index = Component::Internal::EngineIndex(c);
+    SD_ASSERT(index == SIZE_MAX || (index < components_.size() && components_[index] == &c),
+              "a component's slot in the engine's list names another component");
     if (index < components_.size() && components_[index] == &c) {
         components_[index] = nullptr;
         needsCompaction_ = true;
