@@ -19,6 +19,7 @@
 #include "game/world/PathGuider.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/vehicle/CarAssembly.h"
@@ -43,6 +44,28 @@ int Count(const Scene& s) {
     for (size_t i = 0; i < s.RootCount(); ++i)
         n += CountIn<T>(s.Root(i));
     return n;
+}
+
+// How far `point` lies from the nearest drawn surface of the scene (each renderer's mesh bounds
+// at its object's pose): 0 on or inside something the player sees.
+float DistanceToDrawn(const SceneObject& o, const Vector3& point) {
+    float best = 1e9f;
+    if (const auto* r = o.GetComponent<MeshRenderer>(); r && r->mesh) {
+        const Transform& t = o.GetTransform();
+        const Vector3 local = t.InverseTransformPoint(point);
+        const Vector3 nearest = glm::clamp(local, r->mesh->BoundsMin(), r->mesh->BoundsMax());
+        best = glm::length(t.TransformPoint(nearest) - point);
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        best = std::min(best, DistanceToDrawn(o.Child(i), point));
+    return best;
+}
+
+float DistanceToDrawn(const Scene& s, const Vector3& point) {
+    float best = 1e9f;
+    for (size_t i = 0; i < s.RootCount(); ++i)
+        best = std::min(best, DistanceToDrawn(s.Root(i), point));
+    return best;
 }
 
 class DaySceneTest : public TestSupport::EngineFixture {
@@ -118,6 +141,49 @@ TEST_F(DaySceneTest, TheWorldHoldsWhatTheGamePromisesAndTheCarDrivesOnIt) {
             EXPECT_NE(e.message.find("is missing; skipped"), std::string::npos) << e.message;
         }
     }
+}
+
+// Whatever keeps the car in the world is there to see: all round the edge, over grass and
+// through the lake, a ray at bumper and at roof height meets something drawn where it stops,
+// and a car driven flat out at the edge stops in front of it, in the world and on its wheels.
+TEST_F(DaySceneTest, TheWorldsEdgeIsSeenBeforeItIsHit) {
+    Scene& s = E().Scenes().ActiveScene();
+    auto error = SceneFile::Load("scenes/DayScene.json", s);
+    ASSERT_FALSE(error) << error->message;
+    Frames(1);
+    PhysicsWorld& world = PhysicsWorld::Of(E());
+    struct Side {
+        const char* name;
+        Vector3 outward;
+    };
+    for (const Side& side : {Side{"east", {1, 0, 0}}, Side{"west", {-1, 0, 0}},
+                             Side{"north", {0, 0, 1}}, Side{"south", {0, 0, -1}}}) {
+        const Vector3 along{side.outward.z, 0, side.outward.x};
+        // Spots from corner to corner; the west and north edges cross the lake (x < -600,
+        // z > 200), where the ray runs over the water.
+        for (float a : {-690.0f, -350.0f, 0.0f, 300.0f, 450.0f, 690.0f}) {
+            for (float height : {1.0f, 2.7f}) {
+                const Vector3 from = side.outward * 640.0f + along * a + Vector3(0, height, 0);
+                auto hit = world.Raycast(from, side.outward, 100, TriggerQuery::Ignore);
+                ASSERT_TRUE(hit) << side.name << " " << a << ": nothing stops a car at the edge";
+                EXPECT_GT(hit->distance, 50.0f) << side.name << " " << a << " " << height;
+                EXPECT_LT(DistanceToDrawn(s, hit->point), 0.5f)
+                    << side.name << " edge at " << a << ", " << height << " m up: the car is "
+                    << "stopped by something not drawn at x " << hit->point.x << ", z "
+                    << hit->point.z;
+            }
+        }
+    }
+
+    CarController& car = CarAssembly::Build("Player", {650, CarAssembly::kRideHeight + 0.2f, 300},
+                                            glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
+    car.usePlayerInput = false;
+    car.SetInput({.throttle = 1});
+    Frames(60 * 8);
+    const Vector3 p = car.GetTransform().Position();
+    EXPECT_LT(p.x, 700.0f);
+    EXPECT_GT(p.x, 690.0f);
+    EXPECT_NEAR(p.y, CarAssembly::kRideHeight, 0.3f);
 }
 
 }  // namespace

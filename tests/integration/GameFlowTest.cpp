@@ -4,6 +4,8 @@
 // replays to the same state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <memory>
 
 #include "game/state/GlobalManager.h"
@@ -25,6 +27,31 @@ J Steps(std::initializer_list<J> parts) {
             out.push_back(part);
     }
     return out;
+}
+
+// True when (x, z) lies on one of the open world's roads, as the world's scene file lays them:
+// boxes turned about y, as wide as their x scale and as long as their z scale.
+bool OnARoad(float x, float z) {
+    static const J roads = [] {
+        J scene = J::parse(std::ifstream(SD_CONTENT_DIR "/scenes/DayScene.json"));
+        for (const J& root : scene["objects"]) {
+            if (root["name"] == "Roads")
+                return root["children"];
+        }
+        return J::array();
+    }();
+    for (const J& road : roads) {
+        const J& t = road["transform"];
+        const float yaw = t.contains("rotation") ? float(t["rotation"][1]) * 3.14159265f / 180 : 0;
+        const float dx = x - float(t["position"][0]), dz = z - float(t["position"][2]);
+        // Into the road's own frame: across (its x) and along (its z).
+        const float across = dx * std::cos(yaw) - dz * std::sin(yaw);
+        const float along = dx * std::sin(yaw) + dz * std::cos(yaw);
+        if (std::abs(across) <= float(t["scale"][0]) / 2 &&
+            std::abs(along) <= float(t["scale"][2]) / 2)
+            return true;
+    }
+    return false;
 }
 
 // A data folder as a returning player leaves it: privacy accepted and `cash` in the bank.
@@ -56,6 +83,34 @@ TEST(ShippedGame, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
     const J second = run.Dump("second launch");
     EXPECT_EQ(second["state"]["currentScreen"], "Menu") << second["state"].dump();
     EXPECT_FALSE(ScreenUp(second, "Privacy"));
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
+// A new player's first drive: from the first launch into the world, throttle alone and no
+// steering keep the car on the road it starts on for six seconds, and it gets somewhere.
+TEST(ShippedGame, TheFirstDriveWithThrottleAloneKeepsToTheRoad) {
+    GameRun run;
+    J steps = GameRunSupport::FirstLaunchToWorld();
+    steps.push_back({{"dump", "spawn"}});
+    for (int k = 1; k <= 12; ++k) {
+        steps.push_back({{"drive", {{"throttle", 1}, {"seconds", 0.5}}}});
+        steps.push_back({{"dump", "after " + std::to_string(k / 2) + (k % 2 ? ".5 s" : " s")}});
+    }
+    ASSERT_EQ(run.Play(steps), 0) << run.Errors();
+    const J& dumps = run.Report()["dumps"];
+    const J spawn = run.Dump("spawn")["state"]["vehicle"]["position"];
+    ASSERT_TRUE(spawn.is_array()) << run.Dump("spawn").dump();
+    J last = spawn;
+    for (const J& d : dumps) {
+        const J p = d["state"]["vehicle"]["position"];
+        if (!p.is_array())
+            continue;
+        EXPECT_TRUE(OnARoad(p[0], p[2]))
+            << d.value("label", "") << ": the car left the road at x " << p[0] << ", z " << p[2];
+        last = p;
+    }
+    EXPECT_GT(std::hypot(float(last[0]) - float(spawn[0]), float(last[2]) - float(spawn[2])),
+              60.0f);
     EXPECT_EQ(run.ErrorLines(), "");
 }
 

@@ -41,6 +41,8 @@ SPAWN = (100.0, 0.0, -150.0)       # the spawn crossing; the showroom's origin
 BAY_X0, BAY_STEP = 14.0, 11.0      # bay k stands at x = SPAWN.x + BAY_X0 + k * BAY_STEP
 PAD_TOP = 0.08                     # the pads' top above the road
 DISPLAY_YAW = 70.0                 # cars face east, turned to show their front three quarters
+START_YAW = 90.0                   # in the file the cars face east straight down the spawn street:
+                                   # a fresh world's first drive starts on its bay, square to the road
 SCREEN = "Canvas/Garage"
 
 # One palette for every car: the swatches on the colour plate show it in this order.
@@ -294,7 +296,7 @@ def vehicle(k):
         power_effects(v),
     ] + trim(v) + wheels(v)
     x, y, z = display_point(k)
-    return obj(name, pos=(x, y, z), rot=(0, DISPLAY_YAW, 0), active=(k == 0), components=[
+    return obj(name, pos=(x, y, z), rot=(0, START_YAW, 0), active=(k == 0), components=[
         comp("RigidBody", mass=t.get("mass", 1200), angularDrag=0.1, interpolate=True),
         comp("BoxCollider", size=vec(s["width"] - 0.2, 0.6, s["length"] - 0.3), center=vec(0, 0.05, 0)),
         comp("CarController", tuning=tuning, lowBeam=f"{path}/Low Beam",

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the open world, content/scenes/DayScene.json, from a fixed seed.
 
-The world is 1.4 km square, with fields beyond it to the horizon: a grid of roads with a ring
+The world is 1.4 km square, fenced all round, with fields beyond it to the horizon: a grid of roads with a ring
 road, city blocks with windowed buildings, trees, hills, ramps of three sizes, a drift pad, a lake,
 coins along the roads and over the ramps, speed zones on the long straights, loose props, a garage
 with two doors and a driveway, and five chains of path guides that lead from the spawn crossing
@@ -122,10 +122,50 @@ class World:
                                              (-HALF - far / 2, 0, far, 2 * HALF)]):
             self.add("Ground", obj(f"Far field {k + 1}", (px, -0.52, pz), scale=(sx, 1, sz),
                                    components=[mesh("Box", "materials/Grass.json")]))
-        # Invisible walls at the edge keep the car in the world.
-        for k, (px, pz, sx, sz) in enumerate([(0, HALF + 1, 2 * HALF, 2), (0, -HALF - 1, 2 * HALF, 2),
-                                             (HALF + 1, 0, 2, 2 * HALF), (-HALF - 1, 0, 2, 2 * HALF)]):
-            self.add("Ground", obj(f"Edge {k}", (px, 5, pz), components=[box_collider((sx, 10, sz))]))
+
+    # --- the world's edge -----------------------------------------------------------------------
+    EDGE_IN = HALF - 1.0   # the barrier's inner face, a metre inside the last ground tiles
+    EDGE_TOP = 4.2         # the fence's top rail: as high as the edge stops a car
+    EDGE_BED = -7.0        # down past the lake bed, so nothing slips under it at the lake
+
+    def boundary(self):
+        """A fence all round the world where the ground ends: a concrete crash barrier with a red
+        band on top, steel posts every 20 m and three rails. The car meets what it sees: the
+        barrier's own box stops it low down, and the fence's solid collider (the posts and rails
+        drawn over it) stops whatever gets higher; both reach down past the lake bed, where the
+        west and north edges run through the water."""
+        length = 2 * HALF
+        for name, axis, sign in [("North", "x", 1), ("South", "x", -1), ("East", "z", 1),
+                                 ("West", "z", -1)]:
+            def place(across, y, along=0.0):
+                # A point `across` metres outward from the inner face, `along` the edge.
+                a = sign * (self.EDGE_IN + across)
+                return (along, y, a) if axis == "x" else (a, y, along)
+
+            def size(across, height, along=length):
+                return (along, height, across) if axis == "x" else (across, height, along)
+
+            parts = []
+            base_h = 1.2 - self.EDGE_BED
+            parts.append(obj("Barrier", place(0.5, self.EDGE_BED + base_h / 2), scale=size(1.0, base_h),
+                             components=[mesh("Box", "materials/Concrete.json"), box_collider()]))
+            parts.append(obj("Band", place(0.5, 1.05), scale=size(1.04, 0.3),
+                             components=[mesh("Box", "materials/EdgeBand.json")]))
+            for k, y in enumerate((2.2, 3.2, self.EDGE_TOP)):
+                parts.append(obj(f"Rail {k + 1}", place(0.4, y - 0.06), scale=size(0.12, 0.12),
+                                 components=[mesh("Box", "materials/FenceSteel.json")]))
+            posts = int(length // 20)
+            for k in range(posts + 1):
+                along = -HALF + length * k / posts
+                parts.append(obj(f"Post {k + 1}", place(0.4, 1.2 + (self.EDGE_TOP - 1.2) / 2, along),
+                                 scale=size(0.2, self.EDGE_TOP - 1.2, 0.2),
+                                 components=[mesh("Box", "materials/FenceSteel.json")]))
+            # The fence's collider, from the posts' inner face outward and 3 m deep, so that a
+            # fast car cannot pass through it in one physics step.
+            fence_h = self.EDGE_TOP - self.EDGE_BED
+            parts.append(obj("Fence", place(0.3 + 1.5, self.EDGE_BED + fence_h / 2),
+                             components=[box_collider(size(3.0, fence_h))]))
+            self.add("Boundary", obj(f"{name} edge", children=parts))
 
     def lake_rect(self):
         return (-700.0, -600.0, 200.0, 700.0)  # x0, x1, z0, z1: beyond the ring, north-west
@@ -449,6 +489,7 @@ class World:
     def build(self):
         self.lighting()
         self.ground()
+        self.boundary()
         self.water()
         self.roads()
         self.hills()
@@ -477,6 +518,7 @@ MATERIALS = {
     "Barrel": ([0.75, 0.15, 0.12, 1], 0.4), "Barrier": ([0.95, 0.95, 0.95, 1], 0.3),
     "MarkerRing": ([1.0, 0.85, 0.10, 0.9], 0.5), "MarkerGlow": ([1.0, 0.95, 0.40, 1], 0.8),
     "Guide": ([0.20, 1.0, 0.45, 1], 0.6),
+    "EdgeBand": ([0.86, 0.14, 0.10, 1], 0.3), "FenceSteel": ([0.50, 0.52, 0.56, 1], 0.6),
     # The mission markers and the level courses of the gameplay scene (tools/scenegen/levels.py).
     "MarkerBeam": ([1.0, 0.85, 0.25, 0.35], 0.0, "Unlit"),
     "MarkerCore": ([1.0, 0.92, 0.45, 1], 0.0, "Unlit"),
