@@ -1,5 +1,7 @@
 """Building blocks for the scene generators: objects, components, references and bindings,
 written the way content/scenes/README.md describes them."""
+import json
+import os
 
 
 def vec(*v):
@@ -27,6 +29,38 @@ def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=(), chil
     if children:
         o["children"] = list(children)
     return o
+
+
+def instance(prefab, name, pos=(0, 0, 0), rot=(0, 0, 0), active=True, fields=None):
+    """An instance of the prefab at content path `prefab` ("prefabs/World/Coin.json"). Its name,
+    active flag and pose replace the prefab root's (prefab roots stand at the origin, unturned);
+    `fields` = {component type: {field: value}} changes fields of the root's components, with
+    references written from the top of the scene."""
+    o = {"prefab": prefab, "name": name}
+    if not active:
+        o["active"] = False
+    t = {}
+    if any(pos):
+        t["position"] = vec(*pos)
+    if any(rot):
+        t["rotation"] = vec(*rot)
+    if t:
+        o["transform"] = t
+    if fields:
+        o["overrides"] = [{"path": "", "components": [
+            {"type": type_, "fields": values} for type_, values in fields.items()]}]
+    return o
+
+
+def write_prefab(prefabs, path, root):
+    """Writes the prefab `root` (an object) for content path PATH ("prefabs/World/Coin.json")
+    into the prefabs folder PREFABS (content/prefabs)."""
+    assert path.startswith("prefabs/"), path
+    out = os.path.join(prefabs, path[len("prefabs/"):])
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w") as f:
+        json.dump({"root": root}, f, indent=1)
+        f.write("\n")
 
 
 def comp(type_, enabled=True, **fields):

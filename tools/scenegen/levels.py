@@ -33,7 +33,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "worldgen"))
 
 import worldgen  # noqa: E402
-from common import comp, obj, ref  # noqa: E402
+from common import comp, instance, obj, ref, write_prefab  # noqa: E402
 
 RIDE = 0.74            # height of the car's origin above the road
 MARKER_SETBACK = 14.0  # from a marker's pose (the car's return pose) forward to its ring
@@ -64,13 +64,24 @@ def box(size=(1, 1, 1), trigger=False, center=(0, 0, 0)):
 
 
 # --- mission markers -------------------------------------------------------------------------------
+START_POINT = "prefabs/Levels/Start point.json"
+LEVEL_COIN_PREFAB = "prefabs/Levels/Coin.json"
+
+
 def marker(n):
-    """Start point n+1: the marker of mission n (a ring on the road, a beam of light, a glowing
-    core, sparks), at worldgen's mission spot n."""
+    """Start point n+1: the marker of mission n at worldgen's mission spot n, facing the way
+    the guides lead there."""
     sx, sz = worldgen.MISSION_SPOTS[n]
     yaw = worldgen.mission_heading(n)
     ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
     pos = (sx - ux * MARKER_SETBACK, RIDE, sz - uz * MARKER_SETBACK)
+    return instance(START_POINT, f"Start point {n + 1}", pos, (0, yaw, 0), fields={
+        "MissionMarker": {"_missionNumber": n, "_missionText": TITLES[n]}})
+
+
+def start_point():
+    """A mission's start point: the car's return pose, with the marker (a ring on the road, a
+    beam of light, a glowing core, sparks) ahead of it."""
     ahead = MARKER_SETBACK
     ground = -RIDE
     visible = obj("Marker", (0, 0, ahead), children=[
@@ -87,9 +98,9 @@ def marker(n):
                  startSpeed=4.5, startSize=0.35, startColor=[1.0, 0.85, 0.3, 0.9],
                  emissionRate=14, coneAngle=12, gravity=-0.2, maxParticles=60)]),
     ])
-    return obj(f"Start point {n + 1}", pos, (0, yaw, 0), components=[
+    return obj("Start point", components=[
         box((9, 5, 9), trigger=True, center=(0, 2.5 + ground, ahead)),
-        comp("MissionMarker", _missionNumber=n, _missionText=TITLES[n])],
+        comp("MissionMarker")],
         children=[visible])
 
 
@@ -235,10 +246,7 @@ class Course:
 
     def coin(self, x, z, y):
         """A coin to pick up on the way: worth less than the world's, the level pays the rest."""
-        self.parts.append(obj(self.name("Coin"), (x, y, z), components=[
-            mesh("CoinDisc", "Gold"), comp("SphereCollider", radius=1.6, isTrigger=True),
-            comp("Coins", _score=LEVEL_COIN, _clip="audio/Coin.wav"),
-            comp("Spinner")]))
+        self.parts.append(instance(LEVEL_COIN_PREFAB, self.name("Coin"), (x, y, z)))
 
     def coin_line(self, x0, z0, x1, z1, top, count):
         for k in range(count):
@@ -482,6 +490,16 @@ def objects():
     missions = obj("Missions", children=[marker(n) for n in range(len(COURSES))])
     levels = obj("Levels", children=[c.template() for c in COURSES])
     return [handler, missions, levels]
+
+
+def write_prefabs(content):
+    """Writes the prefabs the levels and mission markers place to CONTENT/prefabs/Levels/."""
+    folder = os.path.join(content, "prefabs")
+    write_prefab(folder, START_POINT, start_point())
+    write_prefab(folder, LEVEL_COIN_PREFAB, obj("Coin", components=[
+        mesh("CoinDisc", "Gold"), comp("SphereCollider", radius=1.6, isTrigger=True),
+        comp("Coins", _score=LEVEL_COIN, _clip="audio/Coin.wav"),
+        comp("Spinner")]))
 
 
 def write_routes(content):

@@ -37,6 +37,7 @@ def main():
     write(os.path.join(scenes, "Boot.json"), boot.scene())
     write(os.path.join(scenes, "Gameplay.json"), gameplay.scene())
     levels.write_routes(content)
+    levels.write_prefabs(content)
     garage.write_materials(content)
 
 

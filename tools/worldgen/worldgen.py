@@ -21,7 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenegen"))
 
-from common import comp, obj, vec  # noqa: E402
+from common import comp, instance, obj, vec, write_prefab  # noqa: E402
 
 HALF = 700.0          # the world spans -HALF..HALF on x and z
 TILE = 100.0          # ground tiles (moderate sizes keep wheel contacts steady)
@@ -365,11 +365,7 @@ class World:
 
     # --- pickups, zones, props -----------------------------------------------------------------
     def coin(self, name, pos):
-        return obj(name, pos, components=[
-            mesh("CoinDisc", "materials/Gold.json"),
-            sphere_collider(1.6, trigger=True),
-            comp("Coins", _clip="audio/Coin.wav"),
-            comp("Spinner")])
+        return instance(COIN, name, pos)
 
     def coins(self, lips):
         k = 0
@@ -410,16 +406,11 @@ class World:
                 shift = rep * 11.0
                 ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
                 n = k + 1 + rep * len(spots)
-                self.add("Speed zones", obj(
-                    f"Speed zone {n}", (x + ux * shift, 2, z + uz * shift), (0, yaw, 0),
-                    components=[box_collider((ROAD_W, 4, 3), trigger=True), comp("SpeedCapture")],
-                    children=[obj("Gate", (0, 2.2, 0), scale=(ROAD_W, 0.4, 0.4),
-                                  components=[mesh("Box", "materials/SpeedGate.json")])]))
+                self.add("Speed zones", instance(
+                    SPEED_ZONE, f"Speed zone {n}", (x + ux * shift, 2, z + uz * shift), (0, yaw, 0)))
 
     def props(self):
-        kinds = [("Crate", "Box", "materials/Crate.json", (1.2, 1.2, 1.2), 40),
-                 ("Barrel", "Cylinder", "materials/Barrel.json", (0.9, 1.2, 0.9), 30),
-                 ("Barrier", "Box", "materials/Barrier.json", (2.5, 1.0, 0.5), 60)]
+        kinds = list(PROPS)
         spots = []
         for z in [-200, 60, 300]:
             spots += [(ROADS[1] + 4, z), (ROADS[1] - 4, z + 4)]
@@ -430,14 +421,13 @@ class World:
         k = 0
         for rep in range(self.scale):
             for (x, z) in spots:
-                name, m, mat, size, mass = kinds[k % len(kinds)]
+                name = kinds[k % len(kinds)]
+                size = PROPS[name][2]
                 k += 1
                 jitter = rep * 2.5
-                self.add("Props", obj(f"{name} {k}", (x + jitter, size[1] / 2, z), (0, self.rng.uniform(0, 90), 0),
-                                      scale=size,
-                                      components=[mesh(m, mat), box_collider(),
-                                                  comp("RigidBody", mass=mass, isKinematic=True),
-                                                  comp("DynamicalObjects")]))
+                self.add("Props", instance(prop_prefab(name), f"{name} {k}",
+                                           (x + jitter, size[1] / 2, z),
+                                           (0, self.rng.uniform(0, 90), 0)))
 
     # --- path guides ----------------------------------------------------------------------------
     def missions(self):
@@ -476,9 +466,8 @@ class World:
         for k, (px, pz, yaw) in enumerate(points[:-1]):
             nxt = f"{base}/{names[k + 1]}" if k + 1 < len(points) - 1 else ""
             fields = {"interactableNext": nxt} if nxt else {}
-            chain.append(obj(names[k], (px, 1.5, pz), (0, yaw, 0), active=(k == 0), components=[
-                box_collider((ROAD_W, 3, 2), trigger=True), comp("PathGuider", **fields)],
-                children=self.chevrons()))
+            chain.append(instance(PATH_GUIDE, names[k], (px, 1.5, pz), (0, yaw, 0),
+                                  active=(k == 0), fields={"PathGuider": fields} if fields else None))
         self.group("Path guides")["children"].append(obj(f"Path {n + 1}", children=chain))
 
     # --- the rest ------------------------------------------------------------------------------
@@ -550,6 +539,48 @@ def write_materials(folder):
             f.write("\n")
 
 
+# --- prefabs: one file each for what the world places many times --------------------------------
+COIN = "prefabs/World/Coin.json"
+SPEED_ZONE = "prefabs/World/Speed zone.json"
+PATH_GUIDE = "prefabs/World/Path guide.json"
+# name: (mesh, material, size, mass)
+PROPS = {"Crate": ("Box", "materials/Crate.json", (1.2, 1.2, 1.2), 40),
+         "Barrel": ("Cylinder", "materials/Barrel.json", (0.9, 1.2, 0.9), 30),
+         "Barrier": ("Box", "materials/Barrier.json", (2.5, 1.0, 0.5), 60)}
+
+
+def prop_prefab(name):
+    return f"prefabs/World/{name}.json"
+
+
+def prefabs():
+    """Every prefab the world places: {content path: root object}."""
+    out = {
+        COIN: obj("Coin", components=[
+            mesh("CoinDisc", "materials/Gold.json"),
+            sphere_collider(1.6, trigger=True),
+            comp("Coins", _clip="audio/Coin.wav"),
+            comp("Spinner")]),
+        SPEED_ZONE: obj("Speed zone", components=[
+            box_collider((ROAD_W, 4, 3), trigger=True), comp("SpeedCapture")],
+            children=[obj("Gate", (0, 2.2, 0), scale=(ROAD_W, 0.4, 0.4),
+                          components=[mesh("Box", "materials/SpeedGate.json")])]),
+        PATH_GUIDE: obj("Guide", components=[
+            box_collider((ROAD_W, 3, 2), trigger=True), comp("PathGuider")],
+            children=World.chevrons()),
+    }
+    for name, (m, mat, size, mass) in PROPS.items():
+        out[prop_prefab(name)] = obj(name, scale=size, components=[
+            mesh(m, mat), box_collider(), comp("RigidBody", mass=mass, isKinematic=True),
+            comp("DynamicalObjects")])
+    return out
+
+
+def write_prefabs(folder):
+    for path, root in prefabs().items():
+        write_prefab(folder, path, root)
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     content = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
@@ -557,8 +588,11 @@ def main():
     p.add_argument("--scale", type=int, default=1)
     p.add_argument("--materials", default=os.path.join(content, "materials"),
                    help="where the world's material files go")
+    p.add_argument("--prefabs", default=os.path.join(content, "prefabs"),
+                   help="where the world's prefab files go")
     a = p.parse_args()
     write_materials(a.materials)
+    write_prefabs(a.prefabs)
     w = World(a.scale)
     scene = w.build()
     with open(a.out, "w") as f:
