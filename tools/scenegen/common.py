@@ -8,11 +8,8 @@ def vec(*v):
     return [round(float(x), 3) for x in v]
 
 
-def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=(), children=(),
-        active=True):
-    """A scene object. Only what differs from the defaults is written."""
-    assert "/" not in name, name
-    o = {"name": name}
+def header(o, pos, rot, scale, active):
+    """Adds an object's active flag and transform to `o`, where they differ from the defaults."""
     if not active:
         o["active"] = False
     t = {}
@@ -24,6 +21,14 @@ def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=(), chil
         t["scale"] = vec(*scale)
     if t:
         o["transform"] = t
+    return o
+
+
+def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=(), children=(),
+        active=True):
+    """A scene object. Only what differs from the defaults is written."""
+    assert "/" not in name, name
+    o = header({"name": name}, pos, rot, scale, active)
     if components:
         o["components"] = list(components)
     if children:
@@ -36,16 +41,7 @@ def instance(prefab, name, pos=(0, 0, 0), rot=(0, 0, 0), active=True, fields=Non
     active flag and pose replace the prefab root's (prefab roots stand at the origin, unturned);
     `fields` = {component type: {field: value}} changes fields of the root's components, with
     references written from the top of the scene."""
-    o = {"prefab": prefab, "name": name}
-    if not active:
-        o["active"] = False
-    t = {}
-    if any(pos):
-        t["position"] = vec(*pos)
-    if any(rot):
-        t["rotation"] = vec(*rot)
-    if t:
-        o["transform"] = t
+    o = header({"prefab": prefab, "name": name}, pos, rot, (1, 1, 1), active)
     if fields:
         o["overrides"] = [{"path": "", "components": [
             {"type": type_, "fields": values} for type_, values in fields.items()]}]
