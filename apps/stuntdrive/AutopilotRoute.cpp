@@ -12,6 +12,7 @@
 
 #include "apps/stuntdrive/CashLedger.h"
 #include "apps/stuntdrive/RoadGrid.h"
+#include "apps/stuntdrive/WorldLayout.h"
 #include "game/flow/LevelHandler.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
@@ -33,11 +34,16 @@ using Status = Autopilot::Status;
 namespace {
 
 constexpr float kCruise = 90;  // km/h about town
-// Small ramp 1 rises northward on the avenue at x = 100 from z = -300: the jump's run-up starts
-// on the ring road's crossing, 220 m short of it, and aims well past it (the pursuit slows near
-// its target).
-const Vector3 kRampRunUp{100, 0, -520};
-const Vector3 kPastRamp{100, 0, -150};
+// Small ramp 1 rises northward on the spawn's avenue from z = -300: the jump's run-up starts on
+// the ring road's crossing, 220 m short of it, and aims well past it, at the spawn crossing (the
+// pursuit slows near its target).
+Vector3 RampRunUp() {
+    const WorldLayout& world = ShippedWorldLayout();
+    return {world.spawn.x, 0, -world.ring};
+}
+Vector3 PastRamp() {
+    return ShippedWorldLayout().spawn;
+}
 
 // --- finding things ---------------------------------------------------------------------------
 
@@ -513,7 +519,7 @@ private:
                             continue;
                         const Vector3 exit = p + f * 40.0f;
                         const float length =
-                            Length(at, way) + Length(exit, RoadRoute(exit, kRampRunUp, ramps));
+                            Length(at, way) + Length(exit, RoadRoute(exit, RampRunUp(), ramps));
                         if (length < best) {
                             best = length;
                             route = way;
@@ -547,7 +553,7 @@ private:
                     [this, before] {
                         if (*before < 0)
                             *before = ledger_.Payments("jump");
-                        return ByRoad(kRampRunUp);
+                        return ByRoad(RampRunUp());
                     },
                     kCruise, 6, 90)
                 .OnlyIf(go);
@@ -560,9 +566,9 @@ private:
                           if (!car)
                               return Status::Running;
                           const Vector3 at = car->GetSceneObject().GetTransform().Position();
-                          if (at.z > kPastRamp.z - 50)
+                          if (at.z > PastRamp().z - 50)
                               return Status::Done;
-                          pilot_.Steer({kPastRamp.x, 0, std::min(at.z + 40, kPastRamp.z)}, 140, 0);
+                          pilot_.Steer({PastRamp().x, 0, std::min(at.z + 40, PastRamp().z)}, 140, 0);
                           return Status::Running;
                       })
                 .OnlyIf(go);

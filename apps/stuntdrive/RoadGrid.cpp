@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "apps/stuntdrive/WorldLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
@@ -15,19 +16,26 @@ using namespace Platform;
 namespace {
 
 // The road grid of the open world: avenues (x) and streets (z) on the same lines, the ring
-// road on the outer two.
-constexpr std::array<float, 6> kRoads = {-520, -400, -150, 100, 350, 520};
+// road on the outer two. Without a layout, every point is on a road of its own.
+const std::vector<float>& Roads() {
+    return ShippedWorldLayout().lines;
+}
+
 float NearestRoad(float v) {
-    float best = kRoads[0];
-    for (float r : kRoads)
+    if (Roads().empty())
+        return v;
+    float best = Roads()[0];
+    for (float r : Roads())
         best = std::abs(r - v) < std::abs(best - v) ? r : best;
     return best;
 }
 
 // The two road lines on either side of `v` (the same one twice at the edge or on a line).
 std::array<float, 2> Between(float v) {
-    float lo = kRoads.front(), hi = kRoads.back();
-    for (float r : kRoads) {
+    if (Roads().empty())
+        return {v, v};
+    float lo = Roads().front(), hi = Roads().back();
+    for (float r : Roads()) {
         if (r <= v)
             lo = r;
         if (r >= v) {
@@ -110,25 +118,27 @@ std::vector<Vector3> RoadRoute(const Vector3& from, const Vector3& to,
                                const std::vector<Ramp>& ramps) {
     const Vector3 start{from.x, 0, from.z}, goal{to.x, 0, to.z};
     const RoadPosition a = LocateOnRoads(from), b = LocateOnRoads(to);
-    if (a.avenue == b.avenue && a.line == b.line && !CrossesRampWrongly(start, goal, ramps))
-        return {goal};  // one road: straight along it
+    const std::vector<float>& roads = Roads();
+    if (roads.empty() ||
+        (a.avenue == b.avenue && a.line == b.line && !CrossesRampWrongly(start, goal, ramps)))
+        return {goal};  // one road (or no roads at all): straight along it
     // Shortest way over the crossings of the grid, legs over a ramp's back left out.
-    constexpr int n = int(kRoads.size());
+    const int n = int(roads.size());
     constexpr float kFar = std::numeric_limits<float>::max();
-    auto crossing = [](int i) { return Vector3{kRoads[size_t(i % n)], 0, kRoads[size_t(i / n)]}; };
-    auto index = [](const Vector3& c) {
+    auto crossing = [&](int i) {
+        return Vector3{roads[size_t(i % n)], 0, roads[size_t(i / n)]};
+    };
+    auto index = [&](const Vector3& c) {
         int ix = 0, iz = 0;
         for (int i = 0; i < n; ++i) {
-            ix = kRoads[size_t(i)] == c.x ? i : ix;
-            iz = kRoads[size_t(i)] == c.z ? i : iz;
+            ix = roads[size_t(i)] == c.x ? i : ix;
+            iz = roads[size_t(i)] == c.z ? i : iz;
         }
         return iz * n + ix;
     };
-    std::array<float, n * n> cost;
-    std::array<int, n * n> previous;
-    std::array<bool, n * n> done{};
-    cost.fill(kFar);
-    previous.fill(-1);
+    std::vector<float> cost(size_t(n * n), kFar);
+    std::vector<int> previous(size_t(n * n), -1);
+    std::vector<bool> done(size_t(n * n), false);
     for (const Vector3& c : a.crossings) {
         if (!CrossesRampWrongly(start, c, ramps))
             cost[size_t(index(c))] = std::min(cost[size_t(index(c))], FlatDistance(start, c));

@@ -1,6 +1,6 @@
 // RoadGrid: getting about the open world by road. The world's avenues (x fixed) and streets
-// (z fixed) lie on the same six lines, -520, -400, -150, 100, 350 and 520 m, the outer two being
-// the ring road, so every pair of lines meets at a crossing. A way by road goes from the road a
+// (z fixed) lie on the same lines (content/world/Layout.json: -520, -400, -150, 100, 350 and
+// 520 m today), the outer two being the ring road, so every pair of lines meets at a crossing. A way by road goes from the road a
 // point is on to one of its two nearest crossings, the shortest way over the grid, and from a
 // crossing on the goal's road to the goal. A ramp is only ever driven up its slope: a leg that
 // would meet its back wall (or cross it sideways) is left out.

@@ -33,11 +33,16 @@ import json
 import math
 import os
 
+import sys
+
 import uikit
 from common import bind, comp, obj, vec
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "worldgen"))
+import worldgen  # noqa: E402
 
-SPAWN = (100.0, 0.0, -150.0)       # the spawn crossing; the showroom's origin
+
+SPAWN = worldgen.SPAWN             # the spawn crossing; the showroom's origin
 BAY_X0, BAY_STEP = 14.0, 11.0      # bay k stands at x = SPAWN.x + BAY_X0 + k * BAY_STEP
 PAD_TOP = 0.08                     # the pads' top above the road
 DISPLAY_YAW = 70.0                 # cars face east, turned to show their front three quarters

@@ -40,7 +40,7 @@ MARKER_SETBACK = 14.0  # from a marker's pose (the car's return pose) forward to
 ROUTE_RADIUS = 6.0
 LEVEL_COIN = 100       # cash for a coin on a level's course
 
-TITLES = ["Causeway Jumps", "Sky Bridge", "Pontoon Dash", "Stunt Tower", "Cone Loops"]
+TITLES = worldgen.MISSION_TITLES
 
 
 def mat(name):

@@ -23,12 +23,24 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from common import comp, instance, obj, vec, write_prefab  # noqa: E402
 
-HALF = 700.0          # the world spans -HALF..HALF on x and z
-TILE = 100.0          # ground tiles (moderate sizes keep wheel contacts steady)
-ROAD_W = 14.0
-ROADS = [-400.0, -150.0, 100.0, 350.0]   # x of north-south roads and z of east-west roads
-RING = 520.0
-SPAWN = (100.0, 0.0, -150.0)             # the crossing where the car starts
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
+
+def read_layout():
+    """The world's layout, content/world/Layout.json: the one place its roads, spawn and mission
+    spots are written down."""
+    path = os.path.join(CONTENT, "world", "Layout.json")
+    with open(path) as f:
+        return json.load(f)
+
+
+LAYOUT = read_layout()
+HALF = float(LAYOUT["half"])          # the world spans -HALF..HALF on x and z
+TILE = float(LAYOUT["tile"])          # ground tiles (moderate sizes keep wheel contacts steady)
+ROAD_W = float(LAYOUT["roadWidth"])
+ROADS = [float(r) for r in LAYOUT["roads"]]   # x of north-south roads and z of east-west roads
+RING = float(LAYOUT["ring"])
+SPAWN = tuple(float(v) for v in LAYOUT["spawn"])   # the crossing where the car starts
 
 
 def mesh(mesh_name, material):
@@ -52,14 +64,9 @@ def sphere_collider(radius, trigger=False):
 
 
 # The five places the path guides lead to, on the roads, in mission order. The gameplay scene's
-# mission markers stand here (tools/scenegen/levels.py reads these), so change them together.
-MISSION_SPOTS = [
-    (ROADS[2], ROADS[1] + 80),
-    (ROADS[3] - 90, ROADS[2]),
-    (ROADS[0], ROADS[2] - 60),
-    (ROADS[1] - 70, ROADS[0]),
-    (ROADS[3], ROADS[0] + 110),
-]
+# mission markers stand here (tools/scenegen/levels.py reads these).
+MISSION_SPOTS = [tuple(float(v) for v in m["spot"]) for m in LAYOUT["missions"]]
+MISSION_TITLES = [m["title"] for m in LAYOUT["missions"]]
 
 
 def mission_route(n):
@@ -583,7 +590,7 @@ def write_prefabs(folder):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    content = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    content = CONTENT
     p.add_argument("out", nargs="?", default=os.path.join(content, "scenes", "DayScene.json"))
     p.add_argument("--scale", type=int, default=1)
     p.add_argument("--materials", default=os.path.join(content, "materials"),

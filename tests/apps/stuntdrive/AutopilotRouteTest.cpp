@@ -5,6 +5,7 @@
 #include "apps/stuntdrive/AutopilotRoute.h"
 #include "apps/stuntdrive/CashLedger.h"
 #include "apps/stuntdrive/RoadGrid.h"
+#include "apps/stuntdrive/WorldLayout.h"
 #include "game/state/GlobalManager.h"
 #include "game/world/Coins.h"
 #include "platform/engine/SceneObject.h"
@@ -20,6 +21,29 @@ std::string Describe(const std::vector<Vector3>& route) {
     for (const Vector3& p : route)
         out += "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + ") ";
     return out;
+}
+
+// The ways by road follow the roads the world generator lays, read from the same file.
+TEST(WorldLayout, TheShippedRoadsAndABadFileNamed) {
+    const WorldLayout& shipped = ShippedWorldLayout();
+    EXPECT_EQ(shipped.lines, (std::vector<float>{-520, -400, -150, 100, 350, 520}));
+    EXPECT_EQ(shipped.ring, 520);
+    EXPECT_EQ(shipped.spawn.x, 100);
+    EXPECT_EQ(shipped.spawn.z, -150);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"[1, 2]", "not a JSON object"},
+        {R"({"ring": 520, "spawn": [0, 0, 0]})", "\"roads\" must be a list of numbers"},
+        {R"({"roads": [1, "2"], "ring": 520, "spawn": [0, 0, 0]})",
+         "\"roads\" must be a list of numbers"},
+        {R"({"roads": [], "ring": -1, "spawn": [0, 0, 0]})", "\"ring\" must be a positive number"},
+        {R"({"roads": [], "ring": 5, "spawn": [0, 0]})", "\"spawn\" must be [x, y, z]"},
+    };
+    for (const auto& [text, message] : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseWorldLayout(text, error)) << text;
+        EXPECT_EQ(error, message) << text;
+    }
 }
 
 TEST(RoadRoute, FollowsTheGridAndNeverRunsIntoARampsBack) {
