@@ -105,6 +105,12 @@ bool LevelHandler::LevelRunning() const {
     return _currentLevel && !GlobalManager::isOver;
 }
 
+Platform::SceneObject* LevelHandler::RunningLevelStart() const {
+    if (!LevelRunning() || _currentLevel->ChildCount() == 0)
+        return nullptr;
+    return &_currentLevel->Child(0);
+}
+
 void LevelHandler::NextLevel() {
     constexpr const char* op = "LevelHandler.NextLevel";
     GlobalManager::isOver = false;

@@ -43,6 +43,8 @@ public:
     Platform::SceneObject* CurrentLevelObject() const { return _currentLevel.Get(); }
     // A level is being played: accepted, and not yet ended at a finish or fail point.
     bool LevelRunning() const;
+    // The car's start pose in the level being played (its first child), or null.
+    Platform::SceneObject* RunningLevelStart() const;
 
     static void Reflect(Platform::TypeBuilder<LevelHandler>& t);
 

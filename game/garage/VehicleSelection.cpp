@@ -47,6 +47,11 @@ const char* ResultName(AdsResult result) {
 
 // --- life cycle -------------------------------------------------------------------------------
 
+VehicleSelection::VehicleSelection() {
+    if (!Instance)
+        Instance = Platform::Ref<VehicleSelection>(this);
+}
+
 void VehicleSelection::Awake() {
     if (!Instance)
         Instance = Platform::Ref<VehicleSelection>(this);

@@ -67,7 +67,11 @@ class Animator;
 class VehicleSelection : public Platform::Component {
 public:
     // The garage singleton: the first garage created (or a newer one once that was destroyed).
+    // It is taken when the component is made, not when it wakes: the garage screen waits
+    // inactive until it is first opened, and the reset button needs its spawn point before.
     static Platform::Ref<VehicleSelection> Instance;
+
+    VehicleSelection();
 
     // Scene-editor fields.
     std::vector<Vehicles> vehiclesList;  // the catalogue, at least one entry
