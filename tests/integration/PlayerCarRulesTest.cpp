@@ -120,4 +120,63 @@ TEST_F(PlayerCarRules, ResetStandsTheCarAtItsSpawnInEverySessionAndAtTheLevelsSt
     EXPECT_EQ(NewErrors(), "");
 }
 
+TEST_F(PlayerCarRules, LeavingTheGarageWithoutDriveKeepsTheLastOwnedCarDriven) {
+    IntoTheWorld();
+    auto* garage = Find("Canvas/Garage")->GetComponent<VehicleSelection>();
+    const size_t last = garage->vehiclesList.size() - 1;
+    ASSERT_GT(garage->vehiclesList[last].VehiclePrice, 0);
+    const int price = garage->vehiclesList[1].VehiclePrice;
+
+    // Round 1 drives the starter car, round 2 a car bought and driven out of the garage.
+    for (size_t driven : {size_t(0), size_t(1)}) {
+        SCOPED_TRACE("driving vehicle " + std::to_string(driven));
+        if (driven == 1) {
+            GlobalManager::SetCash(price);
+            Tap("Canvas/Gameplay/Garage");
+            Tap("Canvas/Garage/Next");
+            Tap("Canvas/Garage/Buy");
+            Tap("Canvas/Garage/Play");
+            Seconds(1);
+            ASSERT_EQ(&Player()->GetSceneObject(), &Vehicle(1));
+        }
+        // Look at the dearest car, which is not owned, and leave by Back.
+        Tap("Canvas/Gameplay/Garage");
+        for (size_t i = 0; i < last; ++i)
+            Tap("Canvas/Garage/Next");
+        ASSERT_EQ(&Player()->GetSceneObject(), &Vehicle(last)) << "the car on show";
+        Tap("Canvas/Garage/Back");
+        IntoTheWorld();
+        EXPECT_EQ(&Player()->GetSceneObject(), &Vehicle(driven));
+        EXPECT_EQ(ActiveCars(), 1);
+        EXPECT_EQ(Prefs::GetInt(GlobalManager::VehicleKey(int32_t(last))), 0);
+        EXPECT_EQ(GlobalManager::Cash(), 0);
+        // And it is the car that drives off.
+        const Vector3 from = Vehicle(driven).GetTransform().Position();
+        Drive(1, 2);
+        EXPECT_GT(glm::distance(Vehicle(driven).GetTransform().Position(), from), 5.0f);
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+TEST_F(PlayerCarRules, OnlyTheCarOnShowTurnsUnderADrag) {
+    IntoTheWorld();
+    SceneObject& car = Player()->GetSceneObject();
+    EXPECT_LT(YawTurned(car, [&] { DragAcross(car); }), 1.0f) << "driven on a first launch";
+
+    // On show it turns; driven again it does not, whether the garage was left by Back or by
+    // Drive.
+    for (const char* leave : {"Canvas/Garage/Back", "Canvas/Garage/Play"}) {
+        Tap("Canvas/Gameplay/Garage");
+        Seconds(2);  // the camera slides to the car on show
+        SceneObject& shown = Player()->GetSceneObject();
+        EXPECT_GT(YawTurned(shown, [&] { DragAcross(shown); }), 20.0f) << "on show";
+        Tap(leave);
+        if (std::string(leave) == "Canvas/Garage/Back")
+            IntoTheWorld();  // from the menu
+        Seconds(1);
+        EXPECT_LT(YawTurned(shown, [&] { DragAcross(shown); }), 1.0f) << "driven after " << leave;
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
 }  // namespace
