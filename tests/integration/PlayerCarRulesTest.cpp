@@ -4,6 +4,10 @@
 // driven, and only the car on show in the garage turns under a drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/garage/VehicleSelection.h"
