@@ -63,7 +63,8 @@ public:
     // Button: pauses (time scale 0) or resumes (time scale exactly 1) game time.
     void PauseButton(bool pause);
     // Button: clears the level-over latch, stops the player's car (its spin is kept) and puts it
-    // at the garage's defaultSpawnPoint (GameManagerVehicle.cpp).
+    // at the garage's defaultSpawnPoint, or at the level's start while a level is being played
+    // (GameManagerVehicle.cpp).
     void ResetVehicle();
 
     // The scene the world-loading routine adds.

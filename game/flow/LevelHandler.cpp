@@ -97,7 +97,18 @@ void LevelHandler::SetStartPoints(bool active) {
 Platform::Routine LevelHandler::OnMissions(bool value) {
     SetStartPoints(false);
     co_await Platform::WaitForSeconds(kStartPointDelay);
-    SetStartPoints(value);
+    // A level accepted meanwhile keeps them hidden; its own end shows them again.
+    SetStartPoints(value && !LevelRunning());
+}
+
+bool LevelHandler::LevelRunning() const {
+    return _currentLevel && !GlobalManager::isOver;
+}
+
+Platform::SceneObject* LevelHandler::RunningLevelStart() const {
+    if (!LevelRunning() || _currentLevel->ChildCount() == 0)
+        return nullptr;
+    return &_currentLevel->Child(0);
 }
 
 void LevelHandler::NextLevel() {

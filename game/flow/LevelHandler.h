@@ -1,7 +1,9 @@
 // LevelHandler: the level table and the run of one level over the open world. Accepting a
 // mission creates the level's object from its template, puts the car on the template's first
 // child, hides every mission start point and starts the countdown. Finish and fail points call
-// SetMissionMarker(true) to show the start points again 10 s later. NextLevel removes the
+// SetMissionMarker(true) to show the start points again 10 s later, unless another level is
+// being played by then (a restart within the 10 s): the start points stay hidden until that one
+// ends, so no open-world marker stands in the middle of a level. NextLevel removes the
 // level object; ClaimReward pays the level score a second time after a watched rewarded ad.
 //
 // Reached through the static Instance: the first handler created, or a newer one once that
@@ -39,6 +41,10 @@ public:
 
     // The live instance of the accepted level (empty before and after).
     Platform::SceneObject* CurrentLevelObject() const { return _currentLevel.Get(); }
+    // A level is being played: accepted, and not yet ended at a finish or fail point.
+    bool LevelRunning() const;
+    // The car's start pose in the level being played (its first child), or null.
+    Platform::SceneObject* RunningLevelStart() const;
 
     static void Reflect(Platform::TypeBuilder<LevelHandler>& t);
 

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MethodTable.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -46,6 +47,11 @@ const char* ResultName(AdsResult result) {
 }  // namespace
 
 // --- life cycle -------------------------------------------------------------------------------
+
+VehicleSelection::VehicleSelection() {
+    if (!Instance)
+        Instance = Platform::Ref<VehicleSelection>(this);
+}
 
 void VehicleSelection::Awake() {
     if (!Instance)
@@ -82,10 +88,54 @@ void VehicleSelection::LateUpdate() {
         moveCamera();
 }
 
+void VehicleSelection::OnEnable() {
+    handedOver_ = false;
+    drivenIdx_ = DrivenVehicle();
+}
+
 void VehicleSelection::OnDisable() {
     activeVehicleIdx = 0;
     previousVehicleIdx = 0;
     vehicleIndex = 0;
+    // Nothing to put back while the scene itself goes away.
+    const Platform::Scene* scene = GetSceneObject().GetScene();
+    if (scene && !scene->IsLoaded())
+        return;
+    for (Vehicles& entry : vehiclesList) {
+        if (entry.Vehicle)
+            SetDragToTurn(*entry.Vehicle, false);
+    }
+    if (!handedOver_)
+        GiveBackDrivenCar();
+}
+
+int32_t VehicleSelection::DrivenVehicle() {
+    const Platform::CarController* car = Platform::VehicleRegistry::Current().ActivePlayerVehicle();
+    for (int32_t i = 0; car && i < int32_t(vehiclesList.size()); ++i) {
+        if (vehiclesList[size_t(i)].Vehicle.Get() == &car->GetSceneObject() && IsOwned(i))
+            return i;
+    }
+    const int32_t last = GlobalManager::currentVehicle;
+    if (last >= 0 && last < int32_t(vehiclesList.size()) && IsOwned(last))
+        return last;
+    return 0;
+}
+
+void VehicleSelection::GiveBackDrivenCar() {
+    SceneObject* driven = drivenIdx_ < int32_t(vehiclesList.size())
+                              ? vehiclesList[size_t(drivenIdx_)].Vehicle.Get()
+                              : nullptr;
+    if (!driven)
+        return;
+    for (Vehicles& entry : vehiclesList) {
+        if (entry.Vehicle && entry.Vehicle.Get() != driven)
+            entry.Vehicle->SetActive(false);
+    }
+    driven->SetActive(true);
+}
+
+bool VehicleSelection::IsOwned(int32_t index) const {
+    return IsSet(GlobalManager::VehicleKeyText(index).View());
 }
 
 // --- browsing ---------------------------------------------------------------------------------
@@ -201,7 +251,7 @@ void VehicleSelection::Back() {
 // --- display ----------------------------------------------------------------------------------
 
 void VehicleSelection::LockFree() {
-    isLocked = !IsSet(GlobalManager::VehicleKeyText(activeVehicleIdx).View());
+    isLocked = !IsOwned(activeVehicleIdx);
 }
 
 void VehicleSelection::UpdateInfo() {
@@ -350,6 +400,7 @@ void VehicleSelection::Play() {
     }
     Platform::Prefs::SetInt(GlobalManager::VehicleKey(activeVehicleIdx), GlobalManager::Marker);
     GlobalManager::currentVehicle = activeVehicleIdx;
+    handedOver_ = true;
     // Driving, a touch that happens to land on the car must not spin it round.
     if (SceneObject* driven = VehicleAt(activeVehicleIdx, "Play"))
         SetDragToTurn(*driven, false);

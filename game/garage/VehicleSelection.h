@@ -16,8 +16,14 @@
 //
 // Every placement at a display point also stops the vehicle's body (linear and angular
 // velocity), so a car brought back from driving stands on show instead of rolling away. A car
-// on show can be turned by dragging (its TouchRotateObject); Play switches that off on the car
-// it hands over, and SetInitialSettings switches it on again on every car.
+// on show can be turned by dragging (its TouchRotateObject, off in the scene): SetInitialSettings
+// switches it on for every car, and leaving the garage (Play included) switches it off again,
+// so the car being driven never turns under a drag.
+//
+// Only an owned car is driven: the garage remembers the player's car when it opens (an owned
+// catalogue car; else the car last taken into play, if owned; else vehicle 0), and leaving it
+// any way but Play puts that car back on show in place of whatever was being looked at, where
+// the garage laid it out. Play hands the displayed (owned) car over instead.
 //
 // SelectObject(i) shows vehicle i directly and keeps exactly one vehicle visible with the camera
 // target on it: the vehicle displayed before is hidden, vehicle i is moved to its display point
@@ -67,7 +73,11 @@ class Animator;
 class VehicleSelection : public Platform::Component {
 public:
     // The garage singleton: the first garage created (or a newer one once that was destroyed).
+    // It is taken when the component is made, not when it wakes: the garage screen waits
+    // inactive until it is first opened, and the reset button needs its spawn point before.
     static Platform::Ref<VehicleSelection> Instance;
+
+    VehicleSelection();
 
     // Scene-editor fields.
     std::vector<Vehicles> vehiclesList;  // the catalogue, at least one entry
@@ -112,13 +122,16 @@ public:
     // The number of the power animation last started by TestPower.
     int32_t powerState = 0;
 
-    // Registers the singleton and unlocks vehicle 0.
+    // Unlocks vehicle 0 (and takes the singleton slot if it is free again).
     void Awake() override;
     // Cash text, time scale 1, camera target from vehicle 0, then SetInitialSettings.
     void Start() override;
     // Slides the camera (spawn-point mode only).
     void LateUpdate() override;
-    // Indexes back to 0; vehicles and texts stay as they are.
+    // Remembers the player's car.
+    void OnEnable() override;
+    // Indexes back to 0; drag-to-turn off; unless Play handed the displayed car over, the
+    // remembered car is the one left active. Texts stay as they are.
     void OnDisable() override;
 
     // Browsing (bound to controls).
@@ -190,5 +203,14 @@ private:
     void Fill(const Platform::Ref<Platform::Image>& bar, float amount, const char* name);
     void PlayEffect(const Platform::Ref<Platform::ParticleSystem>& effect, const char* name);
 
+    // The catalogue index of the car the player drives, as it stands now (an owned one).
+    int32_t DrivenVehicle();
+    // Leaving without Play: the driven car is the one left active.
+    void GiveBackDrivenCar();
+    bool IsOwned(int32_t index) const;
+
     bool cameraMissingReported_ = false;
+    // The player's car when the garage opened, and whether Play has handed another over since.
+    int32_t drivenIdx_ = 0;
+    bool handedOver_ = false;
 };

@@ -49,6 +49,10 @@ void MissionMarker::Awake() {
     }
 }
 
+void MissionMarker::OnEnable() {
+    SetMarkerVisible(true, "MissionMarker.OnEnable");
+}
+
 Platform::Text* MissionMarker::TitleText(Platform::SceneObject& screen) {
     return screen.ChildCount() > 0 ? screen.Child(0).GetComponent<Platform::Text>() : nullptr;
 }

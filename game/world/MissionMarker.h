@@ -2,7 +2,10 @@
 // level as GlobalManager.currentLevel and opens the mission screen with "<number>: <title>";
 // the marker's visible part (its first child) hides while the car is inside and shows again
 // 5 s after each exit. The trigger stays live while the marker is hidden, so driving back in
-// offers the level again, and the marker entered last wins.
+// offers the level again, and the marker entered last wins. The level handler switches whole
+// markers off and on (their start points); a marker switched on again shows its visible part,
+// because a car that was inside when it went off (accepting the mission from within) never
+// leaves it as far as the marker can tell.
 //
 // Relies on the screen manager's missionScreen (its first child carries the title text); a
 // missing one is logged and the screen step skipped, the level is still recorded.
@@ -34,6 +37,8 @@ public:
     }
 
     void Awake() override;
+    // Switched on again: the visible part shows.
+    void OnEnable() override;
 
     static void Reflect(Platform::TypeBuilder<MissionMarker>& t);
 

@@ -312,7 +312,8 @@ def vehicle(k):
         comp("Animator", parameters=[{"name": f"SuperPower{n + 1}", "value": False}
                                      for n in range(len(POWERS))]),
         comp("PowerShow", effects=[f"{path}/Powers/{p}" for p, _ in POWERS]),
-        comp("TouchRotateObject", rotateSpeed=5),
+        # Drag-to-turn is the showroom's: the garage switches it on while the car is on show.
+        comp("TouchRotateObject", enabled=False, rotateSpeed=5),
         comp("CarColor", carBody=[f"{path}/Stripe"],
              carTexture=["textures/Checker.png", "textures/Hazard.png", "textures/Grid.png"]),
     ], children=children)

@@ -168,11 +168,11 @@ TEST_F(GameFlow, StartPointRoutinesRunIndependently) {
     levels->SetMissionMarker(true);
     EXPECT_TRUE(StartPointsHidden());
     Seconds(5);
-    Accept(0);  // hides them again, for good
+    levels->SetMissionMarker(true);  // a later end neither cancels nor delays the first
     Seconds(5.1);
     EXPECT_TRUE(StartPointsShown()) << "the first routine applies its own end at its 10 s";
     Seconds(5);
-    EXPECT_TRUE(StartPointsHidden()) << "and the second at its own 10 s";
+    EXPECT_TRUE(StartPointsShown()) << "and the second at its own 10 s";
 }
 
 TEST_F(GameFlow, NextLevelRemovesTheLevelAtOnceAndTurnsTheCarToTheStartHeading) {

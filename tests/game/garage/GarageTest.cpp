@@ -514,7 +514,9 @@ TEST_F(GarageTest, BackReturnsToThePreviousScreenAndResetsTheIndexes) {
     EXPECT_TRUE(garage->previousScreen->ActiveSelf());
     EXPECT_EQ(garage->activeVehicleIdx, 0);
     EXPECT_EQ(garage->vehicleIndex, 0);
-    EXPECT_TRUE(Car(2).ActiveSelf()) << "the last vehicle shown stays in the scene";
+    // Only Play hands the car on show over: the car driven before stays the player's car.
+    EXPECT_TRUE(Car(0).ActiveSelf());
+    EXPECT_EQ(VisibleCars(), 1);
 }
 
 TEST_F(GarageTest, AnEmptyCatalogueIsReportedAndChangesNothing) {
