@@ -2,6 +2,7 @@
 
 #include "game/ui/CoinRewardAnimated.h"
 #include "game/ui/DisableScreenAfterFadeOut.h"
+#include "game/ui/HoldPlayerCar.h"
 #include "game/ui/LevelOverScreen.h"
 #include "game/ui/PanelSwitch.h"
 #include "game/ui/UIManager.h"
@@ -67,6 +68,7 @@ void RegisterUiGameTypes() {
     });
     RegisterType<PanelSwitch>("PanelSwitch");
     RegisterType<LevelOverScreen>("LevelOverScreen");
+    RegisterType<HoldPlayerCar>("HoldPlayerCar");
     using Fade = DisableScreenAfterFadeOut;
     r.Register<Fade>("DisableScreenAfterFadeOut", [](TypeBuilder<Fade>& t) {
         t.Field("fadeImage", &Fade::fadeImage)

@@ -11,21 +11,11 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 using GameRunSupport::GameRun;
+using GameRunSupport::Steps;
 using GameRunSupport::ScreenUp;
 using J = nlohmann::json;
 
 namespace {
-
-J Steps(std::initializer_list<J> parts) {
-    J out = J::array();
-    for (const J& part : parts) {
-        if (part.is_array())
-            out.insert(out.end(), part.begin(), part.end());
-        else
-            out.push_back(part);
-    }
-    return out;
-}
 
 // A data folder as a returning player leaves it: privacy accepted and `cash` in the bank.
 void ReturningPlayer(const std::string& dataDir, int cash) {

@@ -281,7 +281,8 @@ def mission():
     # The mission marker writes "<number>: <title>" into the first child.
     return obj("Mission", active=False,
                components=[rect((0, 30), (1920, 470)), comp("Image", color="#0B1222E6"),
-                           comp("CanvasGroup"), comp("PanelSwitch"), comp("SetLastSibling")],
+                           comp("CanvasGroup"), comp("PanelSwitch"), comp("SetLastSibling"),
+                           comp("HoldPlayerCar")],
                children=[
                    text("Title", "1: Mission", pos=(0, 40), size=(1700, 110), font=76),
                    text("Number", "NEW MISSION", pos=(0, 150), size=(1000, 60), font=40,
@@ -364,7 +365,8 @@ def complete():
              [sound(), lh("ClaimReward")], caption_color=INK, icon=COIN),
         pill("Next", "NEXT  \u25B6", (220, -200), (400, 120), GREEN,
              [sound(), lh("NextLevel"), show("Canvas/Gameplay")]),
-    ], components=[banner_ads(), comp("LevelOverScreen", returnScreen="Canvas/Gameplay")])
+    ], components=[banner_ads(), comp("LevelOverScreen", returnScreen="Canvas/Gameplay"),
+                   comp("HoldPlayerCar")])
 
 
 def fail():
@@ -374,10 +376,10 @@ def fail():
         text("Body", "Off the track! Try the run again.", pos=(0, 70), size=(900, 70), font=38,
              color=MUTED, bold=False),
         pill("Restart", "RETRY  \u21BB", (-220, -130), (400, 120), ORANGE,
-             [sound(), lh("NextLevel"), lh("AcceptLevelButton"), show("Canvas/Gameplay")]),
+             [sound(), lh("NextLevel"), show("Canvas/Gameplay"), lh("AcceptLevelButton")]),
         pill("Next", "CONTINUE", (220, -130), (400, 120), SLATE,
              [sound(), lh("NextLevel"), show("Canvas/Gameplay")]),
-    ], components=[banner_ads()])
+    ], components=[banner_ads(), comp("HoldPlayerCar")])
 
 
 def rewarded():
