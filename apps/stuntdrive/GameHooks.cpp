@@ -124,6 +124,8 @@ void InstallAutomationHooks(Engine& engine, EngineAutomationHost& host) {
     host.describeHook = [&engine](Json& state) {
         DescribeScreens(state);
         state["levels"] = DescribeLevels(engine);
+        // A full-screen ad (or the desktop's background) has the application paused.
+        state["paused"] = engine.App().IsPaused();
         CarController* car = VehicleRegistry::Of(engine).ActivePlayerVehicle();
         if (!car) {
             state["vehicle"] = nullptr;

@@ -8,8 +8,8 @@
 #include "integration/GameRun.h"
 
 using GameRunSupport::GameRun;
-using GameRunSupport::Steps;
 using GameRunSupport::ScreenUp;
+using GameRunSupport::Steps;
 using J = nlohmann::json;
 
 namespace {
@@ -62,10 +62,10 @@ TEST(HeldUnderPanels, TheMissionOfferHoldsTheCar) {
 
 TEST(HeldUnderPanels, LevelCompleteHoldsTheCarAndNextLetsItGo) {
     GameRun run;
-    const J steps =
-        Steps({IntoLevel1(), J{{"move_car", {{"to", "Level 1/Finish"}}}},
-               J{{"wait_for", "Canvas/Complete/Next"}}, J{{"wait", 1}}, FloorIt("complete"),
-               J{{"press", "Canvas/Complete/Next"}}, J{{"wait", 0.5}}, FloorIt("driving")});
+    const J steps = Steps({IntoLevel1(), J{{"move_car", {{"to", "Level 1/Finish"}}}},
+                           J{{"wait_for", "Canvas/Complete/Next"}}, J{{"wait", 1}},
+                           FloorIt("complete"), J{{"press", "Canvas/Complete/Next"}},
+                           J{{"wait", 4.5}} /* its interstitial */, FloorIt("driving")});
     ASSERT_EQ(run.Play(steps), 0) << run.Errors();
     ExpectHeld(run, "complete", "Complete");
     // Back on the road the pedals work again.
