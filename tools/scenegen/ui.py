@@ -21,7 +21,8 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
   driving:            Canvas/Gameplay/Controls/{Throttle, Brake, Left, Right, Boost, Handbrake}
                       (held, not pressed: scripts drive with their "drive" step instead)
                       Canvas/Gameplay/Pause            -> pause panel over the frozen game:
-                      Canvas/Pause/Resume, Canvas/Pause/Home (reloads the scene: the menu)
+                      Canvas/Pause/Resume, Canvas/Pause/Home (reloads the scene: the menu);
+                      Esc (a gamepad's Start) presses Pause, and Resume while the panel is up
                       Canvas/Gameplay/Reset            -> car back on the road (GameManager.ResetVehicle)
                       Canvas/Gameplay/Garage           -> the garage (garage.OPEN_GARAGE)
   a mission:          (drive into a marker)            -> Canvas/Mission, then
@@ -265,7 +266,9 @@ def gameplay():
         floating("Drift Message", PURPLE),
         text("Countdown", "3", pos=(0, 80), size=(600, 360), font=300, color=GOLD, active=False,
              components=[comp("Counter")]),
-    ], backdrop=None, components=[banner_ads()])
+    ], backdrop=None, components=[banner_ads(),
+                                  comp("PauseKey", pauseButton="Canvas/Gameplay/Pause",
+                                       resumeButton="Canvas/Pause/Resume")])
 
 
 def over_game_panel(name, children, components=()):
