@@ -21,15 +21,12 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    // How many holding panels are up now.
-    static int PanelsUp() { return panelsUp_; }
-
     static void Reflect(Platform::TypeBuilder<HoldPlayerCar>&) {}
 
 private:
     void HoldActiveCar();
 
-    static int panelsUp_;
+    static int panelsUp_;  // holding panels up now
     Platform::Ref<Platform::CarController> held_;
 };
 
