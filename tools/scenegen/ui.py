@@ -25,7 +25,9 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
                       Esc (a gamepad's Start) presses Pause, and Resume while the panel is up
                       Canvas/Gameplay/Reset            -> car back on the road (GameManager.ResetVehicle)
                       Canvas/Gameplay/Garage           -> the garage (garage.OPEN_GARAGE)
-  a mission:          (drive into a marker)            -> Canvas/Mission, then
+  a mission:          (drive into a marker)            -> Canvas/Mission (it holds the car, as
+                                                          Complete and Fail do, and any screen
+                                                          switch closes it), then
                       Canvas/Mission/Accept            -> the level starts (countdown), or
                       Canvas/Mission/Close             -> keep driving
   level won:          Canvas/Complete/Claim Reward     -> rewarded video pays the score again and,
