@@ -90,6 +90,22 @@ TEST(HeldUnderPanels, FailHoldsTheCarAndContinueLeavesNoLevelBehind) {
     EXPECT_EQ(run.ErrorLines(), "");
 }
 
+// Retry goes back to the driving screen before it lays the level again, so the level starts
+// (a level is laid only over the drive) and exactly one is in the world.
+TEST(HeldUnderPanels, RetryLaysTheLevelOnceMore) {
+    GameRun run;
+    const J steps =
+        Steps({IntoLevel1(), J{{"move_car", {{"to", "Level 1/Fail zone 1"}}}},
+               J{{"wait_for", "Canvas/Fail/Restart"}}, J{{"wait", 1}},
+               J{{"press", "Canvas/Fail/Restart"}}, J{{"wait", 0.2}}, J{{"dump", "retried"}}});
+    ASSERT_EQ(run.Play(steps), 0) << run.Errors();
+    const J retried = run.Dump("retried");
+    EXPECT_EQ(retried["state"]["currentScreen"], "Gameplay") << retried["state"].dump();
+    EXPECT_EQ(retried["state"]["levels"], J::array({"Level 1"}));
+    EXPECT_EQ(run.ErrorLines(), "");
+    EXPECT_EQ(run.LogLines("warning"), "");
+}
+
 // The HUD's Garage button stays live beside the offer's band: opening the garage closes the
 // offer, so its START cannot lay a level behind the showroom.
 TEST(HeldUnderPanels, TheGarageClosesTheMissionOffer) {
