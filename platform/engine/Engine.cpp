@@ -323,7 +323,11 @@ void Engine::Step(double realSeconds) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = float(realSeconds);
     time_.unscaledTime += realSeconds;
-    time_.deltaTime = std::min(float(realSeconds), time_.maximumDeltaTime) * time_.timeScale;
+    // A paused application (a full-screen ad over it, or the desktop window in the background)
+    // runs no game time: on a phone it gets no frames at all until it resumes. Its frames
+    // still run for the ad layer and the main-thread queue, on unscaled time.
+    const float scale = application_->IsPaused() ? 0.0f : time_.timeScale;
+    time_.deltaTime = std::min(float(realSeconds), time_.maximumDeltaTime) * scale;
     time_.gameTime += time_.deltaTime;
     scenes_->ProcessPending();
     // 2. Physics.
