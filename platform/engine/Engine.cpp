@@ -333,6 +333,8 @@ void Engine::Step(double realSeconds) {
     // 10. Deferred destruction.
     RunDeferredDestruction();
     CompactComponents();
+    // Changes the store could not commit earlier (another program held its file).
+    prefs_->Retry(time_.unscaledTime);
     // 11. Render.
     float alpha = float(std::clamp(time_.fixedAccumulator / Time::FixedDeltaTime(), 0.0, 1.0));
     for (size_t s = 0; s < systems_.size(); ++s)
