@@ -14,9 +14,13 @@ struct FileResult {
     std::string error;
     // The new name, for MoveAside.
     std::string path;
+    // Failed because what is there cannot be a store at all (and may be moved aside), as opposed
+    // to a file the game may not or cannot open, which is left where it is.
+    bool damaged = false;
 
     static FileResult Ok(std::string path = {}) { return {true, {}, std::move(path)}; }
     static FileResult Fail(std::string error) { return {false, std::move(error), {}}; }
+    static FileResult Damaged(std::string error) { return {false, std::move(error), {}, true}; }
 };
 
 class PreferenceFiles {
@@ -26,7 +30,9 @@ public:
     static FileResult CreatePrivateFolder(const std::string& dir);
 
     // Creates `path` empty with mode 0600 when it is missing; sets an existing regular file to
-    // 0600 and checks that it opens for reading and writing (the reason when it does not).
+    // 0600 and checks that it opens for reading and writing (the reason when it does not). A
+    // symbolic link, a FIFO or a device is refused and never opened through; a folder in its
+    // place comes back `damaged`. Modes are set on the opened file, never by name.
     static FileResult PreparePrivateFile(const std::string& path);
 
     // Whether `path` exists at all (a dangling link counts as present).

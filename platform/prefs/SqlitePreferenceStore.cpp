@@ -188,11 +188,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(dir + "/" + kFileName));
     const std::string& path = store->path_;
 
-    bool existed = PreferenceFiles::Exists(path);
+    // Only a file that opens and fails the checks is moved aside: one the game may not open
+    // (another user's, after a run with sudo) or cannot read (a failing disk) is the player's
+    // progress all the same, and stays where it is.
     Attempt attempt;
     FileResult file = PreferenceFiles::PreparePrivateFile(path);
     if (!file.ok) {
-        attempt = {existed ? OpenStatus::NotAStore : OpenStatus::Failed, file.error};
+        attempt = {file.damaged ? OpenStatus::NotAStore : OpenStatus::Failed, file.error};
     } else {
         attempt = store->Connect();
     }
@@ -210,7 +212,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         attempt = file.ok ? store->Connect() : Attempt{OpenStatus::Failed, file.error};
     }
     if (attempt.status != OpenStatus::Ok) {
-        Log::Error("[prefs] cannot open preference file '" + path + "': " + attempt.reason);
+        Log::Error("[prefs] cannot open preference file '" + path + "': " + attempt.reason +
+                   " (the file is left as it is)");
         return nullptr;
     }
     Log::Info("[prefs] settings in '" + path + "'");
@@ -232,8 +235,9 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
     };
     // One connection, used from the main thread only: SQLite's own mutexes are not needed.
     // Opening reads nothing of the file yet, so a failure there says nothing about its content.
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, false);
     sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);

@@ -13,11 +13,13 @@
 // bound parameters: keys and values never become part of a statement. The folder is created
 // 0700, the file kept 0600 (SQLite gives its -wal and -shm files the same mode).
 //
-// A file that cannot be used as a store (not an SQLite file, damaged, of another layout, of a
-// format that refuses writes, or not openable at all) is moved aside under a timestamped name, the
-// store starts empty, and one error line names both files. A row whose value does not fit its type
-// is skipped with a warning, so it reads as the default. Main thread only; no other part of the
-// program includes SQLite.
+// A file that opens but cannot be used as a store (not an SQLite file, damaged, of another layout,
+// of a format that refuses writes), or a folder in its place, is moved aside under a timestamped
+// name, the store starts empty, and one error line names both files. A file the game may not or
+// cannot open (permissions, a failing disk) and a symbolic link, FIFO or device in its place are
+// left as they are, with an error line saying why: the game then keeps its settings in memory.
+// A row whose value does not fit its type is skipped with a warning, so it reads as the default.
+// Main thread only; no other part of the program includes SQLite.
 #pragma once
 
 #include <memory>

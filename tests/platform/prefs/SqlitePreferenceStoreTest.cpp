@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -404,6 +405,77 @@ TEST_F(SqliteStoreTest, AnUnusableFolderFallsBackToMemoryWithAnError) {
     EXPECT_EQ(store->GetInt("Vibration"), 6676);
     EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "not be saved"));
     EXPECT_EQ(ReadFile(dir / "file"), "x");
+}
+
+// What stands in the store's place and is not the game's to touch: each is refused with the
+// reason, left exactly as it was (nothing moved aside, no mode changed), and play goes on in
+// memory.
+TEST_F(SqliteStoreTest, ALinkOrSpecialFileInThePlaceOfTheStoreIsLeftAlone) {
+    TestSupport::TempDir elsewhere;
+    const std::string target = elsewhere / "someone-elses.sqlite3";
+    RunSql(target, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('mine');");
+    ::chmod(target.c_str(), 0644);
+    const std::string bytes = ReadFile(target);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a link to another file",
+         [&](const std::string& path) { fs::create_symlink(target, path); }, "symbolic link"},
+        {"a dangling link", [&](const std::string& path) { fs::create_symlink("nowhere", path); },
+         "symbolic link"},
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture().ClearCapture();
+        fs::remove(StorePath());
+        c.make(StorePath());
+        const auto type = fs::symlink_status(StorePath()).type();
+
+        auto store = SqlitePreferenceStore::OpenOrInMemory(dir.Path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(dynamic_cast<SqlitePreferenceStore*>(store.get()), nullptr);
+        EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, c.reason));
+        EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "'" + StorePath() + "'"));
+        EXPECT_EQ(fs::symlink_status(StorePath()).type(), type);
+        EXPECT_EQ(MovedAside(), 0);
+        EXPECT_EQ(ModeOf(target), 0644);
+        EXPECT_TRUE(ReadFile(target) == bytes) << "the link's target was written";
+    }
+}
+
+// A healthy store of another user (left by a run with sudo): permission denied is no damage.
+TEST_F(SqliteStoreTest, AStoreThatMayNotBeOpenedIsLeftWhereItIs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a store of another user";
+    Open()->SetFloat("Cash", 25870.0f);
+    ::chmod(dir.Path().c_str(), 0777);
+    const std::string bytes = ReadFile(StorePath());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(10);
+        auto store = SqlitePreferenceStore::OpenOrInMemory(dir.Path());
+        int fault = 0;
+        fault |= dynamic_cast<SqlitePreferenceStore*>(store.get()) ? 1 : 0;
+        fault |= LogCapture().Contains(LogLevel::Error, "Permission denied") ? 0 : 2;
+        fault |= LogCapture().Contains(LogLevel::Error, "moved") ? 4 : 0;
+        store->SetFloat("Cash", 1.0f);  // play goes on, in memory
+        fault |= store->GetFloat("Cash") == 1.0f ? 0 : 8;
+        ::_exit(fault);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: no reason given, 4: moved aside, 8: lost";
+    EXPECT_EQ(MovedAside(), 0);
+    EXPECT_TRUE(ReadFile(StorePath()) == bytes) << "the store was changed";
+    EXPECT_EQ(Open()->GetFloat("Cash"), 25870.0f);
 }
 
 // The child writes without end and reports each write over a pipe once its setter has returned;
