@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +139,41 @@ int PreferenceFiles::ModeOf(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
+}
+
+DataFolderLock::~DataFolderLock() {
+    Release();
+}
+
+void DataFolderLock::Release() {
+    if (fd_ >= 0)
+        ::close(fd_);  // closing the only descriptor drops the lock
+    fd_ = -1;
+}
+
+DataFolderLock::Status DataFolderLock::Acquire(const std::string& dir, std::string& reason) {
+    Release();
+    FileResult folder = PreferenceFiles::CreatePrivateFolder(dir);
+    if (!folder.ok) {
+        reason = folder.error;
+        return Status::Unavailable;
+    }
+    const std::string path = dir + "/" + kFileName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        reason = Reason("cannot open", path, errno);
+        return Status::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            return Status::InUse;
+        reason = Reason("cannot lock", path, err);
+        return Status::Unavailable;
+    }
+    fd_ = fd;
+    return Status::Held;
 }
 
 }  // namespace Platform

@@ -47,4 +47,31 @@ public:
     static int ModeOf(const std::string& path);
 };
 
+// One game per data folder: an exclusive lock (flock) on "<dir>/instance.lock", held for as long
+// as this object lives. The operating system drops it when the process ends, however it ends,
+// so a crash never leaves the folder locked. Two games on one folder would each keep their own
+// copy of the store and undo each other's progress.
+class DataFolderLock {
+public:
+    static constexpr const char* kFileName = "instance.lock";
+    enum class Status {
+        Held,         // this process holds the folder
+        InUse,        // another process holds it
+        Unavailable,  // no lock can be made there (a read-only folder): the reason is given
+    };
+
+    DataFolderLock() = default;
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    // Takes the lock of `dir`, creating the folder as CreatePrivateFolder does; never waits.
+    Status Acquire(const std::string& dir, std::string& reason);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace Platform
