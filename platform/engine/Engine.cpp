@@ -57,6 +57,8 @@ Engine::~Engine() {
         services_.pop_back();
     serviceIndex_.clear();
     scenes_.reset();
+    // Its last save (of changes a locked file kept) logs to this engine's log.
+    prefs_.reset();
     gCurrent = outer == this ? previous_ : outer;
 }
 
