@@ -59,8 +59,12 @@ bool SdlWindow::DisplayAvailable() {
 }
 
 bool SdlWindow::ShowError(const std::string& title, const std::string& message) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(),
-                                    nullptr) == 0;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) ==
+        0) {
+        return true;
+    }
+    Log::Warning(std::string("[sdl] cannot show a message box: ") + SDL_GetError());
+    return false;
 }
 
 bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {

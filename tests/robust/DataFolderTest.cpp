@@ -68,12 +68,14 @@ TEST(DataFolder, ASecondGameIsRefusedWhileTheFirstRunsAndWelcomeOnceItIsKilled) 
             }
         }
     } reaper{first};
-    // Up and running: past start-up, the store open.
+    // Up and running, past start-up with the store open: then held there (a headless run with
+    // nobody playing would soon end by its idle quit), as a game in play holds its folder.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (ReadFile(dir / "first.txt").find("headless") == std::string::npos) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << ReadFile(dir / "first.txt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ::kill(first, SIGSTOP);
 
     const std::string second = dir / "second.txt";
     EXPECT_EQ(Finish(Start({"--headless", "--frames", "5", "--data-dir", data}, second)), 1);
@@ -82,7 +84,7 @@ TEST(DataFolder, ASecondGameIsRefusedWhileTheFirstRunsAndWelcomeOnceItIsKilled) 
               std::string::npos)
         << ReadFile(second);
     EXPECT_EQ(ReadFile(second).find("[prefs]"), std::string::npos) << "it read the store";
-    ASSERT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first game did not run on";
+    ASSERT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first game ended before the second";
 
     ::kill(first, SIGKILL);
     EXPECT_EQ(Finish(first), 128 + SIGKILL);
