@@ -66,6 +66,8 @@ Engine::~Engine() {
         services_.pop_back();
     serviceIndex_.clear();
     scenes_.reset();
+    // Its last save (of changes a locked file kept) logs to this engine's log.
+    prefs_.reset();
     SetCurrent(outer == this ? previous_ : outer);
 }
 
@@ -350,6 +352,8 @@ void Engine::Step(double realSeconds) {
     // 10. Deferred destruction.
     RunDeferredDestruction();
     CompactComponents();
+    // Changes the store could not commit earlier (another program held its file).
+    prefs_->Retry(time_.unscaledTime);
     // 11. Render.
     float alpha = float(std::clamp(time_.fixedAccumulator / Time::FixedDeltaTime(), 0.0, 1.0));
     for (size_t s = 0; s < systems_.size(); ++s)
