@@ -78,6 +78,8 @@ public:
     void ShowRewardedAd(RewardCallback callback);
     void RequestAndLoadRewardedInterstitialAd();
     void ShowRewardedInterstitialAd(RewardCallback callback);
+    // The same for a scene control, which has no callback to give.
+    void ShowRewardedInterstitialAdFromControl() { ShowRewardedInterstitialAd(nullptr); }
 
     // App open.
     bool IsAppOpenAdAvailable();
