@@ -1,0 +1,64 @@
+// The shipped boot scene's ad controller on the hand-driven network, online: the full-screen
+// ads as the game's own callers and the scene's controls meet them.
+#include <gtest/gtest.h>
+
+#include "game/ads/AdsController.h"
+#include "game/ads/AdsResult.h"
+#include "tests/game/scenes/ShippedScenesFixture.h"
+
+using namespace Platform;
+using Platform::Ads::AdFormat;
+using ShippedScenesTest::ShippedScenes;
+using Velkar::Ads::AdsController;
+
+namespace {
+
+class ShippedAds : public ShippedScenes {
+public:
+    // The boot scene online, its consent step answered (none needed) and the SDK started.
+    AdsController& BootOnline() {
+        E().App().OverrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        EXPECT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
+        Frames(1);
+        network->CompleteConsentUpdate(Ads::ConsentStatus::NotRequired,
+                                       Ads::PrivacyOptionsRequirementStatus::NotRequired);
+        Frames(1);
+        network->CompleteInitialize();
+        Frames(2);
+        return *AdsController::Instance;
+    }
+};
+
+// A rewarded interstitial is watched and closed; its reload ends with neither an ad nor an
+// error. Every later request is still answered: it fails at once and loads again, and the ad
+// that then arrives is shown and pays.
+TEST_F(ShippedAds, ARewardedInterstitialReloadWithNoAdAndNoErrorLeavesLaterRequestsAnswered) {
+    AdsController& ads = BootOnline();
+    ads.RequestAndLoadRewardedInterstitialAd();
+    ASSERT_TRUE(network->CompleteLoad(AdFormat::RewardedInterstitial));
+    Frames(1);
+    std::vector<AdsResult> results;
+    auto record = [&](AdsResult r) { results.push_back(r); };
+    ads.ShowRewardedInterstitialAd(record);
+    ASSERT_TRUE(network->Reward(10));
+    ASSERT_TRUE(network->Close());
+    Frames(1);
+    ASSERT_EQ(results, std::vector<AdsResult>{AdsResult::Finished});
+    ASSERT_TRUE(network->CompleteLoadWithoutAd(AdFormat::RewardedInterstitial));
+    Frames(1);
+
+    ads.ShowRewardedInterstitialAd(record);
+    EXPECT_EQ(results, (std::vector<AdsResult>{AdsResult::Finished, AdsResult::Failed}));
+    EXPECT_EQ(network->LoadRequests(AdFormat::RewardedInterstitial), 3);
+    ASSERT_TRUE(network->CompleteLoad(AdFormat::RewardedInterstitial));
+    Frames(1);
+    ads.ShowRewardedInterstitialAd(record);
+    ASSERT_TRUE(network->Reward(10));
+    Frames(1);
+    EXPECT_EQ(results, (std::vector<AdsResult>{AdsResult::Finished, AdsResult::Failed,
+                                               AdsResult::Finished}));
+    EXPECT_EQ(network->ShowRequests(AdFormat::RewardedInterstitial), 2);
+    EXPECT_EQ(Errors(), 0) << ErrorLines();
+}
+
+}  // namespace
