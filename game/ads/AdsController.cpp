@@ -135,10 +135,9 @@ void AdsController::SetIDs() {
 void AdsController::Start() {
     SetIDs();
     // Kept now, at start-up, so the first ad of each unit copies no text in play.
-    for (const std::string* id :
-         {&smallBannerAdUnitId, &reactBannerAdUnitId, &interstitialAdUnitId,
-          &interstitialNonVideoAdUnitId, &rewardedInterstitialAdUnitId, &rewardedAdUnitId,
-          &appOpenAdUnitId}) {
+    for (const std::string* id : {&smallBannerAdUnitId, &reactBannerAdUnitId, &interstitialAdUnitId,
+                                  &interstitialNonVideoAdUnitId, &rewardedInterstitialAdUnitId,
+                                  &rewardedAdUnitId, &appOpenAdUnitId}) {
         if (!id->empty())
             KeptUnitId(*id);
     }
@@ -154,6 +153,25 @@ void AdsController::Start() {
     ConsentInformation::Update(parameters, Bound([](AdsController& c, std::optional<FormError> e) {
                                    c.OnConsentInfoUpdated(std::move(e));
                                }));
+    StartRoutine(ConsentTimeOut());
+}
+
+// The consent module may never answer (no network after all, a server that hangs): the boot
+// screen must not wait for it forever.
+Routine AdsController::ConsentTimeOut() {
+    co_await WaitForSecondsRealtime(kConsentTimeoutSeconds);
+    if (loaderReleased_)
+        co_return;
+    Log::Warning("Consent step has not answered after " +
+                 std::to_string(int(kConsentTimeoutSeconds)) +
+                 " s: going on without ads until it does");
+    ReleaseLoader();
+}
+
+void AdsController::ReleaseLoader() {
+    loaderReleased_ = true;
+    if (Component* loader = sceneLoader.Get())
+        loader->SetEnabled(true);
 }
 
 void AdsController::OnConsentInfoUpdated(std::optional<FormError> error) {
@@ -192,8 +210,7 @@ void AdsController::OnConsentFormDismissed(std::optional<FormError> formError) {
 void AdsController::InitializeAds() {
     if (!Prefs::HasKey(kPrivacyKey))
         Log::Info("Privacy Required");
-    if (Component* loader = sceneLoader.Get())
-        loader->SetEnabled(true);
+    ReleaseLoader();
     MobileAds::Initialize(
         Bound([](AdsController& c, const std::optional<InitializationStatus>& status) {
             c.OnInitializationComplete(status);

@@ -86,6 +86,28 @@ TEST(ShippedGame, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
     EXPECT_EQ(run.ErrorLines(), "");
 }
 
+// A consent step that answers only after 15 s: the privacy screen comes once the step has had
+// its ten seconds and the boot screen its three, and the answer, when it comes, starts the ads.
+TEST(ShippedGame, ASlowConsentStepHoldsTheBootScreenOnlyForItsTimeOut) {
+    GameRun run;
+    ASSERT_EQ(run.Play(J::array({J{{"wait_for", "Canvas/Privacy/Accept"}}, J{{"dump", "privacy"}},
+                                 J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 10}},
+                                 J{{"dump", "answered"}}}),
+                       "--ads-latency 15"),
+              0)
+        << run.Errors();
+    const double shown = run.Dump("privacy")["time"];
+    EXPECT_GT(shown, 10);
+    EXPECT_LT(shown, 15);
+    EXPECT_EQ(run.LogLines("warning"),
+              "Consent step has not answered after 10 s: going on without ads until it does\n");
+    const std::string said = run.LogLines("info");
+    const size_t answer = said.find("Consent Not Required\n");
+    ASSERT_NE(answer, std::string::npos) << said;
+    EXPECT_NE(said.find("Initialization complete.\n", answer), std::string::npos) << said;
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
 // A new player's first drive: from the first launch into the world, throttle alone and no
 // steering keep the car on the road it starts on for six seconds, and it gets somewhere.
 TEST(ShippedGame, TheFirstDriveWithThrottleAloneKeepsToTheRoad) {

@@ -4,6 +4,7 @@
 
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsResult.h"
+#include "game/flow/SceneLoader.h"
 #include "tests/game/scenes/ShippedScenesFixture.h"
 
 using namespace Platform;
@@ -28,6 +29,36 @@ public:
         return *AdsController::Instance;
     }
 };
+
+// The consent module never answers: ten seconds on, the boot screen goes on to the gameplay
+// scene and its privacy screen as it does offline, with nothing initialized; the answer, when it
+// comes at last, starts the SDK and the preloading as usual.
+TEST_F(ShippedAds, AConsentStepThatNeverAnswersLetsTheBootGoOnAndAdsStartWhenItAnswers) {
+    E().App().OverrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    ASSERT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
+    auto* loader = Find("Canvas")->GetComponent<Loadings::SceneLoader>();
+    ASSERT_NE(loader, nullptr);
+    Seconds(9.8);
+    EXPECT_FALSE(loader->Enabled()) << "the consent step may take its ten seconds";
+    Seconds(0.4);
+    EXPECT_TRUE(loader->Enabled());
+    EXPECT_EQ(LogCapture().Count(LogLevel::Warning, "Consent step has not answered after 10 s"), 1);
+    Seconds(3.5);
+    EXPECT_NE(E().Scenes().Find("Gameplay"), nullptr);
+    Frames(2);
+    EXPECT_TRUE(Shown("Canvas/Privacy"));
+    EXPECT_FALSE(network->InitializeRequested());
+
+    network->CompleteConsentUpdate(Ads::ConsentStatus::NotRequired,
+                                   Ads::PrivacyOptionsRequirementStatus::NotRequired);
+    Frames(1);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Info, "Consent Not Required"), 1);
+    ASSERT_TRUE(network->InitializeRequested());
+    network->CompleteInitialize();
+    Seconds(3.2);
+    EXPECT_EQ(network->LoadRequests(AdFormat::Interstitial), 1) << "the preload's interstitial";
+    EXPECT_EQ(Errors(), 0) << ErrorLines();
+}
 
 // A rewarded interstitial is watched and closed; its reload ends with neither an ad nor an
 // error. Every later request is still answered: it fails at once and loads again, and the ad
