@@ -207,6 +207,23 @@ void AdsController::OnConsentFormDismissed(std::optional<FormError> formError) {
         Log::Error(formError->ToString());
 }
 
+void AdsController::ShowPrivacyOptionsForm() {
+    ConsentForm::ShowPrivacyOptionsForm(Bound([](AdsController& c, std::optional<FormError> e) {
+        c.OnPrivacyOptionsDismissed(std::move(e));
+    }));
+}
+
+void AdsController::OnPrivacyOptionsDismissed(std::optional<FormError> formError) {
+    // Offline, or a form that would not load: the player pressed a button and nothing came, so
+    // say why, but it is no fault of the game's.
+    if (formError) {
+        Log::Warning("Privacy choices could not be shown: " + formError->ToString());
+        return;
+    }
+    Prefs::SetInt(kPrivacyKey, kMarker);
+    Log::Info("Privacy: " + std::to_string(Prefs::GetInt(kPrivacyKey)));
+}
+
 void AdsController::InitializeAds() {
     if (!Prefs::HasKey(kPrivacyKey))
         Log::Info("Privacy Required");

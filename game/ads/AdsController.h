@@ -93,6 +93,9 @@ public:
     // Shows the held app-open ad when IsAppOpenAdAvailable answers true.
     void ShowAppOpenAd();
     void OpenAdInspector();
+    // Shows the consent form again at the player's request (Settings); a choice made there is
+    // recorded like one made at start-up.
+    void ShowPrivacyOptionsForm();
 
     static void Reflect(Platform::TypeBuilder<AdsController>& t);
 
@@ -156,6 +159,7 @@ private:
     // Start-up.
     void OnConsentInfoUpdated(std::optional<Platform::Ads::FormError> error);
     void OnConsentFormDismissed(std::optional<Platform::Ads::FormError> formError);
+    void OnPrivacyOptionsDismissed(std::optional<Platform::Ads::FormError> formError);
     void InitializeAds();
     // Enables the boot scene's loader (once; none is tolerated).
     void ReleaseLoader();

@@ -115,7 +115,8 @@ void AdsController::Reflect(TypeBuilder<AdsController>& t) {
         .Method("RequestAndLoadAppOpenAd", &AdsController::RequestAndLoadAppOpenAd)
         .Method("DestroyAppOpenAd", &AdsController::DestroyAppOpenAd)
         .Method("ShowAppOpenAd", &AdsController::ShowAppOpenAd)
-        .Method("OpenAdInspector", &AdsController::OpenAdInspector);
+        .Method("OpenAdInspector", &AdsController::OpenAdInspector)
+        .Method("ShowPrivacyOptionsForm", &AdsController::ShowPrivacyOptionsForm);
 }
 
 }  // namespace Velkar::Ads

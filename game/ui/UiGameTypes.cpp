@@ -117,6 +117,7 @@ void RegisterUiGameTypes() {
             .Method("ScoreUpdate", &UIManager::ScoreUpdate)
             .Method("PrivacyAccept", &UIManager::PrivacyAccept)
             .Method("PrivacyRead", &UIManager::PrivacyRead)
+            .Method("PrivacyChoices", &UIManager::PrivacyChoices)
             // A control may name its own clip; one bound without a clip plays buttonSound.
             .Method("ButtonSound", static_cast<void (UIManager::*)(const Platform::AudioClipRef&)>(
                                        &UIManager::ButtonSound))

@@ -14,21 +14,7 @@ using Velkar::Ads::AdsController;
 
 namespace {
 
-class ShippedAds : public ShippedScenes {
-public:
-    // The boot scene online, its consent step answered (none needed) and the SDK started.
-    AdsController& BootOnline() {
-        E().App().OverrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-        EXPECT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
-        Frames(1);
-        network->CompleteConsentUpdate(Ads::ConsentStatus::NotRequired,
-                                       Ads::PrivacyOptionsRequirementStatus::NotRequired);
-        Frames(1);
-        network->CompleteInitialize();
-        Frames(2);
-        return *AdsController::Instance;
-    }
-};
+class ShippedAds : public ShippedScenes {};
 
 // The consent module never answers: ten seconds on, the boot screen goes on to the gameplay
 // scene and its privacy screen as it does offline, with nothing initialized; the answer, when it
@@ -64,7 +50,8 @@ TEST_F(ShippedAds, AConsentStepThatNeverAnswersLetsTheBootGoOnAndAdsStartWhenItA
 // error. Every later request is still answered: it fails at once and loads again, and the ad
 // that then arrives is shown and pays.
 TEST_F(ShippedAds, ARewardedInterstitialReloadWithNoAdAndNoErrorLeavesLaterRequestsAnswered) {
-    AdsController& ads = BootOnline();
+    BootOnline();
+    AdsController& ads = *AdsController::Instance;
     ads.RequestAndLoadRewardedInterstitialAd();
     ASSERT_TRUE(network->CompleteLoad(AdFormat::RewardedInterstitial));
     Frames(1);

@@ -40,4 +40,31 @@ TEST_F(ShippedMenu, ACashOfMillionsShowsAsItsWholeNumberOnTheMenuAndTheHud) {
     EXPECT_EQ(Errors(), 0) << ErrorLines();
 }
 
+// Settings carry the control the consent form points to: it brings the form back, online, and
+// the answer is recorded as at start-up; offline it says why nothing came.
+TEST_F(ShippedMenu, PrivacyChoicesInSettingsShowTheConsentFormAgain) {
+    BootOnline();
+    Seconds(3.5);
+    Frames(2);
+    ASSERT_TRUE(Click("Canvas/Privacy/Accept"));
+    Frames(30);
+    ASSERT_TRUE(Click("Canvas/Menu/Settings"));
+    Frames(30);
+    ASSERT_FALSE(network->ConsentFormRequested());
+    ASSERT_TRUE(Click("Canvas/Settings/Privacy Choices"));
+    EXPECT_TRUE(network->ConsentFormRequested());
+    network->DismissConsentForm();
+    Frames(1);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Info, "Privacy: 6676"), 1);
+    EXPECT_EQ(Prefs::GetInt("Privacy"), GlobalManager::Marker);
+    EXPECT_TRUE(Shown("Canvas/Settings"));
+
+    E().App().OverrideReachability(NetworkReachability::NotReachable);
+    ASSERT_TRUE(Click("Canvas/Settings/Privacy Choices"));
+    network->DismissConsentForm(Ads::FormError{2, "Network error: offline."});
+    Frames(1);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Warning, "Privacy choices could not be shown"), 1);
+    EXPECT_EQ(Errors(), 0) << ErrorLines();
+}
+
 }  // namespace

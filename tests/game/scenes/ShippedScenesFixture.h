@@ -84,6 +84,18 @@ public:
         Frames(2);  // the screen manager's start-up
     }
 
+    // The boot scene online, its consent step answered (none needed) and the SDK started.
+    void BootOnline() {
+        E().App().OverrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        ASSERT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
+        Frames(1);
+        network->CompleteConsentUpdate(Ads::ConsentStatus::NotRequired,
+                                       Ads::PrivacyOptionsRequirementStatus::NotRequired);
+        Frames(1);
+        network->CompleteInitialize();
+        Frames(2);
+    }
+
     Ads::TestAdNetwork* network = nullptr;
 };
 
