@@ -120,7 +120,8 @@ void RegisterUiTypes() {
                                       {"BottomToTop", ScrollbarDirection::BottomToTop},
                                       {"TopToBottom", ScrollbarDirection::TopToBottom}});
     r.Register<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
-        t.Property("sortingOrder", &Canvas::SortingOrder, &Canvas::SetSortingOrder);
+        t.Property("sortingOrder", &Canvas::SortingOrder, &Canvas::SetSortingOrder)
+            .Property("matchHeight", &Canvas::MatchHeight, &Canvas::SetMatchHeight);
     });
     r.Register<RectTransform>("RectTransform", [](TypeBuilder<RectTransform>& t) {
         t.Property("anchoredPosition", &RectTransform::AnchoredPosition,

@@ -5,12 +5,15 @@
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsResult.h"
 #include "game/flow/SceneLoader.h"
+#include "platform/ads/SimulatedNetworkSetup.h"
+#include "platform/ui/Canvas.h"
 #include "tests/game/scenes/ShippedScenesFixture.h"
 
 using namespace Platform;
 using Platform::Ads::AdFormat;
 using ShippedScenesTest::ShippedScenes;
 using Velkar::Ads::AdsController;
+using Velkar::Ads::BannerPosition;
 
 namespace {
 
@@ -77,6 +80,50 @@ TEST_F(ShippedAds, ARewardedInterstitialReloadWithNoAdAndNoErrorLeavesLaterReque
                                                AdsResult::Finished}));
     EXPECT_EQ(network->ShowRequests(AdFormat::RewardedInterstitial), 2);
     EXPECT_EQ(Errors(), 0) << ErrorLines();
+}
+
+// On the simulated network, which draws its banner in points of the screen's height: in a
+// window of any shape the shown banner's backdrop lies round it, reaching past each of its
+// edges and not much further.
+TEST_F(ShippedAds, TheBannerBackdropFramesTheBannerInAWindowOfAnyShape) {
+    Ads::SimulatedNetworkSetup setup;
+    setup.overrides = {
+        {"--ads-fill", "1"}, {"--ads-latency", "0.2"}, {"--consent-region", "other"}};
+    setup.consentChoice = "unset";
+    Ads::SimulatedAdNetwork& sim = Ads::InstallSimulatedAdNetwork(E(), setup);
+    E().App().OverrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    ASSERT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
+    Seconds(3);  // the consent step, the SDK and the preload's banner, loaded
+    AdsController::Instance->ShowBanner(BannerPosition::Top);
+    Frames(1);
+    SceneObject* frame = Find("Ads Controller/Banner Backdrop/Frame");
+    ASSERT_TRUE(frame && frame->ActiveInHierarchy());
+    const auto* rect = frame->GetComponent<RectTransform>();
+    const Canvas* canvas = frame->GetComponentInParent<Canvas>();
+    for (const Vector2 window :
+         {Vector2(1280, 720), Vector2(1024, 768), Vector2(2560, 1080), Vector2(1080, 1920)}) {
+        UISystem::Of(E()).SetScreenSize(window);
+        sim.SetScreenSize(int(window.x), int(window.y));
+        const Ads::AdScreen screen = sim.Screen();
+        ASSERT_EQ(screen.banners.size(), 1u);
+        const Ads::AdRect banner = screen.banners[0].rect;  // from the top left, y down
+        const Vector3 at = rect->GetTransform().Position();
+        const Vector2 centre = canvas->WorldToScreen({at.x, at.y});  // from the bottom left
+        const Vector2 half = rect->Size() * canvas->ScaleFactor() * 0.5f;
+        const float left = centre.x - half.x, right = centre.x + half.x;
+        const float top = window.y - (centre.y + half.y), bottom = window.y - (centre.y - half.y);
+        SCOPED_TRACE(testing::Message()
+                     << window.x << " x " << window.y << ": backdrop " << left << ".." << right
+                     << " x " << top << ".." << bottom << ", banner " << banner.x << ".."
+                     << banner.x + banner.width << " x " << banner.y << ".."
+                     << banner.y + banner.height);
+        EXPECT_LE(left, banner.x);
+        EXPECT_GE(right, banner.x + banner.width);
+        EXPECT_LE(top, banner.y);
+        EXPECT_GE(bottom, banner.y + banner.height);
+        EXPECT_LT(right - left, banner.width * 1.2f);
+        EXPECT_LT(bottom - top, banner.height * 1.3f);
+    }
 }
 
 }  // namespace
