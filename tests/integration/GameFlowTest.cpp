@@ -136,6 +136,30 @@ TEST(ShippedGame, TheFirstDriveWithThrottleAloneKeepsToTheRoad) {
     EXPECT_EQ(run.ErrorLines(), "");
 }
 
+// Where a level puts the car back, each marker's own pose, is clear: a car set down there picks
+// nothing up (a coin stood on start point 3's) and stands on its wheels.
+TEST(ShippedGame, EveryStartPointsReturnPoseIsClear) {
+    GameRun run;
+    J steps = GameRunSupport::FirstLaunchToWorld();
+    steps.push_back({{"dump", "in the world"}});
+    for (int n = 1; n <= 5; ++n) {
+        const std::string point = "Missions/Start point " + std::to_string(n);
+        steps.push_back({{"move_car", {{"to", point}}}});
+        steps.push_back({{"wait", 1.5}});
+        steps.push_back({{"dump", point}});
+    }
+    ASSERT_EQ(run.Play(steps), 0) << run.Errors();
+    int cash = run.Dump("in the world")["cash"];
+    for (int n = 1; n <= 5; ++n) {
+        const J d = run.Dump("Missions/Start point " + std::to_string(n));
+        EXPECT_EQ(d["cash"], cash) << "start point " << n << " picked something up";
+        cash = d["cash"];
+        EXPECT_NEAR(float(d["state"]["vehicle"]["position"][1]), 0.75f, 0.1f) << n;
+        EXPECT_FALSE(ScreenUp(d, "Mission")) << n << ": the return pose is inside the marker";
+    }
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
 // Into mission 1's marker, accept, the countdown, through the finish gate, and the reward
 // claimed after a watched rewarded ad: the level's score is paid twice.
 TEST(ShippedGame, AWholeLevelFromItsMarkerToTheClaimedReward) {

@@ -36,7 +36,7 @@ import worldgen  # noqa: E402
 from common import comp, obj, ref  # noqa: E402
 
 RIDE = 0.74            # height of the car's origin above the road
-MARKER_SETBACK = 14.0  # from a marker's pose (the car's return pose) forward to its ring
+MARKER_SETBACK = worldgen.MISSION_SETBACK  # from a marker's pose (the car's return pose) to its ring
 ROUTE_RADIUS = 6.0
 LEVEL_COIN = 100       # cash for a coin on a level's course
 
@@ -67,10 +67,9 @@ def box(size=(1, 1, 1), trigger=False, center=(0, 0, 0)):
 def marker(n):
     """Start point n+1: the marker of mission n (a ring on the road, a beam of light, a glowing
     core, sparks), at worldgen's mission spot n."""
-    sx, sz = worldgen.MISSION_SPOTS[n]
     yaw = worldgen.mission_heading(n)
-    ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-    pos = (sx - ux * MARKER_SETBACK, RIDE, sz - uz * MARKER_SETBACK)
+    rx, rz = worldgen.mission_return(n)
+    pos = (rx, RIDE, rz)
     ahead = MARKER_SETBACK
     ground = -RIDE
     visible = obj("Marker", (0, 0, ahead), children=[
