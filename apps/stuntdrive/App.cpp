@@ -64,9 +64,14 @@ int ListTypes() {
             std::cout << "  " << name << " = " << value << "\n";
         for (const FieldInfo& f : t->fields)
             std::cout << "  " << f.name << ": " << f.type.Describe() << "\n";
-        for (const MethodInfo& m : t->methods)
-            std::cout << "  " << m.name << "(" << (m.arg == ArgKind::None ? "" : ArgKindName(m.arg))
-                      << ")\n";
+        for (const MethodInfo& m : t->methods) {
+            std::string arg = m.arg == ArgKind::None ? "" : ArgKindName(m.arg);
+            if (const TypeInfo* e = TypeRegistry::Instance().Find(m.enumType))
+                arg += " " + e->name;
+            if (!m.assetKind.empty())
+                arg += " " + m.assetKind + ", may be left out";
+            std::cout << "  " << m.name << "(" << arg << ")\n";
+        }
     }
     return 0;
 }

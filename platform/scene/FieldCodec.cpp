@@ -163,6 +163,15 @@ void LoadBinding(MethodBinding& out, const Json& j, LoadContext& ctx) {
             }
             break;
         }
+        case ArgKind::Enum:
+            LoadEnum(method->enumType, a.intValue, arg->value("enum", Json()));
+            break;
+        case ArgKind::Asset: {
+            Json path = arg->value("asset", Json());
+            if (path.is_string())
+                a.assetValue = ctx.LoadAsset(method->assetKind, path.get_ref<const std::string&>());
+            break;
+        }
     }
 }
 
@@ -199,6 +208,17 @@ Json SaveBinding(const MethodBinding& b, SaveContext& ctx) {
             out["argument"] = {{"object", ref}};
             break;
         }
+        case ArgKind::Enum: {
+            const TypeInfo* type =
+                b.target ? TypeRegistry::Instance().TypeOf(*b.target.Get()) : nullptr;
+            const MethodInfo* m = type ? type->FindMethod(b.method) : nullptr;
+            out["argument"] = {{"enum", m ? SaveEnum(m->enumType, a.intValue) : Json(a.intValue)}};
+            break;
+        }
+        case ArgKind::Asset:
+            if (a.assetValue)
+                out["argument"] = {{"asset", a.assetValue->Path()}};
+            break;
     }
     return out;
 }

@@ -37,6 +37,7 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
                       Canvas/Fail/Next                 -> free driving
   menu extras:        Canvas/Menu/Garage               -> the garage (garage.OPEN_GARAGE)
                       Canvas/Menu/Settings             -> settings; Canvas/Settings/Close -> menu
+                      Canvas/Settings/Privacy Choices  -> the consent form again
                       Canvas/Menu/Rewarded Offer       -> offer; Canvas/Rewarded/Watch plays a
                                                           rewarded video, 1000 cash and
                                                           Canvas/Reward Received (its
@@ -339,10 +340,13 @@ def settings():
                                       "SoundVolume")]),
             comp("SoundController", slider="Canvas/Settings/Volume")],
             children=[box("Handle", size=(56, 64), color=ORANGE, sprite=DISC)]),
-        pill("Privacy Policy", "PRIVACY POLICY", (-210, -330), (380, 96), SLATE,
-             [sound(), ui("PrivacyRead")], font=32),
-        pill("Rate", "RATE US  \u2605", (210, -330), (380, 96), BLUE,
-             [sound(), bind("Canvas/Menu", "AppRating", "DirectlyOpen")], font=32),
+        pill("Privacy Policy", "PRIVACY POLICY", (-315, -330), (300, 96), SLATE,
+             [sound(), ui("PrivacyRead")], font=27),
+        # The consent form tells the player the choice can be changed here.
+        pill("Privacy Choices", "PRIVACY CHOICES", (0, -330), (300, 96), SLATE,
+             [sound(), ui("PrivacyChoices")], font=27),
+        pill("Rate", "RATE US  \u2605", (315, -330), (300, 96), BLUE,
+             [sound(), bind("Canvas/Menu", "AppRating", "DirectlyOpen")], font=27),
         round_button("Close", "\u2715", (440, 330), 100, RED, [sound(), show("Canvas/Menu")],
                      font=48),
     ], components=[banner_ads()])
