@@ -1,11 +1,12 @@
 #include "apps/stuntdrive/Script.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonFile.h"
 
 namespace StuntDrive {
 
@@ -297,15 +298,13 @@ ScriptParse ParseScript(std::string_view text, const std::string& file) {
 }
 
 ScriptParse LoadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!Platform::ReadFileText(path, text, error)) {
         ScriptParse result;
-        result.error = path + ": cannot read the script file";
+        result.error = error;
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), path);
+    return ParseScript(text, path);
 }
 
 }  // namespace StuntDrive
