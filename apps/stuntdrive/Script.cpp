@@ -239,9 +239,10 @@ bool ParseStep(const json& j, const std::string& file, size_t index, ScriptStep&
             break;
     }
     if (ok && step.kind == ScriptStep::Kind::Screenshot &&
-        (step.text.find('/') != std::string::npos || step.text.find('\\') != std::string::npos ||
+        (step.text.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
          step.text.starts_with("."))) {
-        // A bare file name: it is written under --screenshot-dir and nowhere else.
+        // A bare file name: it is written under --screenshot-dir and nowhere else (and a NUL
+        // would cut it short where the file is made).
         ok = c.Fail("field \"screenshot\" must be a plain file name, not a path");
     }
     if (!ok)

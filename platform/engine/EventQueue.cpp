@@ -212,7 +212,7 @@ JournalRecorder::JournalRecorder(const std::string& path, Json header) : path_(p
         return;
     }
     header["journal"] = 1;
-    out_ << header.dump() << "\n";
+    out_ << DumpJson(header) << "\n";
     out_.flush();
 }
 
@@ -237,7 +237,7 @@ void JournalRecorder::Record(const JournalFrame& frame) {
             events.push_back(e.ToJson());
         line["e"] = std::move(events);
     }
-    out_ << line.dump() << "\n";
+    out_ << DumpJson(line) << "\n";
     // A run that ends abruptly keeps every frame with input up to that point.
     if (!frame.events.empty())
         out_.flush();
