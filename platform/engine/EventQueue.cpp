@@ -467,7 +467,7 @@ void EventQueue::Apply(const InputEvent& e) {
             break;
         }
         case InputEvent::Kind::Quit:
-            engine_.App().RequestQuit();
+            engine_.App().RequestQuit("window closed");
             break;
         case InputEvent::Kind::Channel: {
             auto it = handlers_.find(e.channel);

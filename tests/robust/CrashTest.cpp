@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
@@ -224,6 +226,71 @@ TEST(CrashTest, EveryCommittedWriteSurvivesASigkillAndTheStoreStaysSound) {
         kills, seconds, 1000.0 * seconds / std::max(kills, 1), duringStartup, withLog, totalCommits,
         maxCommits, inFlightCommitted, expected.size());
     EXPECT_GT(totalCommits, kills) << "the writer hardly wrote anything";
+}
+
+// SIGTERM and SIGINT end a run within a frame or two the ordinary way: the report written (it
+// says what ended the run), the store closed with the player's choice in it. Once in a script
+// that has SDL's off-screen video up (it takes pictures; headless frames of pictures are slow
+// enough to be caught in the act), once in a replay, which has no video (a finger held down in
+// the journal keeps the idle quit away).
+TEST(CrashTest, StopSignalsEndTheRunWithTheReportWrittenAndTheStoreSound) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const bool pictures = signal == SIGTERM;
+        SCOPED_TRACE(pictures ? "SIGTERM in a script taking pictures" : "SIGINT in a replay");
+        TestSupport::TempDir dir;
+        const std::string data = dir / "data", report = dir / "report.json";
+        std::vector<std::string> args = {SD_STUNTDRIVE_EXE, "--headless", "--report", report};
+        if (pictures) {
+            nlohmann::json steps = {{{"wait_for", "Canvas/Privacy/Accept"}},
+                                    {{"press", "Canvas/Privacy/Accept"}},
+                                    {{"dump", "accepted"}}};
+            for (int i = 0; i < 5000; ++i) {
+                steps.push_back({{"screenshot", "shot"}});
+                steps.push_back({{"frames", 1}});
+            }
+            std::ofstream(dir / "s.json") << nlohmann::json{{"steps", steps}}.dump();
+            args.insert(args.end(), {"--consent-region", "other", "--data-dir", data, "--script",
+                                     dir / "s.json", "--screenshot-dir", dir.Path()});
+        } else {
+            std::ofstream(dir / "j.journal")
+                << "{\"journal\": 1, \"seed\": 1, \"args\": []}\n"
+                   "{\"f\": 1, \"e\": [{\"k\": \"virtualTouches\", \"v\": 1}]}\n"
+                   "{\"end\": 100000000}\n";
+            args.insert(args.end(), {"--replay", dir / "j.journal"});
+        }
+        pid_t child = Spawn(args, dir / "out.txt");
+        ASSERT_GT(child, 0);
+        // Signalled once the run is well under way (past its first picture).
+        const auto started = Clock::now();
+        while (pictures && !fs::exists(dir / "shot.png") &&
+               Clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(child, signal);
+        const auto signalled = Clock::now();
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (Clock::now() - signalled > std::chrono::seconds(5)) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "still running 5 s after the signal";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        nlohmann::json r = nlohmann::json::parse(std::ifstream(report), nullptr, false);
+        ASSERT_TRUE(r.is_object()) << "no report";
+        EXPECT_EQ(r["endedBy"], pictures ? "SIGTERM" : "SIGINT");
+        if (!pictures)
+            continue;
+        EXPECT_EQ(r["dumps"][0]["label"], "accepted");
+        auto store = Platform::SqlitePreferenceStore::Open(data);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("Privacy", 0), 6676);
+        EXPECT_EQ(IntegrityCheck(data + "/" + Platform::SqlitePreferenceStore::kFileName), "ok");
+    }
 }
 
 }  // namespace
