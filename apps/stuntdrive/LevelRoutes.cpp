@@ -51,9 +51,14 @@ std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int lev
         return {};
     }
     const Json* entry = nullptr;
-    for (const Json& e : doc["levels"]) {
-        if (e.is_object() && e.contains("level") && e["level"].is_number_integer() &&
-            e["level"].get<int64_t>() == level + 1)
+    const Json& levels = doc["levels"];
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Json& e = levels[i];
+        if (!e.is_object() || !e.contains("level") || !e["level"].is_number_integer()) {
+            error = "levels[" + std::to_string(i) + "]: \"level\" must be a whole number";
+            return {};
+        }
+        if (e["level"].get<int64_t>() == level + 1)
             entry = &e;
     }
     if (!entry) {

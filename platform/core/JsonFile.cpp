@@ -64,6 +64,16 @@ size_t TooDeep(std::string_view text) {
     return std::string_view::npos;
 }
 
+// The parser's message without its "[json.exception.out_of_range.406] " prefix.
+std::string JsonMessage(const Json::exception& e) {
+    std::string what = e.what();
+    if (what.rfind("[json.exception.", 0) == 0) {
+        if (size_t close = what.find("] "); close != std::string::npos)
+            what = what.substr(close + 2);
+    }
+    return what;
+}
+
 // Finds where the parser stops: the byte of a number beyond a double's range, which the
 // parser's own exception does not carry.
 struct Locator final : nlohmann::json_sax<Json> {
@@ -183,15 +193,6 @@ std::string JsonError::ToString(const std::string& file) const {
     if (line <= 0)
         return file + ": " + message;
     return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
-}
-
-std::string JsonMessage(const Json::exception& e) {
-    std::string what = e.what();
-    if (what.rfind("[json.exception.", 0) == 0) {
-        if (size_t close = what.find("] "); close != std::string::npos)
-            what = what.substr(close + 2);
-    }
-    return what;
 }
 
 std::optional<Json> ParseJson(std::string_view text, JsonError& error) {

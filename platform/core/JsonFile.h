@@ -5,8 +5,6 @@
 //    its place is refused at once instead of blocking start-up or reading without end.
 //  - Every error the JSON parser can raise is caught: syntax, a number beyond a double's range,
 //    nesting deeper than kMaxDepth brackets. The error gives the file, line and column.
-//  - Type errors raised while a reader interprets a parsed file (a text where it expects a
-//    number) are caught by WithJson and reported against the file.
 #pragma once
 
 #include <optional>
@@ -36,20 +34,6 @@ constexpr int kMaxJsonDepth = 512;
 std::optional<nlohmann::json> ParseJson(std::string_view text, JsonError& error);
 // Both steps; `error` is the full "FILE:LINE:COLUMN: MESSAGE" line.
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, std::string& error);
-
-// The parser's message without its "[json.exception.type_error.302] " prefix.
-std::string JsonMessage(const nlohmann::json::exception& e);
-
-// Runs `read` (which interprets parsed JSON and answers an error text, empty when fine) and
-// turns a type or range error it raises into "FILE: MESSAGE".
-template <class Read>
-std::string WithJson(const std::string& file, Read&& read) {
-    try {
-        return read();
-    } catch (const nlohmann::json::exception& e) {
-        return file + ": " + JsonMessage(e);
-    }
-}
 
 // Writes `text` to `path`, an output of the run (a report); false with `error` naming the path
 // and the reason. A regular file or a name that is not there yet gets the whole text or nothing:

@@ -70,7 +70,8 @@ TEST(LevelRoutes, WrongTypesAndHugeNumbersAreErrors) {
         const char* text;
         const char* error;
     } cases[] = {
-        {R"({"levels": [{"level": "1", "waypoints": [[0, 0, 0]]}]})", "no route for level 1"},
+        {R"({"levels": [{"level": 1}, {"level": "1", "waypoints": [[0, 0, 0]]}]})",
+         "levels[1]: \"level\" must be a whole number"},
         {R"({"levels": [{"level": 1, "radius": 1e300, "waypoints": [[0, 0, 0]]}]})",
          "level 1: \"waypoints\" and \"cruiseKmh\" must be lists, \"radius\" a number"},
         {R"({"levels": [{"level": 1, "waypoints": [[1e300, 0, 0]]}]})",
