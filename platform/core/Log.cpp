@@ -63,7 +63,10 @@ void Logger::SetStderr(bool on, LogLevel threshold) {
 }
 
 bool Logger::OpenFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Not waiting for a reader when the name is a FIFO (then ENXIO), blocking writes after.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!f) {
         if (fd >= 0)

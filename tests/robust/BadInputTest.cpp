@@ -286,18 +286,29 @@ TEST(BadInput, AHugeNumberInAMaterialIsAnErrorNamingTheFileAndLine) {
     EXPECT_NE(run.err.find("number overflow"), std::string::npos) << run.err;
 }
 
-// A log file that cannot be written is said once on stderr; the run goes on.
+// A log file that cannot be written is said once on stderr and the run goes on; a FIFO with no
+// reader is refused at once (opening it for writing would wait for one).
 TEST(BadInput, ALogFileThatCannotBeWrittenIsSaidOnce) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
     TestSupport::TempDir dir;
-    Outcome run = RunProgram(
-        dir, "--headless --frames 30 --data-dir " + (dir / "data") + " --log-file /dev/full");
-    EXPECT_EQ(run.status, 0) << run.err;
-    const std::string line = "error: [log] cannot write to the log file /dev/full: ";
-    const size_t first = run.err.find(line);
-    EXPECT_NE(first, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(line, first + 1), std::string::npos) << run.err;
+    if (fs::exists("/dev/full")) {
+        Outcome run = RunProgram(
+            dir, "--headless --frames 30 --data-dir " + (dir / "data") + " --log-file /dev/full");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string line = "error: [log] cannot write to the log file /dev/full: ";
+        const size_t first = run.err.find(line);
+        EXPECT_NE(first, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(line, first + 1), std::string::npos) << run.err;
+    }
+    const std::string fifo = dir / "log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int raw = std::system(("timeout 10 " + std::string(SD_STUNTDRIVE_EXE) +
+                                 " --headless --frames 3 --data-dir " + (dir / "data") +
+                                 " --log-file " + fifo + " 2>" + (dir / "err.txt"))
+                                    .c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << "124: still waiting for a reader";
+    EXPECT_NE(ReadFile(dir / "err.txt").find("error: [log] cannot open log file " + fifo),
+              std::string::npos)
+        << ReadFile(dir / "err.txt");
 }
 
 // --- runs that must not report success -------------------------------------------------------
