@@ -83,8 +83,8 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
     Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " headless");
     if (observer)
         observer->Started(engine);
-    // What ended the run, for the log and the report.
-    std::string endedBy = "frame limit";
+    // What ended the run, for the log and the report (a replay lasts as long as its journal).
+    std::string endedBy = o.replay.empty() ? "frame limit" : "end of the journal";
     for (int64_t f = 0; !limit || f < *limit; ++f) {
         if (const int signal = StopSignals::Received())
             engine.App().RequestQuit(StopSignals::Name(signal));
