@@ -293,4 +293,34 @@ TEST(CrashTest, StopSignalsEndTheRunWithTheReportWrittenAndTheStoreSound) {
     }
 }
 
+// The same in a window (SDL's off-screen driver stands in for a display): SDL turned the signal
+// into a closed window, and the run ended as if the player had closed it.
+TEST(CrashTest, StopSignalsEndAWindowedRun) {
+    TestSupport::TempDir dir;
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    pid_t child =
+        Spawn({SD_STUNTDRIVE_EXE, "--data-dir", dir / "data", "--seconds", "600"}, dir / "out.txt");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_GT(child, 0);
+    const auto started = Clock::now();
+    while (!fs::exists(dir / "data/prefs.sqlite3") &&
+           Clock::now() - started < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    const auto signalled = Clock::now();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() - signalled > std::chrono::seconds(5)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "still running 5 s after the signal";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << std::ifstream(dir / "out.txt").rdbuf();
+    EXPECT_EQ(IntegrityCheck(dir / "data/prefs.sqlite3"), "ok");
+}
+
 }  // namespace
