@@ -1,7 +1,10 @@
 #include "platform/render/RenderTypes.h"
 
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 
+#include "platform/core/JsonFile.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
@@ -28,12 +31,11 @@ std::optional<Json> ReadJson(Assets& assets, const std::string& path, std::strin
     auto text = assets.ReadText(path, error);
     if (!text)
         return std::nullopt;
-    try {
-        return Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    JsonError parseError;
+    auto json = ParseJson(*text, parseError);
+    if (!json)
+        error = parseError.ToString(path);
+    return json;
 }
 
 std::shared_ptr<Asset> LoadTexture(Assets& assets, const std::string& path, std::string& error) {
@@ -167,11 +169,12 @@ bool LoadMaterialProperties(Assets& assets, const Json& json, Material& m, const
             }
         } else if (key == "floats" && v.is_object()) {
             for (auto f = v.begin(); f != v.end(); ++f) {
-                if (!f.value().is_number()) {
+                const double value = f.value().is_number() ? f.value().get<double>() : NAN;
+                if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX)) {
                     error = path + ": float \"" + f.key() + "\" must be a number";
                     return false;
                 }
-                m.SetFloat(f.key(), f.value().get<float>());
+                m.SetFloat(f.key(), float(value));
             }
         } else if (key == "textures" && v.is_object()) {
             for (auto t = v.begin(); t != v.end(); ++t) {

@@ -25,12 +25,11 @@ public:
 
     // Deepest object nesting and prefab nesting accepted.
     static constexpr int kMaxDepth = 64;
-    // Deepest bracket nesting of a file's JSON.
-    static constexpr int kMaxJsonDepth = 512;
     // Most objects one document may expand to (prefabs included).
     static constexpr int kMaxObjects = 100000;
 
-    // Parses JSON text; on a syntax error fills `error` with the file, line and column.
+    // Parses JSON text (see JsonFile.h); on any parser error fills `error` with the file, line
+    // and column.
     static std::optional<Json> Parse(const std::string& file, const std::string& text,
                                      SceneError& error);
 

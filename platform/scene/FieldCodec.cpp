@@ -1,5 +1,6 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "platform/engine/Component.h"
@@ -12,7 +13,10 @@ bool LoadVector(float* out, int n, const Json& j) {
     if (!j.is_array() || j.size() != size_t(n))
         return false;
     for (int i = 0; i < n; ++i) {
-        if (!j[size_t(i)].is_number())
+        // A float holds the value, or the file is wrong (a cast of 1e300 would be undefined).
+        const Json& v = j[size_t(i)];
+        if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+            std::fabs(v.get<double>()) > double(FLT_MAX))
             return false;
     }
     for (int i = 0; i < n; ++i)
