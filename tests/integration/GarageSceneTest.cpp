@@ -93,10 +93,17 @@ TEST_F(GarageScene, TheCatalogueIsSoundAndTheShowroomHoldsItsCarBeforeTheWorld) 
         auto* animator = car.GetComponent<Animator>();
         ASSERT_NE(animator, nullptr) << car.Path();
         EXPECT_TRUE(animator->HasParameter("SuperPower1")) << car.Path();
-        SceneObject* body = car.Find("Body");
+        SceneObject* body = car.Find("Model/Body");
         ASSERT_NE(body, nullptr) << car.Path();
         auto* look = body->GetComponent<MeshRenderer>();
         ASSERT_TRUE(look && look->mesh && look->DrawMaterial()) << car.Path();
+        // The model's wheels are the ones the car poses, each with a tyre and a rim.
+        auto* controller = car.GetComponent<CarController>();
+        for (const auto& wheel : controller->wheelVisuals) {
+            ASSERT_TRUE(wheel) << car.Path();
+            EXPECT_EQ(wheel->Parent(), body->Parent()) << wheel->Path() << ": not beside the body";
+            EXPECT_EQ(wheel->GetComponents<MeshRenderer>().size(), 2u) << wheel->Path();
+        }
         const Color paint = look->DrawMaterial()->GetColor(VehicleSelection::PaintProperty);
         looks.insert({look->mesh.get(),
                       std::to_string(paint.r) + std::to_string(paint.g) + std::to_string(paint.b)});
