@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarVisuals.h"
 #include "platform/vehicle/DriverInputProvider.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -254,6 +255,75 @@ TEST_F(GarageScene, DrivingOutBeforeTheWorldBringsTheWorldOnce) {
         ui->ActivateScreen(ui->menuScreen);
         Seconds(1);
     }
+}
+
+// The car driven out of the garage shows its driving: the wheels the car poses spin with the
+// road and steer at the front, the body rolls out of a turn and dips under braking, and the
+// brake lights show only while the brakes are on.
+TEST_F(GarageScene, TheDrivenCarsWheelsBodyAndBrakeLightsAnswerItsDriving) {
+    if (!Garage())
+        GTEST_SKIP() << "the canvas holds no garage screen (Canvas/Garage) yet";
+    ASSERT_TRUE(E().Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive));
+    auto& ui = Game::UI::UIManager::Instance;
+    ASSERT_TRUE(ui);
+    ui->ActivateScreen(ui->menuScreen);
+    Seconds(1);
+    Press("Canvas/Menu/Garage");
+    Seconds(1);
+    Press("Canvas/Garage/Play");
+    Seconds(0.5);
+    CarController* car = Player();
+    ASSERT_NE(car, nullptr);
+    auto* looks = car->GetComponent<CarVisuals>();
+    ASSERT_NE(looks, nullptr);
+    SceneObject* lights = looks->brakeLights.Get();
+    SceneObject* body = looks->body.Get();
+    ASSERT_TRUE(lights && body);
+    SceneObject& frontLeft = *car->wheelVisuals[0];
+    SceneObject& rearLeft = *car->wheelVisuals[2];
+    auto& input = DriverInputProvider::Of(E());
+
+    input.Set("test", {.throttle = 1});
+    Seconds(2);
+    EXPECT_FALSE(lights->ActiveSelf()) << "no brake lights under throttle";
+    EXPECT_GT(car->SpeedKmh(), 30.0f);
+    // The rear wheel turns about its axle from one frame to the next, and stays where the
+    // car's wheel is.
+    const Quaternion before = rearLeft.GetTransform().Rotation();
+    Frames(1);
+    EXPECT_LT(std::abs(glm::dot(before, rearLeft.GetTransform().Rotation())), 0.9999f);
+    EXPECT_LT(glm::distance(rearLeft.GetTransform().Position(),
+                            car->Wheel(WheelPosition::RearLeft).position),
+              0.01f);
+
+    // Into a turn: the front wheels steer, the body rolls towards the outside.
+    const float yaw = car->GetTransform().EulerAngles().y;
+    input.Set("test", {.throttle = 0.6f, .steer = 1});
+    Seconds(0.8);
+    const Quaternion carRot = car->GetTransform().Rotation();
+    // The wheel's axle (its own x, about which it spins) turns with the steering.
+    const Vector3 axle = glm::inverse(carRot) * (frontLeft.GetTransform().Rotation() * Math::Right);
+    EXPECT_GT(std::abs(axle.z), 0.15f) << "the front wheel points into the turn";
+    float turned = car->GetTransform().EulerAngles().y - yaw;
+    turned = std::remainder(turned, 360.0f);
+    ASSERT_GT(std::abs(turned), 5.0f);
+    EXPECT_GT(std::abs(looks->Roll()), 1.0f);
+    EXPECT_GT(looks->Roll() * turned, 0.0f) << "a turn to the right lifts the right side";
+    const Vector3 bodyRight =
+        glm::inverse(carRot) * (body->GetTransform().Rotation() * Math::Right);
+    EXPECT_GT(bodyRight.y * looks->Roll(), 0.0f) << "the body itself is rolled";
+
+    // Braking hard: the lights come on and the nose dips; let go, they go out.
+    input.Set("test", {.brake = 1});
+    Seconds(0.3);
+    EXPECT_TRUE(lights->ActiveSelf());
+    EXPECT_GT(looks->Pitch(), 0.5f);
+    input.Set("test", {});
+    Seconds(0.1);
+    EXPECT_FALSE(lights->ActiveSelf());
+    input.Release("test");
+    for (const LogEntry& e : LogCapture().TakeNew())
+        EXPECT_NE(e.level, LogLevel::Error) << e.message;
 }
 
 }  // namespace
