@@ -84,7 +84,7 @@ CARS = [
         frontAxle=1.5, rearAxle=-1.45, colour=(0.93, 0.93, 0.95, 1),
         stations=[(2.50, 1.05, 0.96, 0.62), (2.42, 1.20, 1.05, 0.50), (0.50, 1.20, 1.05, 0.50),
                   (-2.42, 1.20, 1.05, 0.50), (-2.50, 1.10, 1.02, 0.60)],
-        cabin=dict(front=2.3, roofFront=2.2, roofRear=0.75, rear=0.7, roof=2.55, belt=1.18,
+        cabin=dict(front=2.3, roofFront=2.2, roofRear=0.75, rear=0.7, roof=2.3, belt=1.0,
                    top=0.98),
         extras=("cargo", "bullbar", "lightbar", "stacks")),
 ]
@@ -339,10 +339,10 @@ def extras(c, body, livery, extra):
             y = interp(st, -1.0, 1)
             hw = interp(st, -1.0, 2) + 0.02
             z0, z1 = k["rear"] - 0.12, zr + 0.02
-            bevel_box(paint, (0, y + 0.72, (z0 + z1) / 2), (hw * 2, 1.44, z0 - z1), 0.06)
+            bevel_box(paint, (0, y + 0.55, (z0 + z1) / 2), (hw * 2, 1.1, z0 - z1), 0.06)
             side_band(dict(c, frontAxle=z0 - 0.2 + c["wheel"] + 0.06, rearAxle=z1 + 0.2 - c["wheel"] - 0.06,
                            stations=[(z0, 0, hw + 0.0, 0), (z1, 0, hw + 0.0, 0)]),
-                      livery, y + 0.5, y + 0.9)
+                      livery, y + 0.4, y + 0.75)
         elif e == "bullbar":
             y = interp(st, zf, 3)
             hw = interp(st, zf, 2)
@@ -359,7 +359,7 @@ def extras(c, body, livery, extra):
         elif e == "stacks":
             for side in (-1, 1):
                 x = side * (k["belt"] + 0.02)
-                strut(body["garage/Rim"], (x, 1.1, k["rear"] - 0.05), (x, 2.75, k["rear"] - 0.05), 0.11)
+                strut(body["garage/Rim"], (x, 1.1, k["rear"] - 0.05), (x, 2.5, k["rear"] - 0.05), 0.11)
 
 
 def truck_cab(c, body, glass):
