@@ -8,6 +8,7 @@
 #include "apps/stuntdrive/ContentTypes.h"
 #include "game/garage/TouchRotateObject.h"
 #include "game/garage/VehicleSelection.h"
+#include "game/hud/Speedometer.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/SceneObject.h"
@@ -257,10 +258,10 @@ TEST_F(GarageScene, DrivingOutBeforeTheWorldBringsTheWorldOnce) {
     }
 }
 
-// The car driven out of the garage shows its driving: the wheels the car poses spin with the
-// road and steer at the front, the body rolls out of a turn and dips under braking, and the
-// brake lights show only while the brakes are on.
-TEST_F(GarageScene, TheDrivenCarsWheelsBodyAndBrakeLightsAnswerItsDriving) {
+// The car driven out of the garage shows its driving: the speedometer reads its speed, the
+// wheels the car poses spin with the road and steer at the front, the body rolls out of a turn and
+// dips under braking, and the brake lights show only while the brakes are on.
+TEST_F(GarageScene, TheDrivenCarsSpeedWheelsBodyAndBrakeLightsAnswerItsDriving) {
     if (!Garage())
         GTEST_SKIP() << "the canvas holds no garage screen (Canvas/Garage) yet";
     ASSERT_TRUE(E().Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive));
@@ -287,6 +288,15 @@ TEST_F(GarageScene, TheDrivenCarsWheelsBodyAndBrakeLightsAnswerItsDriving) {
     Seconds(2);
     EXPECT_FALSE(lights->ActiveSelf()) << "no brake lights under throttle";
     EXPECT_GT(car->SpeedKmh(), 30.0f);
+    // The HUD's speedometer reads it.
+    SceneObject* meter = Find("Canvas/Gameplay/Speedometer");
+    ASSERT_TRUE(meter && meter->ActiveInHierarchy());
+    auto* speedometer = meter->GetComponent<Speedometer>();
+    ASSERT_NE(speedometer, nullptr);
+    Frames(1);
+    EXPECT_NEAR(speedometer->Shown(), car->SpeedKmh(), 1.0f);
+    EXPECT_EQ(TextOf("Canvas/Gameplay/Speedometer/Speed"), std::to_string(speedometer->Shown()));
+    EXPECT_NEAR(speedometer->dial->FillAmount(), car->SpeedKmh() / speedometer->topSpeedKmh, 0.01f);
     // The rear wheel turns about its axle from one frame to the next, and stays where the
     // car's wheel is.
     const Quaternion before = rearLeft.GetTransform().Rotation();
