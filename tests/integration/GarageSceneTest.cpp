@@ -136,6 +136,11 @@ TEST_F(GarageScene, TheCatalogueIsSoundAndTheShowroomHoldsItsCarBeforeTheWorld) 
         EXPECT_TRUE(v.spawnPoint) << v.VehicleName;
         ASSERT_TRUE(v.vehicleMat) << v.VehicleName;
         EXPECT_TRUE(v.vehicleMat->HasColor(VehicleSelection::PaintProperty)) << v.VehicleName;
+        // The model's body draws with the entry's paint (its material's name), so painting shows.
+        SceneObject* shell = v.Vehicle->Find("Model/Body");
+        ASSERT_NE(shell, nullptr) << v.VehicleName;
+        EXPECT_EQ(shell->GetComponent<MeshRenderer>()->SharedMaterial(), v.vehicleMat)
+            << v.VehicleName;
         EXPECT_GE(v.vehicleColor.size(), 4u) << v.VehicleName;
     }
     EXPECT_EQ(names.size(), entries.size()) << "names are unique";

@@ -32,6 +32,7 @@ MATERIALS = {
     "garage/BrakeLight": dict(color=(1.0, 0.12, 0.08, 1), unlit=True),
     "garage/Stripe": dict(color=(1, 1, 1, 1)),
     "garage/NeonGold": dict(color=(1.0, 0.78, 0.2, 1), unlit=True),
+    "garage/NeonPink": dict(color=(1.0, 0.2, 0.65, 1), unlit=True),
 }
 
 
@@ -67,13 +68,13 @@ CARS = [
         cabin=dict(front=0.95, roofFront=0.4, roofRear=-0.55, rear=-0.65, roof=1.98, belt=0.98,
                    top=0.88),
         extras=("bed", "bullbar", "lightbar", "stripe")),
-    car("Nightshade", "garage/Body4", 4.5, 2.06, 0.33, colour=(0.42, 0.12, 0.70, 1),
-        stations=[(2.25, 0.44, 0.84, 0.26), (2.10, 0.56, 0.96, 0.20), (1.20, 0.76, 1.03, 0.20),
-                  (0.90, 0.76, 1.03, 0.20), (-0.60, 0.84, 1.04, 0.20), (-1.60, 0.88, 1.04, 0.20),
-                  (-2.15, 0.88, 1.00, 0.22), (-2.25, 0.78, 0.96, 0.30)],
-        cabin=dict(front=1.05, roofFront=0.2, roofRear=-0.5, rear=-1.75, roof=1.14, belt=0.86,
-                   top=0.56),
-        extras=("bigwing", "intakes", "stripe")),
+    car("Nightshade", "garage/Body4", 4.6, 2.1, 0.33, colour=(0.42, 0.12, 0.70, 1),
+        stations=[(2.30, 0.40, 0.86, 0.24), (2.18, 0.52, 0.98, 0.19), (1.30, 0.74, 1.05, 0.19),
+                  (0.95, 0.74, 1.05, 0.19), (-0.40, 0.80, 1.06, 0.19), (-1.70, 0.84, 1.06, 0.19),
+                  (-2.20, 0.84, 1.02, 0.21), (-2.30, 0.74, 0.98, 0.28)],
+        cabin=dict(front=1.25, roofFront=0.35, roofRear=-0.35, rear=-1.95, roof=1.06, belt=0.84,
+                   top=0.5),
+        extras=("bigwing", "intakes", "stripe", "neon")),
     car("MetroCab", "garage/Body5", 4.6, 1.92, 0.34, colour=(1.0, 0.80, 0.06, 1),
         stations=[(2.30, 0.68, 0.86, 0.36), (2.20, 0.86, 0.94, 0.28), (0.80, 0.92, 0.96, 0.28),
                   (-1.45, 0.94, 0.96, 0.28), (-2.20, 0.95, 0.94, 0.28), (-2.30, 0.86, 0.90, 0.36)],
@@ -169,7 +170,7 @@ def lower_body(c, body):
 
     def shade(p):
         t = max(0.0, min(1.0, (p[1] - lowest) / max(belt - lowest, 0.01)))
-        return grey(0.58 + 0.42 * t)
+        return grey(0.66 + 0.34 * t)
 
     stations = []
     for z in body_zs(c):
@@ -231,11 +232,11 @@ def lamps(c, parts):
                   (0.36, 0.14, 0.1), 0.02)
     # Grille between the head lights, bumpers front and back.
     bevel_box(body["garage/Grille"], (0, yf - 0.04, zf - 0.02), (hwf * 2 - 1.2, 0.14, 0.08), 0.02)
-    bw = max(hwf, hwr) * 2 - 0.06
-    yb = max(interp(st, zf, 3), 0.3) + 0.06
-    bevel_box(body["garage/Trim"], (0, yb, zf + 0.02), (bw, 0.18, 0.16), 0.05)
-    yb = max(interp(st, zr, 3), 0.3) + 0.06
-    bevel_box(body["garage/Trim"], (0, yb, zr - 0.02), (bw, 0.18, 0.16), 0.05)
+    # Bumpers as wide as the body where they sit, round its nose and tail.
+    for z, inward in ((zf, -0.12), (zr, 0.12)):
+        yb = max(interp(st, z, 3), 0.26) + 0.05
+        bw = interp(st, z + inward, 2) * 2 + 0.02
+        bevel_box(body["garage/Trim"], (0, yb, z - inward * 0.25), (bw, 0.16, 0.2), 0.05)
     # Mirrors at the foot of the windscreen.
     k = c["cabin"]
     ym = interp(st, k["front"], 1) + 0.1
@@ -318,6 +319,15 @@ def extras(c, body, livery, extra):
                 bevel_box(body["garage/Grille"], (side * (hw - 0.02), 0.52, -0.9), (0.1, 0.2, 0.6),
                           0.03)
                 bevel_box(trim, (side * (hw - 0.04), 0.26, -0.1), (0.1, 0.07, 1.8), 0.02)
+        elif e == "neon":
+            # Glowing strips under the sills and across the tail.
+            for side in (-1, 1):
+                hw = interp(st, 0, 2)
+                z0, z1 = c["frontAxle"] - c["wheel"] - 0.1, c["rearAxle"] + c["wheel"] + 0.1
+                bevel_box(extra["garage/NeonPink"], (side * (hw - 0.06), 0.17, (z0 + z1) / 2),
+                          (0.05, 0.03, z0 - z1), 0.01)
+            bevel_box(extra["garage/NeonPink"], (0, interp(st, zr, 1) - 0.05, zr + 0.01),
+                      (1.2, 0.03, 0.04), 0.01)
         elif e == "taxi":
             bevel_box(extra["garage/NeonGold"], (0, k["roof"] + 0.14, (k["roofFront"] + k["roofRear"]) / 2),
                       (0.7, 0.2, 0.26), 0.05)
