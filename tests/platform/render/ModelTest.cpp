@@ -128,11 +128,21 @@ TEST_F(ModelTest, AModelInASceneIsAPrefabWithMaterialsByName) {
     std::ofstream(dir / "models/Tri.glb", std::ios::binary) << Triangle();
     std::ofstream(dir / "models/Named.glb", std::ios::binary)
         << Triangle("\"Mystery\"", "\"Paint\"");
+    // As another tool may write it: the node's pose as a matrix (a quarter turn about +y, then
+    // 2 m along +x) and the triangle without indices.
+    std::ofstream(dir / "models/Matrix.glb", std::ios::binary) << [] {
+        std::string glb = Triangle(R"("translation":[2,0,0])",
+                                   R"("matrix":[0,0,-1,0, 0,1,0,0, 1,0,0,0, 2,0,0,1])");
+        const std::string indices = R"("indices":1,)";
+        glb.replace(glb.find(indices), indices.size(), std::string(indices.size(), ' '));
+        return glb;
+    }();
     std::ofstream(dir / "materials/Paint.json") << R"({"colors": {"_DiffuseColor": [1, 0, 0, 1]}})";
     Assets::Instance().SetRoots({dir.Path()});
     const std::string scene = R"({"objects": [
         {"prefab": "models/Tri.glb", "name": "A", "transform": {"position": [0, 1, 0]}},
         {"prefab": "models/Named.glb", "name": "B", "overrides": [{"path": "Tri", "active": false}]},
+        {"prefab": "models/Matrix.glb", "name": "C"},
         {"name": "Probe", "components": [{"type": "MeshRenderer",
                                           "fields": {"mesh": "models/Tri.glb#0"}}]}]})";
     auto error = SceneFile::LoadText("scenes/Test.json", scene, E().Scenes().ActiveScene());
@@ -157,6 +167,13 @@ TEST_F(ModelTest, AModelInASceneIsAPrefabWithMaterialsByName) {
         glm::cross(v[idx[1]].position - v[idx[0]].position, v[idx[2]].position - v[idx[0]].position)
             .z,
         0.0f);
+
+    // glTF's quarter turn takes its +z to its +x, which is the engine's -x.
+    SceneObject* turned = E().Scenes().FindObject("C/Tri");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_NEAR(turned->GetTransform().Position().x, -2.0f, 1e-5f);
+    EXPECT_NEAR(turned->GetTransform().Forward().x, -1.0f, 1e-5f);
+    EXPECT_EQ(turned->GetComponent<MeshRenderer>()->mesh->TriangleCount(), 1u);
 
     SceneObject* named = E().Scenes().FindObject("B/Tri");
     ASSERT_NE(named, nullptr);
