@@ -214,7 +214,35 @@ private:
         auto color = Attribute(p, "COLOR_0", {3, 4}, true, where);
         if (!error_.empty())
             return false;
+        for (const View* v :
+             {normal ? &*normal : nullptr, uv ? &*uv : nullptr, color ? &*color : nullptr}) {
+            if (v && v->count != pos->count)
+                return Fail(where + ": its attributes differ in length");
+        }
         std::vector<uint32_t> indices;
+        if (!ReadIndices(p, pos->count, where, indices))
+            return false;
+        std::vector<Vertex> vertices(pos->count);
+        if (!ReadVertices(*pos, normal ? &*normal : nullptr, uv ? &*uv : nullptr,
+                          color ? &*color : nullptr, where, vertices)) {
+            return false;
+        }
+        // Mirroring x turns every face inside out: swap two corners back.
+        for (size_t t = 0; t + 2 < indices.size(); t += 3)
+            std::swap(indices[t + 1], indices[t + 2]);
+        if (!normal)
+            FlatNormals(vertices, indices);
+        Model::Part part;
+        part.mesh = std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+        part.material =
+            p.material >= 0 && size_t(p.material) < out_.materials_.size() ? p.material : -1;
+        out_.parts_.push_back(std::move(part));
+        return true;
+    }
+
+    // The primitive's triangles as indices below `vertexCount` (0, 1, 2, ... without indices).
+    bool ReadIndices(const tinygltf::Primitive& p, size_t vertexCount, const std::string& where,
+                     std::vector<uint32_t>& indices) {
         if (p.indices >= 0) {
             auto idx = Accessor(p.indices, where + " indices");
             if (!idx)
@@ -224,14 +252,14 @@ private:
             indices.reserve(idx->count);
             for (size_t i = 0; i < idx->count; ++i) {
                 const uint32_t k = idx->Index(i);
-                if (k >= pos->count) {
+                if (k >= vertexCount) {
                     return Fail(where + ": index " + std::to_string(k) + " is past its " +
-                                std::to_string(pos->count) + " vertices");
+                                std::to_string(vertexCount) + " vertices");
                 }
                 indices.push_back(k);
             }
         } else {
-            for (size_t i = 0; i < pos->count; ++i)
+            for (size_t i = 0; i < vertexCount; ++i)
                 indices.push_back(uint32_t(i));
         }
         if (indices.size() % 3 != 0)
@@ -240,17 +268,15 @@ private:
         triangles_ += indices.size() / 3;
         if (triangles_ > Model::kMaxTriangles)
             return Fail("more than " + std::to_string(Model::kMaxTriangles) + " triangles");
-        for (const View* v :
-             {normal ? &*normal : nullptr, uv ? &*uv : nullptr, color ? &*color : nullptr}) {
-            if (v && v->count != pos->count)
-                return Fail(where + ": its attributes differ in length");
-        }
+        return true;
+    }
 
-        std::vector<Vertex> vertices(pos->count);
-        for (size_t i = 0; i < pos->count; ++i) {
+    // The vertices in the engine's frame; glTF's +x is the engine's -x.
+    bool ReadVertices(const View& pos, const View* normal, const View* uv, const View* color,
+                      const std::string& where, std::vector<Vertex>& vertices) {
+        for (size_t i = 0; i < pos.count; ++i) {
             Vertex& out = vertices[i];
-            // glTF +X is the engine's -X.
-            out.position = Vector3(-pos->Get(i, 0), pos->Get(i, 1), pos->Get(i, 2));
+            out.position = Vector3(-pos.Get(i, 0), pos.Get(i, 1), pos.Get(i, 2));
             if (!std::isfinite(out.position.x) || !std::isfinite(out.position.y) ||
                 !std::isfinite(out.position.z)) {
                 return Fail(where + ": a position is not a finite number");
@@ -267,16 +293,6 @@ private:
                                   color->components == 4 ? color->Get(i, 3) : 1.0f);
             }
         }
-        // Mirroring x turns every face inside out: swap two corners back.
-        for (size_t t = 0; t + 2 < indices.size(); t += 3)
-            std::swap(indices[t + 1], indices[t + 2]);
-        if (!normal)
-            FlatNormals(vertices, indices);
-        Model::Part part;
-        part.mesh = std::make_shared<Mesh>(std::move(vertices), std::move(indices));
-        part.material =
-            p.material >= 0 && size_t(p.material) < out_.materials_.size() ? p.material : -1;
-        out_.parts_.push_back(std::move(part));
         return true;
     }
 
