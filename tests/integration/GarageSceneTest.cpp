@@ -80,6 +80,15 @@ protected:
         return out;
     }
     CarController* Player() { return VehicleRegistry::Of(E()).ActivePlayerVehicle(); }
+    // Opens the garage the way the menu's button does, and lets it settle for `seconds`.
+    void OpenGarageFromMenu(double seconds) {
+        auto& ui = Game::UI::UIManager::Instance;
+        ASSERT_TRUE(ui);
+        ui->ActivateScreen(ui->menuScreen);
+        Seconds(1);
+        Press("Canvas/Menu/Garage");
+        Seconds(seconds);
+    }
 };
 
 TEST_F(GarageScene, TheCatalogueIsSoundAndTheShowroomHoldsItsCarBeforeTheWorld) {
@@ -167,13 +176,8 @@ TEST_F(GarageScene, BrowseBuyAndDriveTheNewCarOffItsBay) {
     Prefs::SetInt("Vehicle0", 0);  // cleared: the garage owns vehicle 0 again when it opens
     Frames(5);
 
-    // Open the garage the way the menu's button does.
+    OpenGarageFromMenu(1.5);
     auto& ui = Game::UI::UIManager::Instance;
-    ASSERT_TRUE(ui);
-    ui->ActivateScreen(ui->menuScreen);
-    Seconds(1);
-    Press("Canvas/Menu/Garage");
-    Seconds(1.5);
     ASSERT_TRUE(Shown("Canvas/Garage"));
     EXPECT_EQ(Prefs::GetInt("Vehicle0"), GlobalManager::Marker);
     EXPECT_EQ(garage.vehiclePrice->GetText(), "Open");
@@ -270,12 +274,7 @@ TEST_F(GarageScene, TheDrivenCarsSpeedWheelsBodyAndBrakeLightsAnswerItsDriving) 
     if (!Garage())
         GTEST_SKIP() << "the canvas holds no garage screen (Canvas/Garage) yet";
     ASSERT_TRUE(E().Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive));
-    auto& ui = Game::UI::UIManager::Instance;
-    ASSERT_TRUE(ui);
-    ui->ActivateScreen(ui->menuScreen);
-    Seconds(1);
-    Press("Canvas/Menu/Garage");
-    Seconds(1);
+    OpenGarageFromMenu(1);
     Press("Canvas/Garage/Play");
     Seconds(0.5);
     CarController* car = Player();
