@@ -238,11 +238,11 @@ def floating(name, accent):
 
 
 def speedometer():
-    """The speed read-out at the bottom middle, between the steering buttons and the pedals: a
-    dial that fills with the speed and the number of km/h."""
-    size = 220
+    """The speed read-out above the steering buttons, clear of the car behind which the camera
+    follows: a dial that fills with the speed and the number of km/h."""
+    size = 210
     return obj("Speedometer", components=[
-        rect((0, 150), (size, size), "b"),
+        rect((285, 420), (size, size), "bl"),
         comp("Speedometer", speedText="Canvas/Gameplay/Speedometer/Speed",
              dial="Canvas/Gameplay/Speedometer/Dial", topSpeedKmh=250),
     ], children=[
