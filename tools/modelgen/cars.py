@@ -53,14 +53,14 @@ CARS = [
                   (-2.30, 0.90, 0.92, 0.36)],
         cabin=dict(front=0.55, roofFront=-0.2, roofRear=-0.95, rear=-1.75, roof=1.34, belt=0.9,
                    top=0.7),
-        extras=("scoop", "stripes", "ducktail")),
+        extras=("scoop", "stripes", "ducktail", "exhausts")),
     car("ViperRS", "garage/Body2", 4.4, 2.0, 0.33, colour=(1.0, 0.45, 0.05, 1),
         stations=[(2.20, 0.50, 0.80, 0.30), (2.08, 0.62, 0.92, 0.24), (1.30, 0.76, 0.99, 0.22),
                   (0.40, 0.80, 1.00, 0.22), (-1.30, 0.86, 1.00, 0.22), (-2.05, 0.88, 0.98, 0.24),
                   (-2.20, 0.82, 0.94, 0.30)],
         cabin=dict(front=0.45, roofFront=-0.3, roofRear=-0.85, rear=-1.7, roof=1.18, belt=0.88,
                    top=0.62),
-        extras=("wing", "stripe", "skirts")),
+        extras=("wing", "stripe", "skirts", "exhausts")),
     car("RidgeRunner", "garage/Body3", 4.9, 2.04, 0.42, tyre=0.36, halfTrack=0.86,
         frontAxle=1.5, rearAxle=-1.45, colour=(0.40, 0.85, 0.12, 1),
         stations=[(2.45, 0.98, 0.92, 0.58), (2.35, 1.16, 1.00, 0.46), (1.00, 1.22, 1.02, 0.46),
@@ -74,7 +74,7 @@ CARS = [
                   (-2.20, 0.84, 1.02, 0.21), (-2.30, 0.74, 0.98, 0.28)],
         cabin=dict(front=1.25, roofFront=0.35, roofRear=-0.35, rear=-1.95, roof=1.06, belt=0.84,
                    top=0.5),
-        extras=("bigwing", "intakes", "stripe", "neon")),
+        extras=("bigwing", "intakes", "stripe", "neon", "exhausts")),
     car("MetroCab", "garage/Body5", 4.6, 1.92, 0.34, colour=(1.0, 0.80, 0.06, 1),
         stations=[(2.30, 0.68, 0.86, 0.36), (2.20, 0.86, 0.94, 0.28), (0.80, 0.92, 0.96, 0.28),
                   (-1.45, 0.94, 0.96, 0.28), (-2.20, 0.95, 0.94, 0.28), (-2.30, 0.86, 0.90, 0.36)],
@@ -161,6 +161,18 @@ def strut(prim, a, b, thick, color=WHITE):
         poly(prim, [at(a, i0, j0), at(a, i1, j1), at(b, i1, j1), at(b, i0, j0)], mid, color)
     for p in (a, b):
         poly(prim, [at(p, i, j) for i, j in corners], mid, color)
+
+
+def pipe(prim, centre, radius, length, sides=10):
+    """A tail pipe along z, open end towards -z, with a dark bore."""
+    cx, cy, cz = centre
+    ring = [(cx + radius * math.cos(2 * math.pi * k / sides),
+             cy + radius * math.sin(2 * math.pi * k / sides)) for k in range(sides)]
+    z0, z1 = cz - length / 2, cz + length / 2
+    for k in range(sides):
+        (xa, ya), (xb, yb) = ring[k], ring[(k + 1) % sides]
+        poly(prim, [(xa, ya, z0), (xb, yb, z0), (xb, yb, z1), (xa, ya, z1)], (cx, cy, cz))
+    poly(prim, [(x, y, z0) for x, y in ring], (cx, cy, cz + 1), grey(0.15))
 
 
 def lower_body(c, body):
@@ -319,6 +331,10 @@ def extras(c, body, livery, extra):
                 bevel_box(body["garage/Grille"], (side * (hw - 0.02), 0.52, -0.9), (0.1, 0.2, 0.6),
                           0.03)
                 bevel_box(trim, (side * (hw - 0.04), 0.26, -0.1), (0.1, 0.07, 1.8), 0.02)
+        elif e == "exhausts":
+            y = max(interp(st, zr, 3), 0.26) - 0.02
+            for x in (-0.45, -0.3, 0.3, 0.45) if "wing" in c["extras"] else (-0.5, 0.5):
+                pipe(body["garage/Rim"], (x, y, zr - 0.02), 0.05, 0.3)
         elif e == "neon":
             # Glowing strips under the sills and across the tail.
             for side in (-1, 1):
