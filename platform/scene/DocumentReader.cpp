@@ -28,7 +28,31 @@ bool ReadVec3(const Json& j, Vector3& out) {
     return true;
 }
 
+std::vector<std::pair<std::string, DocumentReader::PrefabSource>>& PrefabSources() {
+    static std::vector<std::pair<std::string, DocumentReader::PrefabSource>> sources;
+    return sources;
+}
+
 }  // namespace
+
+void DocumentReader::RegisterPrefabSource(std::string extension, PrefabSource source) {
+    for (auto& [ext, existing] : PrefabSources()) {
+        if (ext == extension) {
+            existing = std::move(source);
+            return;
+        }
+    }
+    PrefabSources().emplace_back(std::move(extension), std::move(source));
+}
+
+const DocumentReader::PrefabSource* DocumentReader::SourceFor(const std::string& path) {
+    for (const auto& [ext, source] : PrefabSources()) {
+        if (path.size() >= ext.size() &&
+            path.compare(path.size() - ext.size(), ext.size(), ext) == 0)
+            return &source;
+    }
+    return nullptr;
+}
 
 std::optional<Json> DocumentReader::Parse(const std::string& file, const std::string& text,
                                           SceneError& error) {
@@ -121,6 +145,21 @@ void DocumentReader::ReadPrefab(const std::string& file, const std::string& text
 
 void DocumentReader::ReadContent(const std::string& path) {
     doc_.file_ = path;
+    if (const PrefabSource* source = SourceFor(path)) {
+        doc_.prefab_ = true;
+        std::string why;
+        auto root = (*source)(path, why);
+        if (!root) {
+            Fail(path, nullptr, why);
+            return;
+        }
+        prefabStack_.push_back(path);
+        auto node = ReadObject(*root, path, nullptr, nullptr, true, 0);
+        prefabStack_.pop_back();
+        if (node)
+            doc_.roots_.push_back(std::move(node));
+        return;
+    }
     std::string error;
     auto text = Assets::Instance().ReadText(path, error);
     if (!text) {
@@ -333,6 +372,15 @@ std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, cons
         return std::nullopt;
     }
     std::string error;
+    if (const PrefabSource* source = SourceFor(path)) {
+        auto root = (*source)(path, error);
+        if (!root) {
+            Fail(file, node, "prefab \"" + path + "\": " + error);
+            return std::nullopt;
+        }
+        doc_.prefabsUsed_.insert(path);
+        return root;
+    }
     auto text = Assets::Instance().ReadText(path, error);
     if (!text) {
         Fail(file, node, "prefab: " + error);

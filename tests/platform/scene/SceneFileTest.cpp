@@ -482,9 +482,9 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingAsset",
             {},
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mesh": "Teapot"}}]}]})",
-            "scenes/Test.json: object \"A\": Probe.mesh: Mesh \"Teapot\": no mesh \"Teapot\" (the "
-            "meshes are built in: Box, Ramp, Cylinder, Sphere, Plane, CoinDisc, CarSedan, "
-            "CarSports, CarTruck)"},
+            "scenes/Test.json: object \"A\": Probe.mesh: Mesh \"Teapot\": no mesh \"Teapot\" "
+            "(meshes are a model's parts, \"models/x.glb#0\", or built in: Box, Ramp, Cylinder, "
+            "Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck)"},
         Malformed{"MissingPrefab",
                   {},
                   R"({"objects": [{"prefab": "prefabs/Nope.json"}]})",
