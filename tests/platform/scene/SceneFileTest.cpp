@@ -476,8 +476,8 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"onClick": [{"target": "A", "component": "Probe", "method": "Show", "argument": {"asset": "Teapot"}}]}}]}]})",
             "scenes/Test.json: object \"A\": Probe.onClick[0]: Mesh \"Teapot\": no mesh "
-            "\"Teapot\" (the meshes are built in: Box, Ramp, Cylinder, Sphere, Plane, CoinDisc, "
-            "CarSedan, CarSports, CarTruck)"},
+            "\"Teapot\" (meshes are a model's parts, \"models/x.glb#0\", or built in: Box, Ramp, "
+            "Cylinder, Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck)"},
         Malformed{
             "MissingAsset",
             {},
