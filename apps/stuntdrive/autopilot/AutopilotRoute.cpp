@@ -1,4 +1,4 @@
-#include "apps/stuntdrive/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/stuntdrive/CashLedger.h"
-#include "apps/stuntdrive/LevelRoutes.h"
-#include "apps/stuntdrive/RoadGrid.h"
-#include "apps/stuntdrive/WorldLayout.h"
+#include "apps/stuntdrive/autopilot/CashLedger.h"
+#include "apps/stuntdrive/autopilot/LevelRoutes.h"
+#include "apps/stuntdrive/autopilot/RoadGrid.h"
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 #include "game/flow/LevelHandler.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"

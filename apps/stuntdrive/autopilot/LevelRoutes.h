@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 
 namespace StuntDrive {
 

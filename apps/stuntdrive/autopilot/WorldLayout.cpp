@@ -1,4 +1,4 @@
-#include "apps/stuntdrive/WorldLayout.h"
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "apps/stuntdrive/LevelRoutes.h"
+#include "apps/stuntdrive/autopilot/LevelRoutes.h"
 
 #include <cfloat>
 #include <cmath>

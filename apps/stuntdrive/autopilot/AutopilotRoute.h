@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/stuntdrive/Autopilot.h"
-#include "apps/stuntdrive/LevelRoutes.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
+#include "apps/stuntdrive/autopilot/LevelRoutes.h"
 #include "platform/core/MathUtil.h"
 
 namespace Platform {

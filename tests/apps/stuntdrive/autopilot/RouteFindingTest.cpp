@@ -2,10 +2,10 @@
 // and the ledger that says where cash came from.
 #include <gtest/gtest.h>
 
-#include "apps/stuntdrive/AutopilotRoute.h"
-#include "apps/stuntdrive/CashLedger.h"
-#include "apps/stuntdrive/RoadGrid.h"
-#include "apps/stuntdrive/WorldLayout.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/CashLedger.h"
+#include "apps/stuntdrive/autopilot/RoadGrid.h"
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 #include "game/state/GlobalManager.h"
 #include "game/world/Coins.h"
 #include "platform/engine/SceneObject.h"
