@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/BenchReport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -136,6 +137,9 @@ Fixture& Shared() {
     return f;
 }
 
+double renderCpuMs = 0;  // the last run's, for the checks
+int renderDrawCalls = 0;
+
 void BM_RenderFrame(benchmark::State& state) {
     Fixture& f = Shared();
     if (!f.camera) {
@@ -149,12 +153,12 @@ void BM_RenderFrame(benchmark::State& state) {
         f.camera->Take();
         const GL::RenderStats& stats = f.camera->Drawer().LastStats();
         cpuMs += stats.cpuMilliseconds;
-        drawCalls = stats.drawCalls;
+        drawCalls = renderDrawCalls = stats.drawCalls;
         instances = stats.instances;
     }
     const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["render_cpu_ms"] = cpuMs / frames;
+    state.counters["render_cpu_ms"] = renderCpuMs = cpuMs / frames;
     state.counters["draw_calls"] = drawCalls;
     state.counters["instances"] = instances;
 }
@@ -162,4 +166,23 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchReport::Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::printf("\n");
+    BenchReport::Checks checks;
+    if (renderCpuMs <= 0) {
+        checks.Missing("draw calls per frame", "BM_RenderFrame (a GL context)");
+        checks.Missing("renderer time per frame", "BM_RenderFrame (a GL context)");
+    } else {
+        // The calls are the same on every machine; the time waits on the software rasteriser's
+        // threads, which a busy machine slows by whole multiples.
+        checks.AtMost("draw calls per frame", renderDrawCalls, "calls",
+                      BenchReport::Bound::Near(13, 0.25));
+        checks.AtMost("renderer time per frame", renderCpuMs, "ms",
+                      BenchReport::Bound::Near(12, 2.0));
+    }
+    benchmark::Shutdown();
+    return checks.Finish();
+}
