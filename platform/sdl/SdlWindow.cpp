@@ -160,6 +160,13 @@ void SdlWindow::Swap() {
         SDL_GL_SwapWindow(window_);
 }
 
+int SdlWindow::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 std::string SdlWindow::Describe() const {
     if (!window_)
         return "no window";
