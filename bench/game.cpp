@@ -444,10 +444,10 @@ int main(int argc, char** argv) {
         return *std::min_element(v.begin(), v.end());
     };
     const Figure figures[] = {
-        {"frame CPU median, one core", &medianUs, median, "us", Bound::Near(19, 0.5)},
-        {"frame CPU 99th percentile, one core", &p99Us, median, "us", Bound::Near(95, 1.0)},
+        {"frame CPU median, one core", &medianUs, median, "us", Bound::Near(10, 0.5)},
+        {"frame CPU 99th percentile, one core", &p99Us, median, "us", Bound::Near(40, 1.0)},
         {"process CPU per frame, all threads (median)", &processUs, median, "us",
-         Bound::Near(66, 0.5)},
+         Bound::Near(25, 0.3)},
         {"peak resident memory of the frame run (median)", &peakRssMb, median, "MB",
          Bound::Near(42, 0.25)},
         {"heap allocations per steady warm frame (mean, worst run)", &allocationsMean, Worst,
