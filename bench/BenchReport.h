@@ -61,6 +61,8 @@ public:
                 nsPerIteration[r.benchmark_name()] = ns;
             else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
                 minNs[r.run_name.str()] = ns;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                minCpuNs[r.run_name.str()] = r.GetAdjustedCPUTime() * ToNanoseconds(r.time_unit);
             else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
                 medianNs[r.run_name.str()] = ns;
         }
@@ -74,8 +76,15 @@ public:
         }
         return 0.0;
     }
+    // The minimum CPU time over repetitions (0 when it never ran): for comparing with figures
+    // that are CPU time too.
+    double CpuNs(const std::string& name) const {
+        auto it = minCpuNs.find(name);
+        return it == minCpuNs.end() ? 0.0 : it->second;
+    }
     std::map<std::string, double> nsPerIteration;
     std::map<std::string, double> minNs;
+    std::map<std::string, double> minCpuNs;
     std::map<std::string, double> medianNs;
 
 private:

@@ -6,9 +6,9 @@
 //   churn:  every tween plays once and its completion starts a fresh one on the same target,
 //           about 1,667 ends and starts per frame; a warm frame must allocate nothing.
 // Ours runs as interleaved repetitions and the peers in as many rounds; each side's figure is
-// its fastest. The JavaScript libraries come from bench/js/node_modules (bench/js/install,
-// called by scripts/run-bench). Exit status 1 when a warm frame allocated, a ratio is under its
-// floor or the peers could not be measured.
+// its fastest, in CPU time. The JavaScript libraries come from bench/js/node_modules
+// (bench/js/install, called by scripts/run-bench). Exit status 1 when a warm frame allocated, a
+// ratio is under its floor or the peers could not be measured.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
     const char* names[2] = {"BM_Tween_Steady", "BM_Tween_Churn"};
     double ours[2];
     for (int w = 0; w < 2; ++w) {
-        ours[w] = collector.Ns(BenchReport::Repeated(names[w])) / kTweens;
+        // CPU time, as the peers are measured.
+        ours[w] = collector.CpuNs(BenchReport::Repeated(names[w])) / kTweens;
         const std::string what = std::string("allocations in warm ") + workloads[w] + " frames";
         if (allocationsIn[w] == UINT64_MAX)
             checks.Missing(what, names[w]);

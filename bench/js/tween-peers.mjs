@@ -6,14 +6,14 @@
 //           that cycle ends fall on every frame; a frame is one update of all of them.
 //   churn:  every tween plays once; its completion starts a fresh 1 s tween on the same object,
 //           so about COUNT/60 tweens end and begin in every frame.
-// Frames are timed after 1.1 warm seconds, in ROUNDS rounds of FRAMES frames; the fastest round
-// gives the figure (as bench_tween takes the fastest of its repetitions). Prints one JSON line
-// per library and workload.
+// Frames are timed after 1.1 warm seconds, in ROUNDS rounds of FRAMES frames, by the process's
+// CPU time (the garbage collector's threads included), which a busy machine disturbs far less
+// than the clock; the fastest round gives the figure (as bench_tween takes the fastest of its
+// repetitions' CPU time). Prints one JSON line per library and workload.
 //
 //   node tween-peers.mjs [--count N] [--frames F] [--rounds R] [--only tweenjs|gsap]
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { performance } from 'node:perf_hooks';
 
 const require = createRequire(import.meta.url);
 
@@ -46,9 +46,10 @@ function timeFrames(step) {
     for (let i = 0; i < WARM_FRAMES; ++i) step(++frame);
     const perFrameNs = [];
     for (let r = 0; r < ROUNDS; ++r) {
-        const t0 = performance.now();
+        const t0 = process.cpuUsage();
         for (let i = 0; i < FRAMES; ++i) step(++frame);
-        perFrameNs.push(((performance.now() - t0) * 1e6) / FRAMES);
+        const used = process.cpuUsage(t0);
+        perFrameNs.push(((used.user + used.system) * 1e3) / FRAMES);
     }
     return Math.min(...perFrameNs);
 }
