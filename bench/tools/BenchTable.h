@@ -10,12 +10,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,10 +109,12 @@ inline void CheckRows(const std::string& program, const std::string& text, std::
     std::istringstream lines(text);
     std::string line;
     int printed = 0, announced = -1;
-    // The console reporter's colour codes may lead a line.
-    static const std::regex colour("\x1b\\[[0-9;]*m");
     while (std::getline(lines, line)) {
-        line = std::regex_replace(line, colour, "");
+        // The console reporter's colour codes may lead a line.
+        for (size_t at; (at = line.find("\x1b[")) != std::string::npos;) {
+            const size_t m = line.find_first_not_of("0123456789;", at + 2);
+            line.erase(at, m == std::string::npos ? std::string::npos : m - at + 1);
+        }
         if (line.rfind("checks: ", 0) == 0) {
             announced = std::atoi(line.c_str() + 8);
             continue;
@@ -152,8 +155,42 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // spread of a counter that is 0 in every repetition; JSON has no such numbers, so they are read
 // as null (and left out of the table).
 inline std::string WithoutNonNumbers(const std::string& text) {
-    static const std::regex bad(R"(([:\[,]\s*)-?(NaN|nan|Infinity|inf)\b)");
-    return std::regex_replace(text, bad, "$1null");
+    std::string out;
+    out.reserve(text.size());
+    char last = 0;  // the last character outside strings that is not white space
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (last == ':' || last == '[' || last == ',') {
+            size_t at = i + (c == '-' ? 1 : 0);
+            for (const char* word : {"NaN", "nan", "Infinity", "inf"}) {
+                const size_t n = std::strlen(word);
+                const size_t end = at + n;
+                if (text.compare(at, n, word) == 0 &&
+                    (end >= text.size() || !std::isalnum(static_cast<unsigned char>(text[end])))) {
+                    out += "null";
+                    i = end - 1;
+                    last = 'l';
+                    break;
+                }
+            }
+            if (last == 'l')
+                continue;
+        }
+        out += c;
+        inString = c == '"';
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            last = c;
+    }
+    return out;
 }
 
 struct Results {

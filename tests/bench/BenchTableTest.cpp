@@ -42,7 +42,8 @@ protected:
         std::ofstream(folder_ / (name + ".status")) << status << "\n";
         std::ofstream(folder_ / (name + ".json"))
             << R"({"benchmarks": [{"name": "BM_X", "run_name": "BM_X", "run_type": "iteration",
-                   "real_time": 10, "cpu_time": 10, "time_unit": "us"}]})";
+                   "real_time": 10, "cpu_time": 10, "time_unit": "us", "spread": NaN,
+                   "note": "NaN, inf", "ceiling": -Infinity}]})";
     }
     BenchTable::Results Read() const { return BenchTable::ReadResults(folder_); }
 

@@ -3,9 +3,9 @@
 // no faster than the display's 60 a second, and the form is drawn once, not every frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -24,12 +24,13 @@ TEST(WindowedPacing, AStillScreenIsPacedToTheDisplayAndDrawnOnlyWhenItChanges) {
     text << std::ifstream(log).rdbuf();
     if (text.str().find("in a window") == std::string::npos)
         GTEST_SKIP() << "no GL window can be made here";
-    std::smatch ran;
     const std::string lines = text.str();
+    const size_t at = lines.find("] ran ");
+    int frames = 0, drawn = 0;
     ASSERT_TRUE(
-        std::regex_search(lines, ran, std::regex(R"(ran (\d+) frames, drew (\d+) of them)")))
+        at != std::string::npos &&
+        std::sscanf(lines.c_str() + at, "] ran %d frames, drew %d of them", &frames, &drawn) == 2)
         << lines;
-    const int frames = std::stoi(ran[1]), drawn = std::stoi(ran[2]);
     EXPECT_GT(frames, 10);  // it did run
     EXPECT_LE(frames, int(seconds * 60 * 1.05) + 2);
     EXPECT_LE(drawn, 5) << "of " << frames << " frames";
