@@ -38,7 +38,8 @@ std::optional<int> RunWindowed(Engine& engine, const Options& options, const std
     limits.frames = options.frames;
     limits.seconds = options.seconds;
     const int64_t frames = runner.Run(limits);
-    Log::Info("[app] ran " + std::to_string(frames) + " frames");
+    Log::Info("[app] ran " + std::to_string(frames) + " frames, drew " +
+              std::to_string(runner.FramesDrawn()) + " of them");
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
@@ -70,7 +72,9 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
     quitPosted_ = false;
     background_ = false;
     pausedByUs_ = false;
-    lastCounter_ = SDL_GetPerformanceCounter();
+    forceDraw_ = true;
+    stepped_ = drawn_ = 0;
+    lastCounter_ = frameStart_ = SDL_GetPerformanceCounter();
     Log::Info("[sdl] window " + std::to_string(config.window.width) + " x " +
               std::to_string(config.window.height) + ", " + window_.Describe());
     return true;
@@ -118,6 +122,11 @@ void DesktopRunner::HandleWindowEvent(int windowEvent) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
             minimised_ = false;
+            forceDraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            forceDraw_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
@@ -185,6 +194,7 @@ void DesktopRunner::UpdateBackground() {
         if (sound_)
             sound_->SetPaused(false);
         Log::Info("[sdl] back: resumed");
+        forceDraw_ = true;
     }
     // The time spent away does not count as a frame.
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -192,7 +202,9 @@ void DesktopRunner::UpdateBackground() {
 
 void DesktopRunner::StepAndDraw(double seconds) {
     rendered_ = false;
+    presented_ = false;
     engine_.Step(seconds);
+    ++stepped_;
     // The render phase does not run when a system is missing; draw anyway so the window
     // never shows garbage.
     if (!rendered_)
@@ -227,18 +239,47 @@ bool DesktopRunner::RunFrame() {
     const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     StepAndDraw(seconds);
+    WaitForDisplay();
     return !engine_.App().QuitRequested();
+}
+
+void DesktopRunner::WaitForDisplay() {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (config_.pace) {
+        // Where vsync works the swap has already waited for the display and little is left;
+        // where it does not (or nothing was presented) this is the whole wait.
+        const uint64_t period = frequency / uint64_t(std::max(window_.RefreshRate(), 1));
+        const uint64_t due = frameStart_ + period;
+        if (now < due) {
+            std::this_thread::sleep_for(
+                std::chrono::nanoseconds(int64_t(double(due - now) * 1e9 / double(frequency))));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    frameStart_ = now;
 }
 
 void DesktopRunner::RenderNow(float alpha) {
     int width = 0, height = 0;
     window_.DrawableSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawer_.Draw(width, height, alpha);
+    // A screenshot reads the back buffer, which holds nothing once a frame was skipped.
+    if (!config_.pace || forceDraw_ || !pendingShots_.empty()) {
+        drawer_.Draw(width, height, alpha);
+        presented_ = true;
+    } else {
+        presented_ = drawer_.DrawIfChanged(width, height, alpha) || presented_;
+    }
+    forceDraw_ = false;
     rendered_ = true;
 }
 
 void DesktopRunner::FinishFrame() {
+    // The picture on screen is still this frame's: nothing to present.
+    if (!presented_)
+        return;
+    ++drawn_;
     if (!pendingShots_.empty()) {
         int width = 0, height = 0;
         window_.DrawableSize(width, height);

@@ -7,6 +7,10 @@
 //  - Minimise or focus loss: OnApplicationPause(true) in one frame of no time, then the engine
 //    stops stepping (the time spent away is not counted); OnApplicationPause(false) on return.
 //    When something else (a full-screen ad) already paused the game, neither is sent.
+//  - Frames never come faster than the display refreshes: vsync where the driver gives it, and
+//    a frame limiter to the display's rate where it does not (Xvfb, software GL). A frame whose
+//    picture is the one already on screen is not drawn or presented, so a screen where nothing
+//    moves costs the game's step alone; the window is redrawn when it is exposed or resized.
 //  - F11 toggles full screen; F12 saves a screenshot to the screenshot folder.
 //  - The keyboard's and gamepads' driving goes to the player's driver input as the source
 //    "desktop"; the gamepads' rumble motors become the game's haptics.
@@ -37,6 +41,9 @@ struct DesktopConfig {
     bool pauseInBackground = true;
     // Sound through SDL_mixer; without a sound device the game runs silent.
     bool sound = true;
+    // Frames at most at the display's refresh rate, pictures only when they change. Off, every
+    // frame is drawn and presented as fast as the swap allows (benchmarks of the renderer).
+    bool pace = true;
     DrawerConfig drawing;
 };
 
@@ -76,6 +83,9 @@ public:
     DesktopInput& Inputs() { return input_; }
     const GL::RenderStats& LastStats() const { return drawer_.LastStats(); }
     bool InBackground() const { return minimised_ || !focused_; }
+    // Frames stepped and frames drawn and presented since Open.
+    int64_t FramesStepped() const { return stepped_; }
+    int64_t FramesDrawn() const { return drawn_; }
 
 private:
     class RenderSystem;
@@ -85,6 +95,8 @@ private:
     void StepAndDraw(double seconds);
     void RenderNow(float alpha);
     void FinishFrame();
+    // Sleeps out what is left of the display's frame period since the last frame began.
+    void WaitForDisplay();
 
     Engine& engine_;
     DesktopConfig config_;
@@ -104,7 +116,12 @@ private:
     bool focused_ = true;
     bool background_ = false;
     bool rendered_ = false;
+    bool presented_ = false;  // this frame's picture was drawn (and is to be swapped)
+    bool forceDraw_ = true;   // the window needs a picture whatever the frame holds
     uint64_t lastCounter_ = 0;
+    uint64_t frameStart_ = 0;  // performance counter when the last frame began
+    int64_t stepped_ = 0;
+    int64_t drawn_ = 0;
 };
 
 }  // namespace Platform

@@ -40,16 +40,20 @@ void Collect(SceneObject& o, std::vector<Ref<SceneObject>>& coins,
 
 void CashLedger::Rescan() {
     SceneManager& scenes = engine_.Scenes();
-    std::vector<const void*> loaded;
+    std::vector<const void*>& loaded = loadedNow_;  // kept: two looks a frame allocate nothing
+    loaded.clear();
     for (size_t i = 0; i < scenes.LoadedCount(); ++i)
         loaded.push_back(&scenes.LoadedAt(i));
     loaded.push_back(&scenes.PersistentScene());
     const int64_t frame = engine_.GetTimeState().frameCount;
-    if (loaded == scenes_ && scannedFrame_ >= 0 && frame - scannedFrame_ < kRescanFrames)
-        return;
+    if (loaded == scenes_ && scannedFrame_ >= 0 &&
+        (frame - scannedFrame_ < kRescanFrames || ObjectTable::MadeCount() == scannedMade_)) {
+        return;  // nothing made since the last walk: it would find the same pickups
+    }
     sceneChange_ = loaded != scenes_;
     scenes_ = loaded;
     scannedFrame_ = frame;
+    scannedMade_ = ObjectTable::MadeCount();
     coins_.clear();
     zones_.clear();
     grips_.clear();

@@ -68,7 +68,9 @@ private:
     std::vector<Platform::Ref<Platform::SceneObject>> zones_;
     std::vector<Platform::Ref<Platform::Component>> grips_;  // tyre-grip handlers
     std::vector<const void*> scenes_;
+    std::vector<const void*> loadedNow_;
     int64_t scannedFrame_ = -1;
+    uint64_t scannedMade_ = 0;  // ObjectTable::MadeCount() at the last walk
     bool sceneChange_ = false;  // the last rescan found other scenes loaded
 };
 

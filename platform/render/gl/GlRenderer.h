@@ -56,6 +56,9 @@ public:
     void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                        const uint8_t* rgba);
     void DestroyTexture(TextureHandle texture);
+    // Counts every creation, change and removal of a mesh or texture: the same RenderFrame
+    // drawn with the same count makes the same picture.
+    uint64_t ResourceChanges() const { return resourceChanges_; }
     // The 1 x 1 white texture used where a surface has none.
     TextureHandle WhiteTexture() const { return white_; }
 
@@ -115,6 +118,7 @@ private:
     void EnsureShadowMap();
 
     bool ready_ = false;
+    uint64_t resourceChanges_ = 0;
     GlProfile profile_ = GlProfile::Core33;
     GlShader lit_, depth_, sky_, particle_, ui_;
     std::vector<MeshSlot> meshes_;       // index = handle - 1

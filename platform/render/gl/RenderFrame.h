@@ -43,6 +43,7 @@ struct SurfaceDesc {
     TextureHandle mainTexture = 0;
     // Emissive surfaces ignore light and fog darkening (lamps, markers).
     bool unlit = false;
+    bool operator==(const SurfaceDesc&) const = default;
 };
 
 struct DrawItem {
@@ -50,6 +51,7 @@ struct DrawItem {
     SurfaceDesc surface;
     Matrix4 model{1.0f};
     bool castShadow = true;
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct CameraView {
@@ -58,6 +60,7 @@ struct CameraView {
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    bool operator==(const CameraView&) const = default;
 };
 
 struct Environment {
@@ -76,6 +79,7 @@ struct Environment {
     // Shadow map coverage: a square of this many metres around the shadow focus.
     float shadowExtent = 60.0f;
     bool shadows = true;
+    bool operator==(const Environment&) const = default;
 };
 
 // A cone light such as a car's low-beam headlight.
@@ -86,12 +90,14 @@ struct SpotLight {
     float intensity = 1.5f;
     float range = 30.0f;
     float spotAngle = 50.0f;  // full cone, degrees
+    bool operator==(const SpotLight&) const = default;
 };
 
 struct ParticleQuad {
     Vector3 position{0, 0, 0};
     float size = 0.5f;  // metres, edge length
     Color color = Color::White();
+    bool operator==(const ParticleQuad&) const = default;
 };
 
 // One UI vertex in window pixels.
@@ -99,6 +105,7 @@ struct UiVertex {
     Vector2 position{0, 0};
     Vector2 uv{0, 0};
     Color color = Color::White();
+    bool operator==(const UiVertex&) const = default;
 };
 
 // A run of UI triangles sharing one texture (0: plain colour).
@@ -106,6 +113,7 @@ struct UiBatch {
     TextureHandle texture = 0;
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
+    bool operator==(const UiBatch&) const = default;
 };
 
 // The UI for one frame: triangles in draw order, later ones on top.
@@ -122,6 +130,7 @@ struct UiDrawList {
     // An axis-aligned quad: `min`/`max` in pixels, `uvMin`/`uvMax` texture coordinates.
     void AddQuad(TextureHandle texture, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax,
                  Color color);
+    bool operator==(const UiDrawList&) const = default;
 };
 
 struct RenderFrame {
@@ -140,6 +149,8 @@ struct RenderFrame {
     UiDrawList ui;
 
     void Clear();
+    // Every field alike: the same frame, drawn with the same resources, is the same picture.
+    bool operator==(const RenderFrame&) const = default;
 };
 
 inline constexpr int kMaxSpotLights = 4;

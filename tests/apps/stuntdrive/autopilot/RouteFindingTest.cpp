@@ -139,6 +139,22 @@ TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
     EXPECT_EQ(ledger.From("spent"), -100);
     EXPECT_EQ(ledger.From("other"), 40);
     EXPECT_EQ(ledger.From("jump"), 0);
+
+    // A coin made later, as another goes (the number of objects stays the same), is found by
+    // the ledger's next look round the world.
+    SceneObject& old = SceneObject::Create("Old coin");
+    old.AddComponent<Coins>();
+    for (int i = 0; i < 130; ++i)
+        frame([] {});
+    Destroy(old);
+    Frames(1);  // gone before the ledger looks again
+    SceneObject& later = SceneObject::Create("Coin");
+    later.AddComponent<Coins>().SetScore(300);
+    for (int i = 0; i < 130; ++i)
+        frame([] {});
+    frame([&] { later.GetComponent<Coins>()->Interact(); });
+    EXPECT_EQ(ledger.From("coins"), 550);
+    EXPECT_EQ(ledger.Payments("coins"), 2);
 }
 
 }  // namespace
