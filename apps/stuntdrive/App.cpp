@@ -19,6 +19,8 @@
 #include "platform/scene/SceneIndex.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/UISystem.h"
 #include "platform/vehicle/DriverInputProvider.h"
 
 namespace StuntDrive {
@@ -78,7 +80,12 @@ constexpr size_t kTweenRoom = 256;
 // The services the game reaches in play, made with the engine: made on first use, they would
 // take their memory in the frame of that use (the first stunt message's drop, the first
 // haptic pulse, the car's first read of its controls).
+// The pointer's router and the UI come first, in every run: a journal of a windowed run holds
+// pointer presses and screen sizes that its headless replay routes the same way, in the same
+// order among the frame's systems.
 void InstallPlayServices(Engine& engine) {
+    PointerRouter::Of(engine);
+    UISystem::Of(engine);
     TweenSystem::Of(engine).Reserve(kTweenRoom);
     Haptics::Of(engine);
     DriverInputProvider::Of(engine);
@@ -147,7 +154,8 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     Ads::SimulatedNetworkSetup ads = AdsSetup(run, replay.player != nullptr);
     Ads::SimulatedAdNetwork& network = Ads::InstallSimulatedAdNetwork(engine, ads);
     InstallPlayServices(engine);
-    StartGame(engine);
+    // The journal's header keeps the preferences as the run found them, before the start-up's
+    // scenes wake: their replay starts from the same values and wakes the same way.
     if (!run.record.empty()) {
         std::vector<std::string> recorded = args;
         for (std::string& a : Ads::AdsArgsForRecording(network, ads))
@@ -160,6 +168,7 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         }
         engine.Events().StartRecording(std::move(recorder));
     }
+    StartGame(engine);
     if (replay.player) {
         Log::Info("[replay] playing " + run.replay + " (" +
                   std::to_string(replay.player->FrameCount()) + " frames, seed " +
@@ -168,7 +177,7 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     }
     std::optional<int> windowed;
     if (WantsWindow(run)) {
-        windowed = RunWindowed(engine, run, ResolveDataDir(run.dataDir));
+        windowed = RunWindowed(engine, run, ResolveDataDir(run.dataDir), observer);
         if (!windowed) {
             Log::Warning("[app] no window could be opened; running headless");
             network.SetViewer(Ads::HeadlessViewer(ads));

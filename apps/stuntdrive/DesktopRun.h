@@ -9,6 +9,7 @@
 
 #include "apps/stuntdrive/AutomationHost.h"
 #include "apps/stuntdrive/Options.h"
+#include "apps/stuntdrive/RunObserver.h"
 #include "platform/engine/Engine.h"
 
 namespace StuntDrive {
@@ -18,9 +19,11 @@ namespace StuntDrive {
 bool WantsWindow(const Options& options);
 
 // The exit status of the windowed run, or nothing when no window could be opened (the caller
-// then runs headless).
+// then runs headless). With --report the run's closing state is written as a headless run
+// writes it, so a recorded session and its replay can be compared. `observer`, if any, is told
+// of each pass before its events are pumped (BeforeStep, with the frames stepped so far).
 std::optional<int> RunWindowed(Platform::Engine& engine, const Options& options,
-                               const std::string& dataDir);
+                               const std::string& dataDir, RunObserver* observer = nullptr);
 
 // Gives a headless run's automation host its screenshots: the first one opens an off-screen
 // camera of the --window size that draws what the window would show. Without the desktop front

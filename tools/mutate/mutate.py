@@ -11,7 +11,7 @@ makes no difference.
   tools/mutate/mutate.py --rerun mut.json --survivors --out after.json
 
 Which tests cover a file: the test program of its folder (game/ui -> test_game_ui) plus the
-playtests of the shipped scenes (test_game_playtest), or --tests NAME,NAME. Each program is run
+shipped-scene tests and playtests (test_game_scenes, test_game_playtest), or --tests NAME,NAME. Each program is run
 straight (stop at the first failure); --filter passes a gtest filter. A mutant that does not
 compile is counted apart (stillborn), never as killed.
 """
@@ -143,7 +143,7 @@ def test_programs(file, explicit):
     if explicit:
         return explicit
     parts = Path(file).parts  # game/ui/X.cpp
-    return [f"test_{parts[0]}_{parts[1]}", "test_game_playtest"]
+    return [f"test_{parts[0]}_{parts[1]}", "test_game_scenes", "test_game_playtest"]
 
 
 def run(cmd, timeout, cwd):
@@ -227,6 +227,7 @@ def main():
                 found = sorted(rng.sample(found, args.sample),
                                key=lambda m: (m["file"], m["line"]))
             todo += found
+        rng.shuffle(todo)  # a run cut short by the budget still samples every folder
     if args.list:
         for m in todo:
             print(f'{m["file"]}:{m["line"]}: {m["mutation"]}: {m["mutated"].strip()}')

@@ -4,7 +4,7 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/sdl/PointerRouter.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

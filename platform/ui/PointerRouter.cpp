@@ -1,4 +1,4 @@
-#include "platform/sdl/PointerRouter.h"
+#include "platform/ui/PointerRouter.h"
 
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/UISystem.h"
@@ -11,6 +11,12 @@ constexpr int kMouse = -1;
 const Vector2 kFarAway{-1.0e6f, -1.0e6f};
 
 }  // namespace
+
+PointerRouter& PointerRouter::Of(Engine& engine) {
+    if (auto* router = engine.GetService<PointerRouter>())
+        return *router;
+    return engine.AddService(std::make_unique<PointerRouter>(engine));
+}
 
 PointerRouter::Owner PointerRouter::Press(int pointer, const Vector2& pixels) {
     UISystem& ui = UISystem::Of(engine_);
