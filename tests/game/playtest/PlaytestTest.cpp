@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "ShippedGame.h"
+#include "game/garage/VehicleStats.h"
 #include "game/state/GlobalManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/ui/Image.h"
 #include "platform/vehicle/CarController.h"
 #include "support/TempDir.h"
 
@@ -138,9 +140,11 @@ struct Outcome {
     std::vector<std::string> gone{};  // panels not shown
     int cash = 0;                     // change of cash (kScore: the level's score)
     std::vector<std::pair<std::string, int>> prefs{};
-    std::string car{};               // the player's car by name ("" any)
-    std::optional<bool> carStill{};  // under 2 km/h
-    std::optional<bool> levelUp{};   // mission 1's level laid out in the world (and no other)
+    std::string car{};                  // the player's car by name ("" any)
+    std::optional<bool> carStill{};     // under 2 km/h
+    std::optional<bool> levelUp{};      // mission 1's level laid out in the world (and no other)
+    std::vector<std::string> hidden{};  // objects not shown (buttons a press takes away)
+    bool fullSpecs = false;             // the garage's three spec bars full
 };
 constexpr int kScore = -1;
 
@@ -250,7 +254,11 @@ const std::vector<Row> kButtons = {
     {"GarageUpgrade",
      From::Garage,
      "Canvas/Garage/Upgrade",
-     {.current = "Garage", .prefs = {{"Vehicle0Upgraded", kMarker}}, .car = "Falcon GT"},
+     {.current = "Garage",
+      .prefs = {{"Vehicle0Upgraded", kMarker}},
+      .car = "Falcon GT",
+      .hidden = {"Canvas/Garage/Upgrade"},
+      .fullSpecs = true},
      12},
     {"GaragePower1",
      From::Garage,
@@ -264,14 +272,21 @@ const std::vector<Row> kButtons = {
      From::Garage,
      "Canvas/Garage/Power 3",
      {.current = "Garage", .car = "Falcon GT"}},
-    {"GaragePaint",
+    {"GaragePaintFirst",
      From::Garage,
-     "Canvas/Garage/Colour Plate/Paint 2",
+     "Canvas/Garage/Colour Plate/Paint 1",
+     {.current = "Garage", .car = "Falcon GT"}},
+    {"GaragePaintLast",
+     From::Garage,
+     "Canvas/Garage/Colour Plate/Paint 8",
      {.current = "Garage", .car = "Falcon GT"}},
     {"GarageUnlockPaints",
      From::Garage,
      "Canvas/Garage/Unlock Paints",
-     {.current = "Garage", .car = "Falcon GT"},
+     {.current = "Garage",
+      .prefs = {{"UnlockPaintsButton", kMarker}},
+      .car = "Falcon GT",
+      .hidden = {"Canvas/Garage/Unlock Paints"}},
      12},
     {"MissionAccept",
      From::Offer,
@@ -357,6 +372,17 @@ TEST_P(Buttons, PressedWithTheMouseDoWhatThePlayerExpects) {
     if (want.levelUp) {
         EXPECT_EQ(g.LevelsInWorld(), *want.levelUp ? "Level 1" : "");
     }
+    for (const std::string& path : want.hidden) {
+        EXPECT_FALSE(g.Active(path)) << path;
+    }
+    if (want.fullSpecs) {
+        const VehicleStats* stats = g.GarageStats();
+        ASSERT_NE(stats, nullptr);
+        for (const auto* bar : {&stats->SpecsBar1, &stats->SpecsBar2, &stats->SpecsBar3}) {
+            ASSERT_TRUE(*bar);
+            EXPECT_FLOAT_EQ((*bar)->FillAmount(), 1.0f);
+        }
+    }
     EXPECT_EQ(g.ErrorLines(), "");
 }
 
@@ -380,6 +406,27 @@ TEST(Playtest, GarageBackThenDriveInTheWorld) {
     EXPECT_GT(Distance(driven["position"], start["position"]), 10) << driven.dump();
     EXPECT_GT(driven["speedKmh"].get<double>(), 20);
     EXPECT_EQ(g.Cash(), kBank);
+    EXPECT_EQ(g.ErrorLines(), "");
+}
+
+// The HUD's Reset, once the garage has been open (the first session's Reset before that is the
+// garage's own test): the driven car is put back at the spawn point, upright and stopped.
+TEST(Playtest, ResetPutsTheDrivenCarBackAtTheSpawnPoint) {
+    ShippedGame g(Returning());
+    ASSERT_EQ(g.Problem(), "");
+    ASSERT_EQ(GoTo(g, From::World), "");
+    ASSERT_EQ(g.Click("Canvas/Gameplay/Garage"), "");
+    ASSERT_EQ(g.Click("Canvas/Garage/Play", 3), "");
+    g.Drive(1, 0.5f, 3);
+    const Json driven = g.State()["vehicle"];
+    ASSERT_EQ(g.Click("Canvas/Gameplay/Reset", 0.5), "");
+    const Json reset = g.State()["vehicle"];
+    Platform::SceneObject* spawn = g.SpawnPoint();
+    ASSERT_NE(spawn, nullptr);
+    const Platform::Vector3 at = spawn->GetTransform().Position();
+    EXPECT_LT(Distance(reset["position"], Json::array({at.x, at.y, at.z})), 1.5) << reset.dump();
+    EXPECT_GT(Distance(reset["position"], driven["position"]), 5) << driven.dump();
+    EXPECT_LT(reset["speedKmh"].get<double>(), 2);
     EXPECT_EQ(g.ErrorLines(), "");
 }
 

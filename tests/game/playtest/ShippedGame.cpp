@@ -6,6 +6,7 @@
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/FreeDrive.h"
 #include "apps/stuntdrive/GameHooks.h"
+#include "game/garage/VehicleSelection.h"
 #include "game/state/GlobalManager.h"
 #include "platform/ads/SimulatedNetworkSetup.h"
 #include "platform/engine/Scene.h"
@@ -159,6 +160,23 @@ std::string ShippedGame::LevelsInWorld() {
         }
     }
     return out;
+}
+
+namespace {
+VehicleSelection* Garage(Engine& engine) {
+    SceneObject* garage = engine.Scenes().FindObject("Canvas/Garage");
+    return garage ? garage->GetComponent<VehicleSelection>() : nullptr;
+}
+}  // namespace
+
+SceneObject* ShippedGame::SpawnPoint() {
+    VehicleSelection* selection = Garage(*engine_);
+    return selection ? selection->defaultSpawnPoint.Get() : nullptr;
+}
+
+const VehicleStats* ShippedGame::GarageStats() {
+    VehicleSelection* selection = Garage(*engine_);
+    return selection ? &selection->characterStats : nullptr;
 }
 
 int ShippedGame::Cash() {

@@ -21,6 +21,8 @@ class CarController;
 class SceneObject;
 }  // namespace Platform
 
+struct VehicleStats;
+
 namespace Playtest {
 
 class ShippedGame {
@@ -58,6 +60,10 @@ public:
     Platform::CarController* Car();
     bool Active(const std::string& path);
     int Cash();
+    // Where the garage puts the player's car back (its default spawn point), if anywhere.
+    Platform::SceneObject* SpawnPoint();
+    // The garage's spec bars of the car on show.
+    const VehicleStats* GarageStats();
     // The levels laid out in the world now, by name, comma-separated ("" none).
     std::string LevelsInWorld();
     // The error-level lines logged so far, one a line.
