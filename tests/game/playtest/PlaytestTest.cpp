@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "ShippedGame.h"
+#include "game/garage/CameraRayHitTest.h"
 #include "game/garage/VehicleStats.h"
 #include "game/state/GlobalManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UISystem.h"
 #include "platform/vehicle/CarController.h"
 #include "support/TempDir.h"
 
@@ -427,6 +429,34 @@ TEST(Playtest, ResetPutsTheDrivenCarBackAtTheSpawnPoint) {
     EXPECT_LT(Distance(reset["position"], Json::array({at.x, at.y, at.z})), 1.5) << reset.dump();
     EXPECT_GT(Distance(reset["position"], driven["position"]), 5) << driven.dump();
     EXPECT_LT(reset["speedKmh"].get<double>(), 2);
+    EXPECT_EQ(g.ErrorLines(), "");
+}
+
+// The car on show turns under a mouse drag that starts on it, and only then.
+TEST(Playtest, DraggingTheCarOnShowTurnsItAndADragBesideItDoesNot) {
+    ShippedGame g(Returning());
+    ASSERT_EQ(g.Problem(), "");
+    ASSERT_EQ(GoTo(g, From::Garage), "");
+    Platform::CarController* car = g.Car();
+    ASSERT_NE(car, nullptr);
+    Platform::SceneObject& shown = car->GetSceneObject();
+    const Platform::Vector2 screen = Platform::UISystem::Of(g.E()).ScreenSize();
+    CameraRayHitTest ray;
+    std::optional<Platform::Vector2> on, beside;
+    for (int j = 1; j < 32; ++j) {
+        for (int i = 1; i < 32; ++i) {
+            const Platform::Vector2 p{screen.x * float(i) / 32, screen.y * float(j) / 32};
+            (ray.Hits(shown, p) ? on : beside) = p;
+        }
+    }
+    ASSERT_TRUE(on && beside) << "the car should cover part of the screen, not all of it";
+    auto yaw = [&] { return Platform::Math::ToEuler(shown.GetTransform().Rotation()).y; };
+    const float before = yaw();
+    g.Drag(*beside, {200, 0}, 10);
+    EXPECT_NEAR(yaw(), before, 0.5f) << "a drag beside the car leaves it";
+    g.Drag(*on, {200, 0}, 10);
+    const float turned = std::abs(std::remainder(yaw() - before, 360.0f));
+    EXPECT_GT(turned, 5.0f);
     EXPECT_EQ(g.ErrorLines(), "");
 }
 

@@ -116,6 +116,21 @@ std::string ShippedGame::Click(const std::string& path, double settle) {
     return {};
 }
 
+void ShippedGame::Drag(const Vector2& from, const Vector2& by, int frames) {
+    EventQueue& events = engine_->Events();
+    events.Post(InputEvent::MouseMoveEvent(from));
+    events.Post(InputEvent::MouseButtonEvent(0, true));
+    Frames(1);
+    const Vector2 step = by / float(frames);
+    for (int i = 1; i <= frames; ++i) {
+        events.Post(InputEvent::MouseMoveEvent(from + step * float(i)));
+        events.Post(InputEvent::MouseDeltaEvent(step));
+        Frames(1);
+    }
+    events.Post(InputEvent::MouseButtonEvent(0, false));
+    Frames(1);
+}
+
 bool ShippedGame::MoveCarTo(const std::string& path) {
     SceneObject* o = engine_->Scenes().FindObject(path);
     CarController* car = Car();

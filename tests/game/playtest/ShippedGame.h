@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/MathUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -53,6 +54,8 @@ public:
     std::string Click(const std::string& path, double settle = 1.0);
     // The player's car put at the pose of the object at `path`.
     bool MoveCarTo(const std::string& path);
+    // A mouse drag from `from` (screen pixels) by `by`, over `frames` frames.
+    void Drag(const Platform::Vector2& from, const Platform::Vector2& by, int frames);
     void Drive(float throttle, float steer, double seconds);
 
     // What the report of a headless run would say: currentScreen, screens, vehicle.
