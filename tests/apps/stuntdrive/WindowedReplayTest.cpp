@@ -204,9 +204,13 @@ TEST(WindowedReplay, APersonsSessionReplaysToItsStateHeadlessAndInAWindow) {
                         &person);
     Global::GlobalManager::Reset();
     const Json recorded = ReadJson(dir / "recorded.json");
-    if (status != 0 && !recorded.is_object())
-        GTEST_SKIP() << "no window could be opened here";
     ASSERT_EQ(status, 0);
+    ASSERT_TRUE(recorded.is_object());
+    bool inAWindow = false;
+    for (const Json& line : recorded["dumps"][0]["log"])
+        inAWindow = inAWindow || line["message"].get<std::string>().ends_with(" in a window");
+    if (!inAWindow)
+        GTEST_SKIP() << "no window could be opened here";
     std::string did;
     for (const std::string& d : person.done)
         did += d + "; ";
