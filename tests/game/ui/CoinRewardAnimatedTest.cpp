@@ -121,6 +121,7 @@ TEST_F(CoinRewardAnimatedTest, CoinsFollowEachOtherAndTheCounterFramePulses) {
     Seconds(1.2);                     // 1.25 s: the frame swells
     EXPECT_GT(frame->GetTransform().LocalScale().x, 1.0f);
     Seconds(0.85);  // 2.1 s: the last coin is shrinking away
+    EXPECT_GT(frame->GetTransform().LocalScale().x, 1.05f) << "the fifth swell is at its top";
     EXPECT_GT(Scale(9), 0.0f);
     EXPECT_LT(Scale(9), 1.0f);
     Seconds(0.15);  // 2.25 s: five swells over, the frame back at its size
