@@ -6,13 +6,13 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/ads/PointerRouter.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/StopSignal.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdl/GamepadRumble.h"
-#include "platform/ads/PointerRouter.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/vehicle/DriverInputProvider.h"
@@ -63,8 +63,7 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
         // SDL answers 0 even where nothing can open the address, so only a refusal counts.
         return SDL_OpenURL(url.c_str()) == 0;
     });
-    pointerRouter_ = std::make_unique<PointerRouter>(engine_);
-    engine_.AddSystem(*pointerRouter_);
+    PointerRouter::Of(engine_);  // stays with the engine: a journal's presses need it headless
     renderSystem_ = std::make_unique<RenderSystem>(*this);
     engine_.AddSystem(*renderSystem_);
     open_ = true;
@@ -85,8 +84,6 @@ void DesktopRunner::Close() {
         return;
     engine_.RemoveSystem(*renderSystem_);
     renderSystem_.reset();
-    engine_.RemoveSystem(*pointerRouter_);
-    pointerRouter_.reset();
     engine_.App().SetUrlOpener(nullptr);
     if (dynamic_cast<GamepadRumble*>(&Haptics::Of(engine_)))
         Haptics::Install(engine_, nullptr);
@@ -165,7 +162,7 @@ void DesktopRunner::PumpEvents() {
     const DriverInput driver{d.throttle, d.brake, d.steer, d.boost, d.handbrake};
     if (!(driver == lastDriver_)) {
         lastDriver_ = driver;
-        DriverInputProvider::Of(engine_).Set(kDriverSource, driver);
+        DriverInputProvider::Post(engine_, kDriverSource, driver);
     }
 }
 
@@ -303,6 +300,11 @@ int64_t DesktopRunner::Run(const RunLimits& limits) {
             double(SDL_GetPerformanceCounter() - start) / frequency >= *limits.seconds) {
             break;
         }
+        // A replay ends with its journal, whatever the window did meanwhile.
+        if (engine_.Events().PlaybackEnded())
+            break;
+        if (limits.beforePass)
+            limits.beforePass(frames);
         const bool stepped = !background_;
         if (!RunFrame())
             break;

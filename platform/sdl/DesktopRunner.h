@@ -13,11 +13,12 @@
 //    moves costs the game's step alone; the window is redrawn when it is exposed or resized.
 //  - F11 toggles full screen; F12 saves a screenshot to the screenshot folder.
 //  - The keyboard's and gamepads' driving goes to the player's driver input as the source
-//    "desktop"; the gamepads' rumble motors become the game's haptics.
+//    "desktop", through the event queue; the gamepads' rumble motors become the game's haptics.
 // Needs the engine to outlive it; the engine must be current on this thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ struct DesktopConfig {
 struct RunLimits {
     std::optional<int64_t> frames;
     std::optional<double> seconds;  // of real time
+    // Called before each pass pumps its events, with the number of frames stepped so far.
+    std::function<void(int64_t)> beforePass;
 };
 
 class DesktopRunner {
@@ -69,7 +72,8 @@ public:
     void AddContributor(RenderContributor& contributor);
     void RemoveContributor(RenderContributor& contributor);
 
-    // Runs frames until quit or a limit; returns the number of frames stepped.
+    // Runs frames until quit, a limit or the end of the journal being played; returns the number
+    // of frames stepped.
     int64_t Run(const RunLimits& limits = {});
     // One pass: events, a step of the engine (unless in the background), present. False once
     // the program should end.
@@ -104,7 +108,6 @@ private:
     FrameDrawer drawer_;
     DesktopInput input_;
     std::unique_ptr<RenderSystem> renderSystem_;
-    std::unique_ptr<EngineSystem> pointerRouter_;
     AudioBackend* sound_ = nullptr;  // owned by the engine's AudioSystem
     DriverInput lastDriver_;
     std::vector<std::string> pendingShots_;
