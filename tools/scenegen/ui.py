@@ -24,7 +24,9 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
                       Canvas/Pause/Resume, Canvas/Pause/Home (reloads the scene: the menu);
                       Esc (a gamepad's Start) presses Pause, and Resume while the panel is up
                       Canvas/Gameplay/Reset            -> car back on the road (GameManager.ResetVehicle)
-                      Canvas/Gameplay/Garage           -> the garage (garage.OPEN_GARAGE)
+                      Canvas/Gameplay/Garage           -> the garage (garage.OPEN_GARAGE); a level
+                                                          being played is left first
+                                                          (LevelHandler.LeaveLevel)
   a mission:          (drive into a marker)            -> Canvas/Mission (it holds the car, as
                                                           Complete and Fail do, and any screen
                                                           switch closes it), then
@@ -261,7 +263,7 @@ def gameplay():
         round_button("Reset", "\u21BB", (-225, -85), 120, SLATE, [sound(), gm("ResetVehicle")],
                      anchor="tr", font=64),
         pill("Garage", "GARAGE", (-155, -220), (260, 96), ORANGE,
-             [sound()] + list(garage.OPEN_GARAGE), anchor="tr", font=38),
+             [sound(), lh("LeaveLevel")] + list(garage.OPEN_GARAGE), anchor="tr", font=38),
         controls,
         floating("Speed Message", BLUE),
         floating("Jump Message", ORANGE),
