@@ -3,9 +3,11 @@
 #include "game/hud/AutoDisable.h"
 #include "game/hud/Counter.h"
 #include "game/hud/DisplayTimer.h"
+#include "game/hud/Minimap.h"
 #include "game/hud/Score.h"
 #include "game/hud/SetLastSibling.h"
 #include "game/hud/SoundController.h"
+#include "game/hud/Speedometer.h"
 #include "game/hud/TouchDriveControl.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -23,4 +25,6 @@ void RegisterHudTypes() {
                                                           {"Boost", DriveControl::Boost},
                                                           {"Handbrake", DriveControl::Handbrake}});
     Platform::RegisterType<TouchDriveControl>("TouchDriveControl");
+    Platform::RegisterType<Minimap>("Minimap");
+    Platform::RegisterType<Speedometer>("Speedometer");
 }

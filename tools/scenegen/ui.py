@@ -53,7 +53,7 @@ import sys
 import garage
 import levels
 from common import bind, comp, obj
-from uikit import (BLUE, COIN, DISC, GOLD, GREEN, HAZARD, INK, MUTED, NAVY, NAVY_LIGHT, ORANGE,
+from uikit import (BLUE, COIN, DISC, DISC_FULL, GOLD, GREEN, HAZARD, INK, MUTED, NAVY, NAVY_LIGHT, ORANGE,
                    PURPLE, RED, SHADE, SKY, SLATE, WHITE, box, card, pill, rect, round_button,
                    screen, show, sound, stretch, text)
 
@@ -239,6 +239,49 @@ def floating(name, accent):
                          text("Text", "", size=(720, 110), font=54, color=WHITE)])
 
 
+MAP_RADIUS = 150
+MAP_ROADS, MAP_MARKERS, MAP_GUIDES, MAP_COINS = 16, 8, 6, 24
+
+
+def minimap():
+    """The round map under the cash and the timer: the car's heading up, the roads, the
+    markers, the garage, the live path guides and the coins near by (the Minimap component
+    places and hides the parts)."""
+    r = MAP_RADIUS
+    parts = [box("Rim", size=(2 * r + 16, 2 * r + 16), color="#FFFFFFCC", sprite=DISC),
+             box("Face", size=(2 * r * DISC_FULL, 2 * r * DISC_FULL), color="#1E3A2BE6",
+                 sprite=DISC)]
+    parts += [box(f"Road {i + 1}", size=(10, 7), color="#5D6B80") for i in range(MAP_ROADS)]
+    parts += [box(f"Coin {i + 1}", size=(9, 9), color=GOLD, sprite=DISC)
+              for i in range(MAP_COINS)]
+    parts += [box(f"Guide {i + 1}", size=(20, 20), color="#3DDCFF", sprite=DISC)
+              for i in range(MAP_GUIDES)]
+    parts += [box(f"Marker {i + 1}", size=(28, 28), color=ORANGE, sprite=DISC)
+              for i in range(MAP_MARKERS)]
+    parts += [box("Garage", size=(30, 30), color=BLUE, sprite=ROUNDED),
+              text("Car", "\u25B2", size=(40, 40), font=34, color=WHITE),
+              text("North", "MAP", pos=(0, r - 22), size=(80, 30), font=20, color=MUTED)]
+    return obj("Minimap", components=[rect((190, -430), (2 * r, 2 * r), "tl"),
+                                      comp("Minimap", radius=r - 6, range=260)],
+               children=parts)
+
+
+def speedometer():
+    """The speed, bottom centre: a dial that fills with the speed and the figure in km/h."""
+    ring = 230
+    return obj("Speedometer", components=[
+        rect((0, 150), (ring, ring), "b"),
+        comp("Speedometer", readout="Canvas/Gameplay/Speedometer/Speed",
+             dial="Canvas/Gameplay/Speedometer/Dial", fullScaleKmh=240)], children=[
+        box("Track", size=(ring, ring), color="#16213ACC", sprite=DISC),
+        box("Dial", size=(ring, ring), color=ORANGE, sprite=DISC, type="Filled",
+            fillMethod="Radial360", fillOrigin=2, fillAmount=0),
+        box("Hole", size=(ring - 36, ring - 36), color="#0B1222E6", sprite=DISC),
+        text("Speed", "0", pos=(0, 14), size=(200, 90), font=80),
+        text("Unit", "KM/H", pos=(0, -52), size=(160, 40), font=28, color=MUTED),
+    ])
+
+
 def gameplay():
     controls = obj("Controls", components=[stretch()], children=[
         control("Left", "Left", "\u25C0", (160, 160), (220, 220), "bl"),
@@ -264,6 +307,8 @@ def gameplay():
                      anchor="tr", font=64),
         pill("Garage", "GARAGE", (-155, -220), (260, 96), ORANGE,
              [sound(), lh("LeaveLevel")] + list(garage.OPEN_GARAGE), anchor="tr", font=38),
+        minimap(),
+        speedometer(),
         controls,
         floating("Speed Message", BLUE),
         floating("Jump Message", ORANGE),
