@@ -282,6 +282,51 @@ def speedometer():
     ])
 
 
+def particles(name, **fields):
+    """An emitter of the driving effects, placed by DrivingEffects each frame."""
+    f = {"playOnAwake": False, "looping": True, "gravity": 0, "coneAngle": 30}
+    f.update(fields)
+    return obj(name, components=[comp("ParticleSystem", **f)])
+
+
+def driving_effects():
+    """Tyre smoke, skid marks, landing dust and the nitro flame of the player's car, and the
+    speed lines of slow motion (a ring of streaks at the screen's edge)."""
+    E = "Canvas/Gameplay/Driving Effects"
+    smoke = dict(startLifetime=1.6, startSpeed=1.2, startSize=0.7, endSize=3.2,
+                 startColor="#E8E8E8B0", coneAngle=70, gravity=-0.05, maxParticles=200)
+    skid = dict(startLifetime=7, startSpeed=0, startSize=0.38, startColor="#1A1A1AD0",
+                maxParticles=600)
+    return obj("Driving Effects", components=[comp("DrivingEffects", **{
+        "smokeLeft": f"{E}/Smoke Left", "smokeRight": f"{E}/Smoke Right",
+        "skidLeft": f"{E}/Skid Left", "skidRight": f"{E}/Skid Right",
+        "dust": f"{E}/Dust", "flame": f"{E}/Flame",
+        "speedLines": "Canvas/Gameplay/Speed Lines"})], children=[
+        particles("Smoke Left", **smoke), particles("Smoke Right", **smoke),
+        particles("Skid Left", **skid), particles("Skid Right", **skid),
+        obj("Dust", rot=(-90, 0, 0), components=[comp("ParticleSystem", playOnAwake=False,
+            looping=False, duration=0.1, burstCount=60, emissionRate=0, startLifetime=1.1,
+            startSpeed=5, startSize=0.8, endSize=2.6, startColor="#C9B48AC0", coneAngle=85,
+            gravity=0.6, maxParticles=120)]),
+        particles("Flame", startLifetime=0.22, startSpeed=9, startSize=0.55, endSize=0.1,
+                  startColor="#FF9A2EE0", coneAngle=8, maxParticles=80),
+    ])
+
+
+def speed_lines(count=28):
+    import math
+    lines = []
+    for i in range(count):
+        a = 360.0 * i / count + (7 if i % 2 else 0)
+        r = 700 + (i * 37) % 180
+        x, y = math.cos(math.radians(a)) * r, math.sin(math.radians(a)) * r * 0.62
+        lines.append(obj(f"Streak {i + 1}", rot=(0, 0, a),
+                         components=[rect((x, y), (260 + (i * 53) % 200, 5)),
+                                     comp("Image", color="#FFFFFFB0", raycastTarget=False)]))
+    return obj("Speed Lines", components=[stretch(), comp("CanvasGroup", alpha=0)],
+               children=lines)
+
+
 def gameplay():
     controls = obj("Controls", components=[stretch()], children=[
         control("Left", "Left", "\u25C0", (160, 160), (220, 220), "bl"),
@@ -307,6 +352,8 @@ def gameplay():
                      anchor="tr", font=64),
         pill("Garage", "GARAGE", (-155, -220), (260, 96), ORANGE,
              [sound(), lh("LeaveLevel")] + list(garage.OPEN_GARAGE), anchor="tr", font=38),
+        driving_effects(),
+        speed_lines(),
         minimap(),
         speedometer(),
         controls,

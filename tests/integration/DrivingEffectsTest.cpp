@@ -1,0 +1,74 @@
+// The driving effects in the shipped scenes, on the real car: smoke and skid marks in a
+// handbrake drift and none on a straight run, the nitro's flame and wider view, dust and a
+// camera shake where a jump from a ramp comes down, and the speed lines of its slow motion.
+#include <gtest/gtest.h>
+
+#include "game/driving/DrivingEffects.h"
+#include "integration/ShippedGameplay.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/CanvasGroup.h"
+
+using namespace Platform;
+
+namespace {
+
+class DrivingEffectsPlay : public TestSupport::ShippedGameplay {
+protected:
+    size_t Alive(const std::string& emitter) {
+        return Find("Canvas/Gameplay/Driving Effects/" + emitter)
+            ->GetComponent<ParticleSystem>()
+            ->Particles()
+            .size();
+    }
+    void Hold(const DriverInput& input, double seconds) {
+        DriverInputProvider::Of(E()).Set("test", input);
+        Seconds(seconds);
+        DriverInputProvider::Of(E()).Release("test");
+    }
+};
+
+TEST_F(DrivingEffectsPlay, TheScreenAnswersDriftsBoostsAndJumps) {
+    IntoTheWorld();
+    const float baseFov = Camera::Main()->fieldOfView;
+
+    Drive(1.0f, 3);
+    EXPECT_EQ(Alive("Smoke Left") + Alive("Skid Right"), 0u) << "smoke on a straight run";
+    Hold({.throttle = 1, .steer = 1, .handbrake = 1}, 0.8);
+    EXPECT_GT(Alive("Smoke Left") + Alive("Smoke Right"), 10u) << "no smoke in a drift";
+    EXPECT_GT(Alive("Skid Left") + Alive("Skid Right"), 10u) << "no skid marks in a drift";
+
+    Hold({.throttle = 1, .boost = 1}, 1.0);
+    EXPECT_GT(Alive("Flame"), 5u);
+    EXPECT_GT(Camera::Main()->fieldOfView, baseFov + 8);
+    Seconds(2);
+    EXPECT_EQ(Alive("Flame"), 0u);
+    EXPECT_NEAR(Camera::Main()->fieldOfView, baseFov, 0.01f);
+
+    // Off the small ramp at full speed: slow motion in the air with the speed lines up, and
+    // dust and a shake where it lands.
+    Player()->GetTransform().SetPositionAndRotation(Vector3(100, 1, -380), Quaternion(1, 0, 0, 0));
+    auto* effects = Find("Canvas/Gameplay/Driving Effects")->GetComponent<DrivingEffects>();
+    auto* lines = Find("Canvas/Gameplay/Speed Lines")->GetComponent<CanvasGroup>();
+    float linesMost = 0, scaleLeast = 1;
+    size_t dustMost = 0;
+    bool shook = false;
+    DriverInputProvider::Of(E()).Set("test", {.throttle = 1, .boost = 1});
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+        Frames(1);
+        linesMost = std::max(linesMost, lines->Alpha());
+        scaleLeast = std::min(scaleLeast, Time::TimeScale());
+        dustMost = std::max(dustMost, Alive("Dust"));
+        shook = shook || effects->ShakeLeft() > 0;
+    }
+    DriverInputProvider::Of(E()).Release("test");
+    EXPECT_LT(scaleLeast, 0.9f) << "the jump never went into slow motion";
+    EXPECT_GT(linesMost, 0.5f);
+    EXPECT_GT(dustMost, 20u);
+    EXPECT_TRUE(shook);
+    EXPECT_EQ(lines->Alpha(), 0.0f) << "speed lines left up on the ground";
+    EXPECT_EQ(NewErrors(), "");
+}
+
+}  // namespace
