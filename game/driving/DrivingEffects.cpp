@@ -110,10 +110,16 @@ void DrivingEffects::Tyres(const CarController& car, float slide) {
     }
 }
 
+bool DrivingEffects::Grounded(const CarController& car) {
+    for (int i = 0; i < Platform::kMainWheelCount; ++i) {
+        if (car.WheelGrounded(WheelPosition(i)))
+            return true;
+    }
+    return false;
+}
+
 void DrivingEffects::Landing(const CarController& car) {
-    bool grounded = false;
-    for (int i = 0; i < Platform::kMainWheelCount; ++i)
-        grounded = grounded || car.WheelGrounded(WheelPosition(i));
+    const bool grounded = Grounded(car);
     const Platform::RigidBody* body = car.Body();
     const float down = body ? -body->Velocity().y : 0.0f;
     if (!grounded) {

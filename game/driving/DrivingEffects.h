@@ -41,6 +41,8 @@ public:
 
     // How much the car slides, 0 (grip) to 1 (a full slide), from its state after the last step.
     float Slide(const Platform::CarController& car) const;
+    // True when any wheel of `car` touches the ground.
+    static bool Grounded(const Platform::CarController& car);
     // Seconds of camera shake left.
     float ShakeLeft() const { return shake_; }
 

@@ -1,10 +1,14 @@
-// The driving effects in the shipped scenes, on the real car: smoke and skid marks in a
-// handbrake drift and none on a straight run, the nitro's flame and wider view, dust and a
-// camera shake where a jump from a ramp comes down, and the speed lines of its slow motion.
+// The driving effects in the shipped scenes, on the real car: smoke, skid marks and the tyres'
+// squeal in a handbrake drift and none on a straight run, the engine's note rising with the
+// revs, the nitro's flame and wider view, dust, a thump and a camera shake where a jump from a
+// ramp comes down, and the speed lines of its slow motion.
 #include <gtest/gtest.h>
 
 #include "game/driving/DrivingEffects.h"
 #include "integration/ShippedGameplay.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioBackend.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -22,6 +26,11 @@ protected:
             ->Particles()
             .size();
     }
+    int Plays(const std::string& clip) { return AudioSystem::Of(E()).Recording()->PlayCount(clip); }
+    float Volume(const std::string& band) {
+        auto* s = Find("Canvas/Gameplay/Driving Effects/" + band)->GetComponent<AudioSource>();
+        return s->IsPlaying() ? s->Volume() : 0.0f;
+    }
     void Hold(const DriverInput& input, double seconds) {
         DriverInputProvider::Of(E()).Set("test", input);
         Seconds(seconds);
@@ -32,12 +41,24 @@ protected:
 TEST_F(DrivingEffectsPlay, TheScreenAnswersDriftsBoostsAndJumps) {
     IntoTheWorld();
     const float baseFov = Camera::Main()->fieldOfView;
+    Seconds(0.5);
+    EXPECT_GT(Volume("Engine Low"), 0.1f) << "no idle";
+    EXPECT_EQ(Volume("Engine High"), 0.0f);
 
-    Drive(1.0f, 3);
+    float highest = 0;
+    DriverInputProvider::Of(E()).Set("test", {.throttle = 1});
+    for (int frame = 0; frame < 3 * 60; ++frame) {
+        Frames(1);
+        highest = std::max(highest, Volume("Engine High"));
+    }
+    DriverInputProvider::Of(E()).Release("test");
+    EXPECT_GT(highest, 0.1f) << "the engine never reached its high band";
     EXPECT_EQ(Alive("Smoke Left") + Alive("Skid Right"), 0u) << "smoke on a straight run";
+    EXPECT_EQ(Plays("Squeal"), 0);
     Hold({.throttle = 1, .steer = 1, .handbrake = 1}, 0.8);
     EXPECT_GT(Alive("Smoke Left") + Alive("Smoke Right"), 10u) << "no smoke in a drift";
     EXPECT_GT(Alive("Skid Left") + Alive("Skid Right"), 10u) << "no skid marks in a drift";
+    EXPECT_GE(Plays("Squeal"), 1);
 
     Hold({.throttle = 1, .boost = 1}, 1.0);
     EXPECT_GT(Alive("Flame"), 5u);
@@ -67,6 +88,7 @@ TEST_F(DrivingEffectsPlay, TheScreenAnswersDriftsBoostsAndJumps) {
     EXPECT_GT(linesMost, 0.5f);
     EXPECT_GT(dustMost, 20u);
     EXPECT_TRUE(shook);
+    EXPECT_GE(Plays("Landing"), 1);
     EXPECT_EQ(lines->Alpha(), 0.0f) << "speed lines left up on the ground";
     EXPECT_EQ(NewErrors(), "");
 }

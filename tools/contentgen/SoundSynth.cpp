@@ -201,6 +201,47 @@ Track Engine() {
     return tr;
 }
 
+// One band of the engine's sound: firing at `base` Hz with its growl, looping over a second
+// (whole cycles of every part). The driving sound fades between the bands as the revs rise.
+Track EngineBand(double base) {
+    Track tr(1.0);
+    tr.Add(0, 1.0, [base](double t) {
+        return 0.55 * Saw(base, t) + 0.3 * Square(base / 2, t) + 0.18 * Sine(base * 3, t) +
+               0.08 * Sine(base * 5, t);
+    });
+    tr.Normalize(0.5);
+    return tr;
+}
+
+// Tyres losing grip: a wavering screech over the hiss, looping over a second.
+Track Squeal() {
+    Track tr(1.0);
+    Noise n(31);
+    double low = 0;
+    tr.Add(0, 1.0, [&](double t) {
+        const double x = n.Next();
+        low += 0.3 * (x - low);
+        const double wobble = 40 * Sine(6, t);
+        return 0.55 * Sine(1150 + wobble, t) + 0.25 * Sine(2310 + 2 * wobble, t) + 0.35 * (x - low);
+    });
+    tr.Normalize(0.45);
+    return tr;
+}
+
+// Coming down from a jump: a low thump and the rattle of the body.
+Track Landing() {
+    Track tr(0.5);
+    Noise n(47);
+    double low = 0;
+    tr.Add(0, 0.5, [&](double t) {
+        low += 0.05 * (n.Next() - low);
+        return (Sine(70 * std::exp(-t * 6) + 30, t) + 1.8 * low) * Pluck(t, 0.002, 0.12);
+    });
+    tr.Normalize(0.85);
+    tr.Fade(0.004);
+    return tr;
+}
+
 Track Skid() {
     Track tr(1.0);
     Noise n(23);
@@ -264,6 +305,11 @@ const std::map<std::string, std::function<Track()>>& Table() {
         {"Impact", Impact},
         {"Engine", Engine},
         {"Skid", Skid},
+        {"EngineLow", [] { return EngineBand(40); }},
+        {"EngineMid", [] { return EngineBand(75); }},
+        {"EngineHigh", [] { return EngineBand(130); }},
+        {"Squeal", Squeal},
+        {"Landing", Landing},
         {"Music", Music},
     };
     return table;

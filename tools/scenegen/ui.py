@@ -290,14 +290,21 @@ def particles(name, **fields):
 
 
 def driving_effects():
-    """Tyre smoke, skid marks, landing dust and the nitro flame of the player's car, and the
-    speed lines of slow motion (a ring of streaks at the screen's edge)."""
+    """Tyre smoke, skid marks, landing dust and the nitro flame of the player's car, the speed
+    lines of slow motion (a ring of streaks at the screen's edge), and the car's sounds: the
+    engine's three bands, the tyres' squeal, and landings and knocks."""
     E = "Canvas/Gameplay/Driving Effects"
     smoke = dict(startLifetime=1.6, startSpeed=1.2, startSize=0.7, endSize=3.2,
                  startColor="#E8E8E8B0", coneAngle=70, gravity=-0.05, maxParticles=200)
     skid = dict(startLifetime=7, startSpeed=0, startSize=0.38, startColor="#1A1A1AD0",
                 maxParticles=600)
-    return obj("Driving Effects", components=[comp("DrivingEffects", **{
+    def loop(name, clip):
+        return obj(name, components=[comp("AudioSource", clip=clip, loop=True, playOnAwake=False,
+                                          volume=0)])
+    sounds = comp("DrivingAudio", engineLow=f"{E}/Engine Low", engineMid=f"{E}/Engine Mid",
+                  engineHigh=f"{E}/Engine High", squeal=f"{E}/Squeal", knocks=f"{E}/Knocks",
+                  effects=E, landingClip="audio/Landing.wav", impactClip="audio/Impact.wav")
+    return obj("Driving Effects", components=[sounds, comp("DrivingEffects", **{
         "smokeLeft": f"{E}/Smoke Left", "smokeRight": f"{E}/Smoke Right",
         "skidLeft": f"{E}/Skid Left", "skidRight": f"{E}/Skid Right",
         "dust": f"{E}/Dust", "flame": f"{E}/Flame",
@@ -308,6 +315,9 @@ def driving_effects():
             looping=False, duration=0.1, burstCount=60, emissionRate=0, startLifetime=1.1,
             startSpeed=5, startSize=0.8, endSize=2.6, startColor="#C9B48AC0", coneAngle=85,
             gravity=0.6, maxParticles=120)]),
+        loop("Engine Low", "audio/EngineLow.wav"), loop("Engine Mid", "audio/EngineMid.wav"),
+        loop("Engine High", "audio/EngineHigh.wav"), loop("Squeal", "audio/Squeal.wav"),
+        obj("Knocks", components=[comp("AudioSource", playOnAwake=False)]),
         particles("Flame", startLifetime=0.22, startSpeed=9, startSize=0.55, endSize=0.1,
                   startColor="#FF9A2EE0", coneAngle=8, maxParticles=80),
     ])
