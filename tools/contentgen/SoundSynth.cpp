@@ -177,13 +177,17 @@ Track Unlock() {
     return tr;
 }
 
-Track Impact() {
-    Track tr(0.4);
-    Noise n(11);
+// A knock: a low tone falling at `fall` per second over rumbling noise, dying away over
+// `decay` seconds.
+Track Thump(double seconds, int seed, double hz, double fall, double floorHz, double noise,
+            double decay) {
+    Track tr(seconds);
+    Noise n(seed);
     double low = 0;
-    tr.Add(0, 0.4, [&](double t) {
+    tr.Add(0, seconds, [&](double t) {
         low += 0.08 * (n.Next() - low);
-        return (0.8 * Sine(55 * std::exp(-t * 4), t) + 2.5 * low) * Pluck(t, 0.001, 0.07);
+        return (0.8 * Sine(hz * std::exp(-t * fall) + floorHz, t) + noise * low) *
+               Pluck(t, 0.001, decay);
     });
     tr.Normalize(0.8);
     tr.Fade(0.003);
@@ -225,20 +229,6 @@ Track Squeal() {
         return 0.55 * Sine(1150 + wobble, t) + 0.25 * Sine(2310 + 2 * wobble, t) + 0.35 * (x - low);
     });
     tr.Normalize(0.45);
-    return tr;
-}
-
-// Coming down from a jump: a low thump and the rattle of the body.
-Track Landing() {
-    Track tr(0.5);
-    Noise n(47);
-    double low = 0;
-    tr.Add(0, 0.5, [&](double t) {
-        low += 0.05 * (n.Next() - low);
-        return (Sine(70 * std::exp(-t * 6) + 30, t) + 1.8 * low) * Pluck(t, 0.002, 0.12);
-    });
-    tr.Normalize(0.85);
-    tr.Fade(0.004);
     return tr;
 }
 
@@ -302,14 +292,15 @@ const std::map<std::string, std::function<Track()>>& Table() {
         {"Back", [] { return Swipe(900, 500, 0.12); }},
         {"Lose", Lose},
         {"Unlock", Unlock},
-        {"Impact", Impact},
+        {"Impact", [] { return Thump(0.4, 11, 55, 4, 0, 2.5, 0.07); }},
         {"Engine", Engine},
         {"Skid", Skid},
         {"EngineLow", [] { return EngineBand(40); }},
         {"EngineMid", [] { return EngineBand(75); }},
         {"EngineHigh", [] { return EngineBand(130); }},
         {"Squeal", Squeal},
-        {"Landing", Landing},
+        // Coming down from a jump: deeper and longer, the body rattling.
+        {"Landing", [] { return Thump(0.5, 47, 70, 6, 30, 1.8, 0.12); }},
         {"Music", Music},
     };
     return table;
