@@ -27,16 +27,14 @@ Vector3 DrivingAudio::Bands(float rpm, float throttle) const {
 }
 
 void DrivingAudio::Loop(AudioSource* source, float volume) {
+    // Loops run on at volume 0 between their moments: a restart would be heard as a click.
     if (!source)
         return;
-    // A step the ear cannot tell is not passed on: the device hears only real changes.
-    if (std::abs(source->Volume() - volume) > 0.02f ||
-        (volume <= 0.001f) != (source->Volume() <= 0.001f))
+    if (std::abs(source->Volume() - volume) > 0.01f ||
+        (volume == 0.0f) != (source->Volume() == 0.0f))
         source->SetVolume(volume);
-    if (volume > 0.001f && !source->IsPlaying())
+    if (!source->IsPlaying())
         source->Play();
-    else if (volume <= 0.001f && source->IsPlaying())
-        source->Stop();
 }
 
 void DrivingAudio::LateUpdate() {
@@ -44,6 +42,10 @@ void DrivingAudio::LateUpdate() {
         Platform::VehicleRegistry::Of(GetSceneObject().GetEngine()).ActivePlayerVehicle();
     const bool audible = car && car->GetSceneObject().ActiveInHierarchy() &&
                          Platform::Time::TimeScale() > 0.0f && !Global::GlobalManager::isGamePaused;
+    if (!car) {
+        OnDisable();
+        return;
+    }
     Engine(audible ? car : nullptr, audible);
     if (audible)
         Knocks(*car);

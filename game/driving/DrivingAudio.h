@@ -4,8 +4,9 @@
 // (the same slide the smoke follows), and a landing from a jump or a knock into something
 // plays its sound once, as hard as it was.
 //
-// Every source is an AudioSource set in the scene (the loops with their clips); it only sets
-// volumes and starts and stops them, so nothing is taken from the heap per frame. All of it is
+// Every source is an AudioSource set in the scene (the loops with their clips). The loops start
+// once and run on, silent between their moments; only their volumes change (and only by steps
+// an ear can tell), so nothing is taken from the heap per frame. All of it is
 // silent while the game is paused (time scale 0).
 //
 // Relies on the active player vehicle; with none every loop is stopped.

@@ -54,11 +54,17 @@ TEST_F(DrivingEffectsPlay, TheScreenAnswersDriftsBoostsAndJumps) {
     DriverInputProvider::Of(E()).Release("test");
     EXPECT_GT(highest, 0.1f) << "the engine never reached its high band";
     EXPECT_EQ(Alive("Smoke Left") + Alive("Skid Right"), 0u) << "smoke on a straight run";
-    EXPECT_EQ(Plays("Squeal"), 0);
-    Hold({.throttle = 1, .steer = 1, .handbrake = 1}, 0.8);
+    EXPECT_EQ(Volume("Squeal"), 0.0f);
+    DriverInputProvider::Of(E()).Set("test", {.throttle = 1, .steer = 1, .handbrake = 1});
+    float squeal = 0;
+    for (int frame = 0; frame < 48; ++frame) {
+        Frames(1);
+        squeal = std::max(squeal, Volume("Squeal"));
+    }
+    DriverInputProvider::Of(E()).Release("test");
     EXPECT_GT(Alive("Smoke Left") + Alive("Smoke Right"), 10u) << "no smoke in a drift";
     EXPECT_GT(Alive("Skid Left") + Alive("Skid Right"), 10u) << "no skid marks in a drift";
-    EXPECT_GE(Plays("Squeal"), 1);
+    EXPECT_GT(squeal, 0.2f) << "no squeal in a drift";
 
     Hold({.throttle = 1, .boost = 1}, 1.0);
     EXPECT_GT(Alive("Flame"), 5u);
