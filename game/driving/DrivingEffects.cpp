@@ -43,6 +43,13 @@ void DrivingEffects::Start() {
     }
 }
 
+void DrivingEffects::OnDisable() {
+    if (camera_)
+        camera_->fieldOfView = baseFieldOfView_;
+    shake_ = 0.0f;
+    StopAll();
+}
+
 void DrivingEffects::Emit(ParticleSystem* p, bool on, float rate) {
     if (!p)
         return;

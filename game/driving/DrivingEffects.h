@@ -38,6 +38,8 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+    // Off with the driving screen (the garage, a menu): the camera gets its own view back.
+    void OnDisable() override;
 
     // How much the car slides, 0 (grip) to 1 (a full slide), from its state after the last step.
     float Slide(const Platform::CarController& car) const;

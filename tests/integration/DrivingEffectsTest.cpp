@@ -69,6 +69,13 @@ TEST_F(DrivingEffectsPlay, TheScreenAnswersDriftsBoostsAndJumps) {
     Hold({.throttle = 1, .boost = 1}, 1.0);
     EXPECT_GT(Alive("Flame"), 5u);
     EXPECT_GT(Camera::Main()->fieldOfView, baseFov + 8);
+    // The garage in the middle of a boost shows the showroom through the camera's own lens.
+    DriverInputProvider::Of(E()).Set("test", {.throttle = 1, .boost = 1});
+    Tap("Canvas/Gameplay/Garage");
+    DriverInputProvider::Of(E()).Release("test");
+    EXPECT_NEAR(Camera::Main()->fieldOfView, baseFov, 0.01f);
+    Tap("Canvas/Garage/Play");
+    ASSERT_TRUE(WaitFor("Canvas/Gameplay/Garage"));
     Seconds(2);
     EXPECT_EQ(Alive("Flame"), 0u);
     EXPECT_NEAR(Camera::Main()->fieldOfView, baseFov, 0.01f);
