@@ -13,8 +13,8 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 using GameRunSupport::GameRun;
-using GameRunSupport::Steps;
 using GameRunSupport::ScreenUp;
+using GameRunSupport::Steps;
 using J = nlohmann::json;
 
 namespace {
