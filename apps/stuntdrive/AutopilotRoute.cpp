@@ -174,8 +174,10 @@ std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int lev
     const Json& points = entry->value("waypoints", Json());
     const Json& speeds = entry->value("cruiseKmh", Json::array());
     const Json& radius = entry->value("radius", Json(6.0));
-    if (!points.is_array() || !speeds.is_array() || !radius.is_number()) {
-        error = name + ": \"waypoints\" and \"cruiseKmh\" must be lists, \"radius\" a number";
+    const Json& boosts = entry->value("boost", Json::array());
+    if (!points.is_array() || !speeds.is_array() || !boosts.is_array() || !radius.is_number()) {
+        error = name +
+                ": \"waypoints\", \"cruiseKmh\" and \"boost\" must be lists, \"radius\" a number";
         return {};
     }
     std::vector<Autopilot::Waypoint> out;
@@ -183,6 +185,7 @@ std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int lev
         Autopilot::Waypoint w;
         w.radius = radius.get<float>();
         w.cruiseKmh = i < speeds.size() && speeds[i].is_number() ? speeds[i].get<float>() : 50.0f;
+        w.boost = i < boosts.size() && boosts[i].is_boolean() && boosts[i].get<bool>();
         if (!ReadPoint(points[i], w.point)) {
             error = name + ": waypoint " + std::to_string(i + 1) +
                     " is not [x, y, z]: " + points[i].dump();

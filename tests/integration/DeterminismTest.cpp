@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kPinnedHash = "bc612c8bdcaa6782";
+constexpr const char* kPinnedHash = "c11b7eb11a0811c3";
 
 TEST(Determinism, TheSeededAutopilotRunEndsInThePinnedState) {
     GameRunSupport::GameRun run;
