@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kPinnedHash = "c11b7eb11a0811c3";
+constexpr const char* kPinnedHash = "806ac4b3eb4c6de4";
 
 TEST(Determinism, TheSeededAutopilotRunEndsInThePinnedState) {
     GameRunSupport::GameRun run;

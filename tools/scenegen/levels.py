@@ -307,16 +307,16 @@ def causeway():
     c.set_start(0, 8, H, 16)
     c.slab((0, -24, H), (0, 330, H), 16)
     c.kicker(0, 330, H, 14, 2.6, 12)
-    c.slab((0, 337, H), (0, 720, H), 16)
-    c.finish(0, 690, H, 14)
+    c.slab((0, 337, H), (0, 620, H), 16)
+    c.finish(0, 590, H, 14)
     c.coin_line(0, 40, 0, 100, H, 4)
     c.coin_line(0, 200, 0, 260, H, 4)
     c.jump_coins(0, 330, H + 2.6)
-    c.coin_line(0, 450, 0, 600, H, 6)
-    c.fail(-40, 40, -35, 730, -1, H - 2)
+    c.coin_line(0, 430, 0, 560, H, 5)
+    c.fail(-40, 40, -35, 630, -1, H - 2)
     c.waypoint(0, 100, H, 70)
     c.waypoint(0, 320, H, 70)
-    c.waypoint(0, 700, H, 70)
+    c.waypoint(0, 600, H, 70)
     return c
 
 
