@@ -111,7 +111,8 @@ Autopilot& Autopilot::Wait(double seconds) {
                 });
 }
 
-Autopilot::Status Autopilot::Steer(const Vector3& target, float cruiseKmh, float radius) {
+Autopilot::Status Autopilot::Steer(const Vector3& target, float cruiseKmh, float radius,
+                                   bool boost) {
     std::optional<CarPose> car = carPose ? carPose() : std::nullopt;
     if (!car)
         return Status::Running;  // the car may not be there yet
@@ -127,7 +128,7 @@ Autopilot::Status Autopilot::Steer(const Vector3& target, float cruiseKmh, float
         in.steer = -ahead.steer;
     } else {
         DriveInput p = Pursue(*car, target, cruiseKmh);
-        in = {p.throttle, p.brake, p.steer, false, false};
+        in = {p.throttle, p.brake, p.steer, false, boost && p.throttle > 0};
         const bool crawling = car->speedKmh < 2.0f && p.throttle > 0;
         stuckFor_ = crawling ? stuckFor_ + engine_.GetTimeState().unscaledDeltaTime : 0;
         if (stuckFor_ > kStuckSeconds) {
@@ -189,7 +190,7 @@ Autopilot& Autopilot::DriveWaypoints(std::string name, std::function<std::vector
                     }
                     while (progress->next < progress->points.size()) {
                         const Waypoint& w = progress->points[progress->next];
-                        Status s = Steer(w.point, w.cruiseKmh, w.radius);
+                        Status s = Steer(w.point, w.cruiseKmh, w.radius, w.boost);
                         if (s != Status::Done)
                             return s;
                         ++progress->next;

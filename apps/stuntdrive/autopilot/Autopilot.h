@@ -80,6 +80,7 @@ public:
         Platform::Vector3 point{0, 0, 0};
         float cruiseKmh = 60;
         float radius = 8;
+        bool boost = false;  // boost held (with the throttle) on the way to this point
     };
     Autopilot& DriveWaypoints(std::string name, std::function<std::vector<Waypoint>()> plan,
                               double limit, std::function<bool()> doneWhen = {});
@@ -87,8 +88,10 @@ public:
     Autopilot& Screenshot(std::string name, std::string path);
 
     // For hand-written tasks: one frame of driving toward `target` (Done within `radius`), with
-    // the unsticking above; and letting go of the controls.
-    Status Steer(const Platform::Vector3& target, float cruiseKmh, float radius);
+    // the unsticking above (and the boost held while the throttle is, when `boost` is set); and
+    // letting go of the controls.
+    Status Steer(const Platform::Vector3& target, float cruiseKmh, float radius,
+                 bool boost = false);
     void Release();
     // Holds `input` (sent only when it changed).
     void Send(const DriveInput& input);

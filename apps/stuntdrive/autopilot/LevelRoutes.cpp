@@ -68,8 +68,11 @@ std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int lev
     const Json points = entry->value("waypoints", Json());
     const Json speeds = entry->value("cruiseKmh", Json::array());
     const Json radius = entry->value("radius", Json(6.0));
-    if (!points.is_array() || !speeds.is_array() || !std::isfinite(Number(radius))) {
-        error = name + ": \"waypoints\" and \"cruiseKmh\" must be lists, \"radius\" a number";
+    const Json boosts = entry->value("boost", Json::array());
+    if (!points.is_array() || !speeds.is_array() || !boosts.is_array() ||
+        !std::isfinite(Number(radius))) {
+        error = name +
+                ": \"waypoints\", \"cruiseKmh\" and \"boost\" must be lists, \"radius\" a number";
         return {};
     }
     std::vector<Autopilot::Waypoint> out;
@@ -78,6 +81,7 @@ std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int lev
         w.radius = Number(radius);
         w.cruiseKmh =
             i < speeds.size() && std::isfinite(Number(speeds[i])) ? Number(speeds[i]) : 50.0f;
+        w.boost = i < boosts.size() && boosts[i].is_boolean() && boosts[i].get<bool>();
         if (!ReadPoint(points[i], w.point)) {
             error = name + ": waypoint " + std::to_string(i + 1) +
                     " is not [x, y, z]: " + DumpJson(points[i]);

@@ -69,9 +69,10 @@ TEST(RoadRoute, FollowsTheGridAndNeverRunsIntoARampsBack) {
             << Describe({c.from}) << "to " << Describe({c.to});
 }
 
-TEST(LevelRoutes, ReadsEachLevelsWaypointsSpeedsAndRadius) {
+TEST(LevelRoutes, ReadsEachLevelsWaypointsSpeedsRadiusAndBoost) {
     const std::string text = R"({"levels": [
-        {"level": 1, "radius": 5, "waypoints": [[1, 2, 3], [4, 5, 6]], "cruiseKmh": [40, 70]},
+        {"level": 1, "radius": 5, "waypoints": [[1, 2, 3], [4, 5, 6]], "cruiseKmh": [40, 70],
+         "boost": [false, true]},
         {"level": 2, "waypoints": [[0, 0, 0], "x"]}]})";
     std::string error;
     auto one = LevelWaypoints(text, 0, error);
@@ -79,6 +80,8 @@ TEST(LevelRoutes, ReadsEachLevelsWaypointsSpeedsAndRadius) {
     EXPECT_EQ(one[1].point, Vector3(4, 5, 6));
     EXPECT_EQ(one[1].cruiseKmh, 70);
     EXPECT_EQ(one[0].radius, 5);
+    EXPECT_FALSE(one[0].boost);
+    EXPECT_TRUE(one[1].boost);
     EXPECT_TRUE(LevelWaypoints(text, 1, error).empty());
     EXPECT_EQ(error, "level 2: waypoint 2 is not [x, y, z]: \"x\"");
     EXPECT_TRUE(LevelWaypoints(text, 4, error).empty());
@@ -97,7 +100,7 @@ TEST(LevelRoutes, WrongTypesAndHugeNumbersAreErrors) {
         {R"({"levels": [{"level": 1}, {"level": "1", "waypoints": [[0, 0, 0]]}]})",
          "levels[1]: \"level\" must be a whole number"},
         {R"({"levels": [{"level": 1, "radius": 1e300, "waypoints": [[0, 0, 0]]}]})",
-         "level 1: \"waypoints\" and \"cruiseKmh\" must be lists, \"radius\" a number"},
+         "level 1: \"waypoints\", \"cruiseKmh\" and \"boost\" must be lists, \"radius\" a number"},
         {R"({"levels": [{"level": 1, "waypoints": [[1e300, 0, 0]]}]})",
          "level 1: waypoint 1 is not [x, y, z]: [1e+300,0,0]"},
         {R"({"levels": [{"level": 1, "waypoints": [[1e400, 0, 0]]}]})",
