@@ -402,6 +402,9 @@ TEST(CrashTest, StopSignalsEndTheRunWithTheReportWrittenAndTheStoreSound) {
 // The same in a window (SDL's off-screen driver stands in for a display): SDL turned the signal
 // into a closed window, and the run ended as if the player had closed it.
 TEST(CrashTest, StopSignalsEndAWindowedRun) {
+#ifndef SD_HAVE_DESKTOP
+    GTEST_SKIP() << "a build without the desktop front end has no window to run";
+#endif
     TestSupport::TempDir dir;
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     pid_t child =
