@@ -131,20 +131,23 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
                        (uint64_t(item.surface.mainTexture) << 2) |
                        (uint64_t(item.castShadow) << 1) | uint64_t(item.surface.unlit);
         float depth = transparent ? -glm::length(centre - eye) : 0.0f;
-        sorted_.push_back({key, depth, i});
+        sorted_.push_back({key, std::max(item.surface.tileMetres, 0.0f), depth, i});
     }
     std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {
         if ((a.key >> 63) != (b.key >> 63))
             return a.key < b.key;
         if (a.key >> 63)
             return a.depth < b.depth;  // transparent: far first
-        return a.key < b.key;
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.tileMetres < b.tileMetres;
     });
     for (const SortEntry& e : sorted_) {
         const DrawItem& item = frame.items[e.item];
-        if (batches_.empty() || batches_.back().key != e.key) {
+        if (batches_.empty() || batches_.back().key != e.key ||
+            batches_.back().tileMetres != e.tileMetres) {
             batches_.push_back({e.key, item.mesh, item.surface.mainTexture, item.surface.unlit,
-                                item.castShadow, uint32_t(instances_.size()), 0});
+                                item.castShadow, e.tileMetres, uint32_t(instances_.size()), 0});
         }
         instances_.push_back({item.model, item.surface.diffuse});
         ++batches_.back().count;
@@ -314,6 +317,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
     int unlit = -1;
+    float tileMetres = -1;
     bool blending = false;
     for (const Batch& b : batches_) {
         const MeshSlot* mesh = FindMesh(b.mesh);
@@ -329,6 +333,10 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
         if (int(b.unlit) != unlit) {
             unlit = int(b.unlit);
             lit_.Set("uUnlit", unlit);
+        }
+        if (b.tileMetres != tileMetres) {
+            tileMetres = b.tileMetres;
+            lit_.Set("uTileMetres", tileMetres);
         }
         glBindTexture(GL_TEXTURE_2D, FindTexture(b.texture));
         glBindVertexArray(mesh->vao);

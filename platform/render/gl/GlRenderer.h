@@ -92,10 +92,12 @@ private:
         TextureHandle texture = 0;
         bool unlit = false;
         bool castShadow = false;
+        float tileMetres = 0;
         uint32_t first = 0, count = 0;  // range in instances_
     };
     struct SortEntry {
         uint64_t key;
+        float tileMetres;
         float depth;
         uint32_t item;
     };

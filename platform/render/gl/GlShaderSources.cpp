@@ -5,7 +5,10 @@ namespace Platform::GL::ShaderSources {
 // Normals go through the cofactor of the model matrix: the inverse transpose up to a scale that
 // normalising removes, so non-uniform scale keeps normals right at the cost of three cross
 // products per vertex instead of an inverse. Texture v runs bottom to top on meshes while images
-// are stored top row first, hence the flip.
+// are stored top row first, hence the flip. A tiled surface (uTileMetres > 0) lays its texture in
+// metres over the object's faces as scaled: each face takes the two object axes it spans (up the
+// side faces, so a facade's image stands upright from the object's base), measured from the
+// object's corner; the axis lengths come from the model matrix's columns.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,6 +20,7 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform float uTileMetres;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -33,7 +37,13 @@ void main() {
     mat3 cofactor = mat3(x12, cross(c2, c0), cross(c0, c1));
     vNormal = handed * (cofactor * aNormal);
     vWorld = world.xyz;
-    vUv = vec2(aUv.x, 1.0 - aUv.y);
+    vec2 uv = aUv;
+    if (uTileMetres > 0.0) {
+        vec3 p = (aPosition + 0.5) * vec3(length(c0), length(c1), length(c2));
+        vec3 a = abs(aNormal);
+        uv = (a.y >= max(a.x, a.z) ? p.xz : (a.x >= a.z ? p.zy : p.xy)) / uTileMetres;
+    }
+    vUv = vec2(uv.x, 1.0 - uv.y);
     vColor = aColor;
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;
