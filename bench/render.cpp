@@ -5,13 +5,24 @@
 // a GL context can be made (Xvfb, or SDL's offscreen driver). Reports frames per second (every
 // frame is read back, so the software rasteriser's time counts), the renderer's CPU time per
 // frame (inside GlRenderer::Render) and the draw calls per frame.
+//
+// BM_RenderWorld draws the shipped open world (content/scenes/DayScene.json) at 1280 x 720 from
+// a fixed camera path at a chase camera's height: along the ring road's south straight, up the
+// avenue through downtown and down a street past the lake. It reports the frame time's median
+// and 99th percentile (read-back included), draw calls and triangles per frame.
+// SD_BENCH_WORLD_CONTENT=DIR draws the world of another content folder (searched first).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "apps/stuntdrive/ContentTypes.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -159,6 +170,73 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["instances"] = instances;
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The camera path: legs of (from, to), each walked in equal steps, looking along the leg.
+struct Leg {
+    Vector3 from, to;
+};
+const Leg kWorldPath[] = {{{-480, 3, -526}, {480, 3, -526}},
+                          {{104, 3, -480}, {104, 3, 480}},
+                          {{480, 3, 354}, {-480, 3, 354}}};
+constexpr int kStepsPerLeg = 80;
+
+void BM_RenderWorld(benchmark::State& state) {
+    EngineConfig config;
+    config.logToStderr = false;
+    Engine engine(config);
+    StuntDrive::RegisterContentTypes();
+    if (const char* dir = std::getenv("SD_BENCH_WORLD_CONTENT")) {
+        std::vector<std::string> roots = Assets::DefaultRoots();
+        roots.insert(roots.begin(), dir);
+        Assets::Instance().SetRoots(roots);
+    }
+    if (auto error = SceneFile::Load("scenes/DayScene.json", engine.Scenes().ActiveScene())) {
+        state.SkipWithError((error->file + ": " + error->message).c_str());
+        return;
+    }
+    SceneObject& eye = SceneObject::Create("Bench camera");
+    Camera& lens = eye.AddComponent<Camera>();
+    lens.farClip = 3200;
+    engine.StepFrames(1);
+    OffscreenCamera camera(engine);
+    std::string why;
+    if (!camera.Open(kWidth, kHeight, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const int steps = int(std::size(kWorldPath)) * kStepsPerLeg;
+    auto pose = [&](int frame) {
+        const Leg& leg = kWorldPath[(frame / kStepsPerLeg) % std::size(kWorldPath)];
+        const float t = float(frame % kStepsPerLeg) / kStepsPerLeg;
+        const Vector3 at = leg.from + (leg.to - leg.from) * t;
+        eye.GetTransform().SetPosition(at);
+        eye.GetTransform().LookAt(at + glm::normalize(leg.to - leg.from) * 20.0f - Vector3(0, 2, 0));
+    };
+    pose(0);
+    camera.Take();  // uploads meshes and textures before timing
+    std::vector<double> ms;
+    double drawCalls = 0, triangles = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        pose(frame++ % steps);
+        const auto start = std::chrono::steady_clock::now();
+        camera.Take();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        const GL::RenderStats& stats = camera.Drawer().LastStats();
+        drawCalls += stats.drawCalls;
+        triangles += double(stats.triangles);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double frames = double(ms.size());
+    state.counters["frame_ms_median"] = ms[ms.size() / 2];
+    state.counters["frame_ms_p99"] = ms[std::min(ms.size() - 1, size_t(frames * 0.99))];
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = drawCalls / frames;
+    state.counters["triangles"] = triangles / frames;
+}
+BENCHMARK(BM_RenderWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(240);
 
 }  // namespace
 

@@ -755,9 +755,9 @@ class World:
 # optionally its shader (None: the standard lit one), its texture and the metres of surface one
 # repeat of the texture covers (laid over the object as scaled; none: the mesh's own layout).
 MATERIALS = {
-    "Grass": ([0.95, 1.0, 0.95, 1], 0.05, None, "Grass", 24),
-    "GrassLush": ([0.82, 1.0, 0.8, 1], 0.05, None, "Grass", 24),
-    "GrassDry": ([1.0, 0.98, 0.72, 1], 0.05, None, "Grass", 24),
+    "Grass": ([0.95, 1.0, 0.95, 1], 0.05, None, "Grass", 25),
+    "GrassLush": ([0.82, 1.0, 0.8, 1], 0.05, None, "Grass", 25),
+    "GrassDry": ([1.0, 0.98, 0.72, 1], 0.05, None, "Grass", 25),
     "Sand": ([1, 1, 1, 1], 0.05, None, "Sand", 12),
     "Water": ([0.9, 0.95, 1.0, 0.82], 0.9, None, "Water", 40),
     "Asphalt": ([1, 1, 1, 1], 0.2, None, "Asphalt", 14),
@@ -777,7 +777,7 @@ MATERIALS = {
     "MountainGrey": ([0.46, 0.46, 0.50, 1], 0.0), "Snow": ([0.96, 0.97, 1.0, 1], 0.2),
     "LampGlow": ([1.0, 0.93, 0.72, 1], 0.0, "Unlit"), "Poster1": ([1, 1, 1, 1], 0.3, None, "Billboard1"),
     "Poster2": ([1, 1, 1, 1], 0.3, None, "Billboard2"), "Poster3": ([1, 1, 1, 1], 0.3, None, "Billboard3"),
-    "LeavesLight": ([0.36, 0.62, 0.22, 1], 0.05), "Pine": ([0.13, 0.36, 0.20, 1], 0.05),
+    "LeavesLight": ([0.36, 0.62, 0.22, 1], 0.05), "Pine": ([0.22, 0.48, 0.28, 1], 0.05),
     "BoatWhite": ([0.94, 0.94, 0.96, 1], 0.5), "BoatRed": ([0.80, 0.16, 0.14, 1], 0.5),
     "BoatBlue": ([0.16, 0.32, 0.70, 1], 0.5),
     "RoadLine": ([0.95, 0.95, 0.90, 1], 0.3), "RampStripes": ([1.0, 0.62, 0.16, 1], 0.4, None, "Hazard", 4),
