@@ -21,8 +21,6 @@
 
 #include "apps/stuntdrive/ContentTypes.h"
 #include "platform/engine/Engine.h"
-#include "platform/scene/Assets.h"
-#include "platform/scene/SceneFile.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -30,6 +28,8 @@
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/sdl/OffscreenCamera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -210,7 +210,8 @@ void BM_RenderWorld(benchmark::State& state) {
         const float t = float(frame % kStepsPerLeg) / kStepsPerLeg;
         const Vector3 at = leg.from + (leg.to - leg.from) * t;
         eye.GetTransform().SetPosition(at);
-        eye.GetTransform().LookAt(at + glm::normalize(leg.to - leg.from) * 20.0f - Vector3(0, 2, 0));
+        eye.GetTransform().LookAt(at + glm::normalize(leg.to - leg.from) * 20.0f -
+                                  Vector3(0, 2, 0));
     };
     pose(0);
     camera.Take();  // uploads meshes and textures before timing

@@ -242,7 +242,6 @@ Image Sky() {
     return c.Take();
 }
 
-
 // Takes the pixel at (x, y) of an image as a colour.
 Rgba At(const Image& image, int x, int y) {
     const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
@@ -260,24 +259,26 @@ Image Over(Image base, const std::function<Rgba(const Rgba& under, int x, int y)
 // each way and a double line down the middle; tiles along v every 14 m.
 Image Motorway() {
     const int size = 256;
-    return Over(Surface(size, kAsphaltDark, kAsphaltLight, 8, 3, 0.08), [&](const Rgba& g, int x, int y) {
-        const Rgba white{0.93, 0.93, 0.9}, yellow{0.96, 0.78, 0.16};
-        const bool edge = (x >= 10 && x < 15) || (x >= size - 15 && x < size - 10);
-        const bool lane = ((x >= 63 && x < 67) || (x >= 189 && x < 193)) && (y % 64) < 28;
-        const bool middle = (x >= 121 && x < 125) || (x >= 131 && x < 135);
-        if (edge || lane)
-            return Mix(g, white, 0.9);
-        return middle ? Mix(g, yellow, 0.9) : g;
-    });
+    return Over(
+        Surface(size, kAsphaltDark, kAsphaltLight, 8, 3, 0.08), [&](const Rgba& g, int x, int y) {
+            const Rgba white{0.93, 0.93, 0.9}, yellow{0.96, 0.78, 0.16};
+            const bool edge = (x >= 10 && x < 15) || (x >= size - 15 && x < size - 10);
+            const bool lane = ((x >= 63 && x < 67) || (x >= 189 && x < 193)) && (y % 64) < 28;
+            const bool middle = (x >= 121 && x < 125) || (x >= 131 && x < 135);
+            if (edge || lane)
+                return Mix(g, white, 0.9);
+            return middle ? Mix(g, yellow, 0.9) : g;
+        });
 }
 
 // A zebra crossing's bars along the road, laid across a 14 m road.
 Image Crossing() {
     const int size = 256;
-    return Over(Surface(size, kAsphaltDark, kAsphaltLight, 8, 3, 0.08), [&](const Rgba& g, int x, int) {
-        const bool bar = x >= 20 && x < size - 20 && ((x - 20) % 24) < 13;
-        return bar ? Mix(g, Rgba{0.93, 0.93, 0.9}, 0.88) : g;
-    });
+    return Over(Surface(size, kAsphaltDark, kAsphaltLight, 8, 3, 0.08),
+                [&](const Rgba& g, int x, int) {
+                    const bool bar = x >= 20 && x < size - 20 && ((x - 20) % 24) < 13;
+                    return bar ? Mix(g, Rgba{0.93, 0.93, 0.9}, 0.88) : g;
+                });
 }
 
 // A 4 m pavement of square slabs with a kerb stone along its u = 0 side.
@@ -295,9 +296,10 @@ Image Pavement() {
 // Red and white kerb blocks, 2 m each along v (tiled every 4 m).
 Image RacingKerb() {
     const int size = 64;
-    return Over(Surface(size, {0.8, 0.8, 0.8}, {1, 1, 1}, 4, 17, 0.03), [&](const Rgba& g, int, int y) {
-        return y < size / 2 ? Rgba{g.r * 0.86, g.g * 0.12, g.b * 0.1} : g;
-    });
+    return Over(Surface(size, {0.8, 0.8, 0.8}, {1, 1, 1}, 4, 17, 0.03),
+                [&](const Rgba& g, int, int y) {
+                    return y < size / 2 ? Rgba{g.r * 0.86, g.g * 0.12, g.b * 0.1} : g;
+                });
 }
 
 // Facades, 12 m square: four storeys of 3 m and four bays of 3 m. Painted light so a material's
@@ -319,7 +321,8 @@ Image FacadeBrick() {
         const bool glass = bx >= 19 && bx < 45 && by >= 15 && by < 47;
         if (glass) {
             const bool mullion = bx == 31 || bx == 32 || by == 28;
-            return mullion ? Rgba{0.9, 0.9, 0.88} : WindowGlass((bx - 19) / 26.0, 1.0 - (by - 15) / 32.0);
+            return mullion ? Rgba{0.9, 0.9, 0.88}
+                           : WindowGlass((bx - 19) / 26.0, 1.0 - (by - 15) / 32.0);
         }
         if (frame)
             return Rgba{0.95, 0.95, 0.93};
@@ -367,8 +370,9 @@ Image FacadeConcrete() {
 // Flat roofs: tar and gravel with faint seams, 10 m square.
 Image Roof() {
     const int size = 128;
-    return Over(Surface(size, {0.30, 0.30, 0.31}, {0.42, 0.42, 0.43}, 8, 37, 0.12),
-                [&](const Rgba& g, int x, int y) { return x % 32 < 1 || y % 32 < 1 ? Scale(g, 0.8) : g; });
+    return Over(
+        Surface(size, {0.30, 0.30, 0.31}, {0.42, 0.42, 0.43}, 8, 37, 0.12),
+        [&](const Rgba& g, int x, int y) { return x % 32 < 1 || y % 32 < 1 ? Scale(g, 0.8) : g; });
 }
 
 // Open water, 40 m square: deep blue with lighter wave crests.
@@ -398,12 +402,14 @@ Image Billboard(int style) {
         Rgba c = Mix(k[1], k[0], (y + 1) / 2);
         if (std::hypot(x - 1.1, y - 0.2) < 0.45)
             c = Mix(c, Rgba{1, 0.97, 0.85}, 0.8);  // the sun
-        const bool ramp = y < -0.45 + 0.5 * std::max(0.0, std::min(1.0, (x + 1.6) / 1.4)) && x < -0.2;
+        const bool ramp =
+            y < -0.45 + 0.5 * std::max(0.0, std::min(1.0, (x + 1.6) / 1.4)) && x < -0.2;
         const bool ground = y < -0.45;
         // The car: a body and a cabin, up in the air past the ramp.
         const bool body = std::fabs(x - 0.35) < 0.42 && std::fabs(y - 0.1) < 0.1;
         const bool cabin = std::fabs(x - 0.3) < 0.22 && y >= 0.2 && y < 0.34;
-        const bool wheel = std::hypot(x - 0.08, y + 0.02) < 0.09 || std::hypot(x - 0.62, y + 0.02) < 0.09;
+        const bool wheel =
+            std::hypot(x - 0.08, y + 0.02) < 0.09 || std::hypot(x - 0.62, y + 0.02) < 0.09;
         if (ramp || ground || body || cabin || wheel)
             c = k[2];
         if (std::fabs(y - 0.72) < 0.1 && std::fabs(x) < 1.7)
