@@ -47,6 +47,12 @@ def mesh(mesh_name, material):
     return comp("MeshRenderer", mesh=mesh_name, material=material)
 
 
+def flat(mesh_name, material):
+    """A renderer for what lies flat on the ground or stands far off: it casts no shadow (the
+    sun's shadow map only covers the ground round the car, where these would only fill it)."""
+    return comp("MeshRenderer", mesh=mesh_name, material=material, castShadows=False)
+
+
 def box_collider(size=(1, 1, 1), trigger=False, center=(0, 0, 0)):
     f = {"size": vec(*size)}
     if trigger:
@@ -138,7 +144,7 @@ class World:
                     continue  # the lake basin has no ground: cars that drive in sink to its bed
                 grass = self.GRASSES[0] if abs(cx) < RING and abs(cz) < RING else rng.choice(self.GRASSES)
                 self.add("Ground", obj(f"Tile {i}-{j}", (cx, -0.5, cz), scale=(TILE, 1, TILE),
-                                       components=[mesh("Box", grass), box_collider()]))
+                                       components=[flat("Box", grass), box_collider()]))
         # Fields beyond the edge, to the horizon: only drawn, never driven on.
         far = 2600.0
         for k, (px, pz, sx, sz) in enumerate([(0, HALF + far / 2, 2 * (HALF + far), far),
@@ -146,7 +152,7 @@ class World:
                                              (HALF + far / 2, 0, far, 2 * HALF),
                                              (-HALF - far / 2, 0, far, 2 * HALF)]):
             self.add("Ground", obj(f"Far field {k + 1}", (px, -0.52, pz), scale=(sx, 1, sz),
-                                   components=[mesh("Box", self.GRASSES[2 if k % 2 else 1])]))
+                                   components=[flat("Box", self.GRASSES[2 if k % 2 else 1])]))
 
     # --- the world's edge -----------------------------------------------------------------------
     EDGE_IN = HALF - 1.0   # the barrier's inner face, a metre inside the last ground tiles
@@ -201,9 +207,9 @@ class World:
         x0, x1, z0, z1 = self.lake_rect()
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         self.add("Water", obj("Lake bed", (cx, -6.5, cz), scale=(x1 - x0, 1, z1 - z0),
-                              components=[mesh("Box", "materials/Sand.json"), box_collider()]))
+                              components=[flat("Box", "materials/Sand.json"), box_collider()]))
         self.add("Water", obj("Lake surface", (cx, -0.6, cz), scale=((x1 - x0) / 10, 1, (z1 - z0) / 10),
-                              components=[mesh("Plane", "materials/Water.json")]))
+                              components=[flat("Plane", "materials/Water.json")]))
         quay = [obj("East wall", (x1 + 1.0, -3.0, cz), scale=(2.0, 6.4, z1 - z0),
                     components=[mesh("Box", "materials/Concrete.json")]),
                 obj("South wall", (cx, -3.0, z0 + 1.0), scale=(x1 - x0, 6.4, 2.0),
@@ -229,7 +235,7 @@ class World:
 
     def road_piece(self, name, x, z, yaw, width, length, material, height=0.04, group="Roads"):
         self.add(group, obj(name, (x, height / 2, z), (0, yaw, 0), (width, height, length),
-                            components=[mesh("Box", material)]))
+                            components=[flat("Box", material)]))
 
     def roads(self):
         """The grid of roads and the ring road, laid between the crossings: a plain square at
@@ -318,7 +324,7 @@ class World:
     def drift_pad(self):
         cx, cz = -275.0, -470.0
         self.add("Drift pad", obj("Pad", (cx, 0.03, cz), scale=(110, 0.04, 90),
-                                  components=[mesh("Box", "materials/Concrete.json")]))
+                                  components=[flat("Box", "materials/Concrete.json")]))
         for k in range(16):
             a = 2 * math.pi * k / 16
             self.add("Drift pad", obj(f"Cone {k + 1}", (cx + 28 * math.cos(a), 0.4, cz + 22 * math.sin(a)),
@@ -513,6 +519,8 @@ class World:
         barriers, cones and flags round it, and a poster at each end."""
         g = "Stunt park"
         z1, z2, z3 = -562.0, -588.0, -612.0
+        self.add(g, obj("Apron", (5, 0.02, -587), scale=(930, 0.04, 82),
+                        components=[flat("Box", "materials/Asphalt.json")]))
         # The mega ramp and its landing.
         self.stunt_ramp(g, "Mega ramp", -300, z1, 90, 34, 9)
         self.deck(g, "Mega ramp top", -266, -260, z1, 9)
@@ -563,13 +571,13 @@ class World:
             a = 2 * math.pi * (k + rng.uniform(-0.3, 0.3)) / 40
             r = rng.uniform(1650, 2300)
             h = rng.uniform(220, 520)
-            w = rng.uniform(0.9, 1.6) * h * 2.2
+            w = rng.uniform(1.5, 2.6) * h
             x, z = r * math.sin(a), r * math.cos(a)
-            parts = [obj("Rock", rot=CORNER_UP, components=[mesh("Box", rng.choice(rocks))])]
+            parts = [obj("Rock", rot=CORNER_UP, components=[flat("Box", rng.choice(rocks))])]
             if h > 380:
                 s = 0.3
                 parts.append(obj("Snow", (0, 0.866 * (1 - s) + 0.012, 0), CORNER_UP, (s, s, s),
-                                 components=[mesh("Box", "materials/Snow.json")]))
+                                 components=[flat("Box", "materials/Snow.json")]))
             self.add("Scenery", obj(f"Mountain {k + 1}", (x, -0.1 * h, z), (0, rng.uniform(0, 360), 0),
                                     (w, h, w * rng.uniform(0.6, 1.0)), children=parts))
         for k in range(28):
@@ -578,7 +586,7 @@ class World:
             size = rng.uniform(260, 480)
             self.add("Scenery", obj(f"Far hill {k + 1}", (r * math.sin(a), -size * 0.42, r * math.cos(a)),
                                     scale=(size, size * rng.uniform(0.55, 0.75), size),
-                                    components=[mesh("Sphere", self.GRASSES[k % 3])]))
+                                    components=[flat("Sphere", self.GRASSES[k % 3])]))
         for t, (tx, tz) in enumerate([(1150, -900), (-1000, -1150)]):
             for k in range(16):
                 x, z = tx + rng.uniform(-160, 160), tz + rng.uniform(-120, 120)
