@@ -95,9 +95,12 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     const Color& c = frame.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky after the opaque meshes fills only the pixels they left, then what is see-through
+    // blends over both.
+    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn, false);
     if (frame.drawSky)
         DrawSky(frame, viewProj);
-    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn);
+    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn, true);
     DrawParticles(frame, viewProj, view);
     DrawUi(frame.ui, width, height);
     glBindVertexArray(0);
@@ -107,8 +110,9 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
             .count();
 }
 
-// Sorts the visible items into batches (opaque first, by mesh, texture and flags; then
-// transparent ones far to near), followed by the shadow casters' batches keyed by mesh alone.
+// Sorts the visible items into batches (opaque first, by mesh, texture and flags, each batch's
+// instances near to far; then transparent ones far to near), followed by the shadow casters'
+// batches keyed by mesh alone.
 void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj) {
     Plane planes[6];
     FrustumPlanes(viewProj, planes);
@@ -130,7 +134,8 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
         uint64_t key = (uint64_t(transparent) << 63) | (uint64_t(item.mesh) << 34) |
                        (uint64_t(item.surface.mainTexture) << 2) |
                        (uint64_t(item.castShadow) << 1) | uint64_t(item.surface.unlit);
-        float depth = transparent ? -glm::length(centre - eye) : 0.0f;
+        const float distance = glm::length(centre - eye);
+        float depth = transparent ? -distance : distance;
         sorted_.push_back({key, std::max(item.surface.tileMetres, 0.0f), depth, i});
     }
     std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {
@@ -140,7 +145,9 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
             return a.depth < b.depth;  // transparent: far first
         if (a.key != b.key)
             return a.key < b.key;
-        return a.tileMetres < b.tileMetres;
+        if (a.tileMetres != b.tileMetres)
+            return a.tileMetres < b.tileMetres;
+        return a.depth < b.depth;  // opaque: near first, so what is hidden fails the depth test
     });
     for (const SortEntry& e : sorted_) {
         const DrawItem& item = frame.items[e.item];
@@ -241,7 +248,9 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj)
 
 void GlRenderer::DrawSky(const RenderFrame& frame, const Matrix4& viewProj) {
     const Environment& env = frame.environment;
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: drawn only where the depth buffer is still clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -297,10 +306,10 @@ void GlRenderer::SetLightUniforms(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
-                            const Matrix4& lightViewProj, bool shadowsOn) {
+                            const Matrix4& lightViewProj, bool shadowsOn, bool transparent) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
@@ -316,20 +325,16 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     int unlit = -1;
     float tileMetres = -1;
-    bool blending = false;
     for (const Batch& b : batches_) {
         const MeshSlot* mesh = FindMesh(b.mesh);
-        if (!mesh)
+        if (!mesh || bool(b.key >> 63) != transparent)
             continue;
-        if ((b.key >> 63) && !blending) {
-            blending = true;
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
         if (int(b.unlit) != unlit) {
             unlit = int(b.unlit);
             lit_.Set("uUnlit", unlit);
