@@ -291,25 +291,32 @@ class World:
                                   components=[mesh("Sphere", "materials/Grass.json"),
                                               sphere_collider(0.5)]))
 
-    def ramp(self, name, x, z, yaw, length, height, width=10.0):
-        """A wedge whose slope rises along +Z (before the yaw): the front lip at (x, z)."""
+    @staticmethod
+    def wedge(x, z, yaw, length, height, width, y=0.0, look="Wedge"):
+        """A ramp's two parts: the drawn wedge, whose slope rises along +Z (before the yaw) from
+        its front lip at (x, y, z), and the collider, a tilted slab whose top face is the
+        slope."""
         slope = math.hypot(length, height)
         angle = math.degrees(math.atan2(height, length))
         thickness = 1.0
-        # The collider is a tilted slab whose top face is the slope; the wedge mesh is drawn.
         ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
         mid = length / 2
         # Slab centre: halfway up the slope, pushed half a thickness below the surface.
         ny = math.cos(math.radians(angle))
         nf = -math.sin(math.radians(angle))
-        cy = height / 2 - ny * thickness / 2
+        cy = y + height / 2 - ny * thickness / 2
         cf = mid - nf * thickness / 2
         slab = obj("Slope", (x + ux * cf, cy, z + uz * cf), (-angle, yaw, 0),
                    components=[box_collider((width, thickness, slope))])
-        look = obj("Wedge", (x + ux * mid, height / 2, z + uz * mid), (0, yaw, 0),
-                   (width, height, length), components=[mesh("Ramp", "materials/RampStripes.json")])
-        self.add("Ramps", obj(name, children=[look, slab]))
+        drawn = obj(look, (x + ux * mid, y + height / 2, z + uz * mid), (0, yaw, 0),
+                    (width, height, length), components=[mesh("Ramp", "materials/RampStripes.json")])
+        return [drawn, slab]
+
+    def ramp(self, name, x, z, yaw, length, height, width=10.0):
+        """A ramp on the roads, where the road finder knows it: the front lip at (x, z)."""
+        self.add("Ramps", obj(name, children=self.wedge(x, z, yaw, length, height, width)))
         # The landing end: where the car leaves the ramp.
+        ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
         return (x + ux * length, height, z + uz * length, ux, uz)
 
     def ramps(self):
@@ -495,18 +502,9 @@ class World:
     STUNT_AREAS = [(-460.0, 470.0, -628.0, -545.0), (-690.0, -610.0, 20.0, 300.0)]
 
     def stunt_ramp(self, group, name, x, z, yaw, length, height, width=12.0, y=0.0):
-        """A drivable wedge like the road ramps, kept apart from them (the road finder only
-        minds the ramps on the roads)."""
-        slope = math.hypot(length, height)
-        angle = math.degrees(math.atan2(height, length))
-        ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        ny, nf = math.cos(math.radians(angle)), -math.sin(math.radians(angle))
-        cy, cf = y + height / 2 - ny * 0.5, length / 2 - nf * 0.5
-        self.add(group, obj(name, children=[
-            obj("Look", (x + ux * length / 2, y + height / 2, z + uz * length / 2), (0, yaw, 0),
-                (width, height, length), components=[mesh("Ramp", "materials/RampStripes.json")]),
-            obj("Slope", (x + ux * cf, cy, z + uz * cf), (-angle, yaw, 0),
-                components=[box_collider((width, 1.0, slope))])]))
+        """A ramp like the road ramps, kept apart from them: its drawn part is not a "Wedge",
+        so the road finder, which only minds the ramps on the roads, leaves it out."""
+        self.add(group, obj(name, children=self.wedge(x, z, yaw, length, height, width, y, "Look")))
 
     def deck(self, group, name, x0, x1, z, top, width=12.0):
         """A raised flat deck from x0 to x1 whose top is `top` metres up."""
