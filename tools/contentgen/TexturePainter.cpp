@@ -367,6 +367,32 @@ Image FacadeConcrete() {
     });
 }
 
+// A street-level shop front along the foot of a 12 m square (the rest is left plain): a dark
+// plinth, shop windows with frames and a door every fourth bay, a white fascia for the colour.
+Image Shopfront() {
+    const int size = 256;
+    Canvas c(size);
+    c.Fill([&](int x, int y) {
+        const int up = size - 1 - y;  // pixels from the foot, 21.3 to the metre
+        const int bay = x % 43;
+        if (up < 6)
+            return Rgba{0.25, 0.25, 0.27};
+        if (up < 55) {
+            if (bay < 3 || up < 9)
+                return Rgba{0.2, 0.2, 0.22};  // frames
+            const bool door = (x / 43) % 4 == 1 && bay >= 12 && bay < 32 && up < 47;
+            if (door)
+                return Rgba{0.35, 0.27, 0.2};
+            Rgba glass = WindowGlass(bay / 43.0, (up - 9) / 46.0);
+            return Mix(glass, Rgba{0.95, 0.85, 0.6}, up < 30 ? 0.25 : 0.0);  // lit displays
+        }
+        if (up < 73)
+            return up < 57 || up > 70 ? Rgba{0.75, 0.75, 0.75} : Rgba{0.97, 0.97, 0.97};
+        return Rgba{0.85, 0.85, 0.85};
+    });
+    return c.Take();
+}
+
 // Flat roofs: tar and gravel with faint seams, 10 m square.
 Image Roof() {
     const int size = 128;
@@ -458,6 +484,7 @@ const std::map<std::string, std::function<Image()>>& Table() {
         {"FacadeGlass", FacadeGlass},
         {"FacadeConcrete", FacadeConcrete},
         {"Roof", Roof},
+        {"Shopfront", Shopfront},
         {"Water", Water},
         {"Billboard1", [] { return Billboard(0); }},
         {"Billboard2", [] { return Billboard(1); }},

@@ -347,6 +347,8 @@ class World:
         "concrete": ["materials/ConcreteWhite.json", "materials/ConcreteSand.json"],
     }
     STOREY = 3.0
+    SHOPS = ["materials/ShopRed.json", "materials/ShopGreen.json", "materials/ShopBlue.json",
+             "materials/ShopYellow.json"]
 
     def building(self, name, x, z, w, d, storeys, style, rng, group="City", collide=True):
         """A block of `storeys` storeys with the style's facade on every side, a gravel roof
@@ -362,6 +364,10 @@ class World:
         if style == "brick" and rng.random() < 0.5:
             parts.append(obj("Water tank", (0.25, 0.5 + 2.5 / h, -0.2), scale=(3.0 / w, 3.0 / h, 3.0 / d),
                              components=[mesh("Cylinder", "materials/Wood.json")]))
+        if style != "glass" and group == "City":
+            # Shops along the ground floor, a little proud of the wall.
+            parts.append(obj("Shops", (0, -0.5 + 1.75 / h, 0), scale=(1 + 0.1 / w, 3.5 / h, 1 + 0.1 / d),
+                             components=[mesh("Box", rng.choice(self.SHOPS))]))
         if style == "glass" and storeys >= 24:
             parts.append(obj("Spire", (0, 0.5 + 8 / h, 0), scale=(0.6 / w, 16 / h, 0.6 / d),
                              components=[mesh("Cylinder", "materials/FenceSteel.json")]))
@@ -778,6 +784,10 @@ MATERIALS = {
     "GlassSilver": ([0.95, 0.95, 0.97, 1], 0.8, None, "FacadeGlass", 12),
     "ConcreteWhite": ([0.96, 0.95, 0.93, 1], 0.1, None, "FacadeConcrete", 12),
     "ConcreteSand": ([0.95, 0.84, 0.66, 1], 0.1, None, "FacadeConcrete", 12),
+    "ShopRed": ([0.95, 0.45, 0.42, 1], 0.3, None, "Shopfront", 12),
+    "ShopGreen": ([0.5, 0.85, 0.55, 1], 0.3, None, "Shopfront", 12),
+    "ShopBlue": ([0.55, 0.7, 1.0, 1], 0.3, None, "Shopfront", 12),
+    "ShopYellow": ([1.0, 0.86, 0.45, 1], 0.3, None, "Shopfront", 12),
     "DeckPark": ([0.55, 0.57, 0.62, 1], 0.2, None, "Concrete", 8),
     "MountainBlue": ([0.36, 0.42, 0.52, 1], 0.0), "MountainGreen": ([0.30, 0.42, 0.34, 1], 0.0),
     "MountainGrey": ([0.46, 0.46, 0.50, 1], 0.0), "Snow": ([0.96, 0.97, 1.0, 1], 0.2),
