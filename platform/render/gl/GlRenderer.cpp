@@ -154,11 +154,18 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
         if (batches_.empty() || batches_.back().key != e.key ||
             batches_.back().tileMetres != e.tileMetres) {
             batches_.push_back({e.key, item.mesh, item.surface.mainTexture, item.surface.unlit,
-                                item.castShadow, e.tileMetres, uint32_t(instances_.size()), 0});
+                                item.castShadow, e.tileMetres, e.depth, uint32_t(instances_.size()),
+                                0});
         }
         instances_.push_back({item.model, item.surface.diffuse});
         ++batches_.back().count;
     }
+    // Opaque batches in the order of their nearest instance: what stands close and hides the
+    // most is drawn before what it hides.
+    const auto opaqueEnd = std::find_if(batches_.begin(), batches_.end(),
+                                        [](const Batch& b) { return (b.key >> 63) != 0; });
+    std::stable_sort(batches_.begin(), opaqueEnd,
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     stats_.instances = int(instances_.size());
 }
 

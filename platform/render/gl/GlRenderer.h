@@ -94,6 +94,7 @@ private:
         bool unlit = false;
         bool castShadow = false;
         float tileMetres = 0;
+        float nearest = 0;              // opaque: the distance of its nearest instance
         uint32_t first = 0, count = 0;  // range in instances_
     };
     struct SortEntry {
