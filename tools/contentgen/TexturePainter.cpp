@@ -345,7 +345,7 @@ Image FacadeGlass() {
         if (bx < 2)
             return Rgba{0.82, 0.84, 0.86};  // mullions
         // Curtain walls catch more sky than punched windows; a few panes stand out brighter.
-        Rgba glass = Mix(WindowGlass(x / 256.0, 1.0 - y / 256.0), Rgba{0.55, 0.68, 0.80}, 0.35);
+        Rgba glass = Mix(WindowGlass(x / 256.0, 1.0 - y / 256.0), Rgba{0.62, 0.76, 0.88}, 0.5);
         const double lit = double(Hash(x / 32, y / 64, 29) & 0xff) / 255.0;
         return Mix(glass, Rgba{0.72, 0.82, 0.9}, lit > 0.8 ? 0.4 : 0.0);
     });
