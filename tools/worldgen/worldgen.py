@@ -602,7 +602,8 @@ class World:
     def furniture(self):
         """Lamp posts on the city's pavements, clear of the crossings, on alternate sides, and
         posters facing the ring road from outside it. The avenue through the spawn is left
-        clear where the car jumps and drifts."""
+        clear where the car jumps and drifts, and the spawn street where the gameplay scene's
+        showroom stands."""
         lines = [-RING] + ROADS + [RING]
         k = 0
         for avenue in (True, False):
@@ -614,6 +615,8 @@ class World:
                         side = 1 if m % 2 else -1
                         if avenue and line == SPAWN[0] and -420 < along < -60:
                             continue
+                        if not avenue and line == SPAWN[2] and SPAWN[0] < along < SPAWN[0] + 90:
+                            continue  # the garage's showroom stands on this verge
                         across = line + side * (ROAD_W / 2 + 3.4)
                         x, z = (across, along) if avenue else (along, across)
                         yaw = (0 if avenue else 90) + (90 if side < 0 else -90)
