@@ -107,12 +107,49 @@ def mission_heading(n):
     return 0.0
 
 
+def guide_points(n):
+    """Where path n's guides stand, (x, z, heading) each, ending with mission spot n: along
+    each leg of its route, one every 70 m or so, short of the corners."""
+    corners = mission_route(n)
+    gx, gz = corners[-1]
+    points = []
+    for (ax, az), (bx, bz) in zip(corners, corners[1:]):
+        length = math.hypot(bx - ax, bz - az)
+        steps = int(length // 70)
+        yaw = math.degrees(math.atan2(bx - ax, bz - az))
+        for k in range(1, steps + 1):
+            points.append((ax + (bx - ax) * k / (steps + 1), az + (bz - az) * k / (steps + 1), yaw))
+    points.append((gx, gz, 0))
+    return points
+
+
+def guided_ways():
+    """The straight legs a car drives following the guides, from the spawn guide to guide and
+    on to the spot: at a turn they cut across the corner of the block."""
+    ways = []
+    for n in range(len(MISSION_SPOTS)):
+        stops = [(SPAWN[0], SPAWN[2])] + [(x, z) for x, z, _ in guide_points(n)]
+        ways += list(zip(stops, stops[1:]))
+    return ways
+
+
 class World:
     def __init__(self, scale):
         self.rng = random.Random(2026)
         self.scale = scale
         self.roots = []
         self.counts = {}
+        self.ways = guided_ways()
+
+    def clear_of_ways(self, x0, x1, z0, z1, margin=8.0):
+        """True when the rectangle stands at least `margin` metres off every guided way."""
+        for (ax, az), (bx, bz) in self.ways:
+            steps = int(math.hypot(bx - ax, bz - az) // 2) + 1
+            for k in range(steps + 1):
+                px, pz = ax + (bx - ax) * k / steps, az + (bz - az) * k / steps
+                if x0 - margin <= px <= x1 + margin and z0 - margin <= pz <= z1 + margin:
+                    return False
+        return True
 
     def add(self, group, o):
         self.counts[group] = self.counts.get(group, 0) + 1
@@ -203,34 +240,31 @@ class World:
 
     def water(self):
         """The lake: a sandy bed under see-through water, a harbour quay along its east and
-        south shores with bollards, and a timber pier with boats moored at it."""
+        south shores with bollards, and short jetties with boats moored at them."""
         x0, x1, z0, z1 = self.lake_rect()
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         self.add("Water", obj("Lake bed", (cx, -6.5, cz), scale=(x1 - x0, 1, z1 - z0),
                               components=[flat("Box", "materials/Sand.json"), box_collider()]))
         self.add("Water", obj("Lake surface", (cx, -0.6, cz), scale=((x1 - x0) / 10, 1, (z1 - z0) / 10),
                               components=[flat("Plane", "materials/Water.json")]))
-        quay = [obj("East wall", (x1 + 1.0, -3.0, cz), scale=(2.0, 6.4, z1 - z0),
+        quay = [obj("East wall", (x1 + 1.0, -3.1, cz), scale=(2.0, 6.2, z1 - z0),
                     components=[mesh("Box", "materials/Concrete.json")]),
-                obj("South wall", (cx, -3.0, z0 + 1.0), scale=(x1 - x0, 6.4, 2.0),
+                obj("South wall", (cx, -3.1, z0 + 1.0), scale=(x1 - x0, 6.2, 2.0),
                     components=[mesh("Box", "materials/Concrete.json")])]
         for k in range(12):
             z = z0 + 30 + k * 38
-            quay.append(obj(f"Bollard {k + 1}", (x1 + 1.2, 0.6, z), scale=(0.5, 0.8, 0.5),
+            quay.append(obj(f"Bollard {k + 1}", (x1 + 1.2, 0.4, z), scale=(0.5, 0.8, 0.5),
                             components=[mesh("Cylinder", "materials/FenceSteel.json")]))
         self.add("Harbour", obj("Quay", children=quay))
-        # A pier out from the quay (between the lines the edge is surveyed on), posts under it.
-        pz, length = 390.0, 70.0
-        pier = [obj("Deck", (x1 - length / 2, 0.35, pz), scale=(length, 0.3, 8),
-                    components=[mesh("Box", "materials/Wood.json"), box_collider()])]
-        for k in range(8):
-            for side in (-1, 1):
-                pier.append(obj(f"Post {k + 1}{'LR'[side > 0]}", (x1 - 6 - k * 9, -3.0, pz + side * 3.6),
-                                scale=(0.5, 7, 0.5), components=[mesh("Cylinder", "materials/Bark.json")]))
-        self.add("Harbour", obj("Pier", children=pier))
-        for k, (bx, bz, yaw, hull) in enumerate([(-640, 380, 90, "BoatWhite"), (-668, 401, 95, "BoatRed"),
-                                                 (-625, 560, 10, "BoatWhite"), (-660, 640, 170, "BoatBlue")]):
-            self.add("Harbour", instance(BOAT, f"Boat {k + 1}", (bx, -0.6, bz), (0, yaw, 0),
+        # Short jetties off the quay (clear of level 3's pontoons further out), a boat at each.
+        for k, (jz, hull) in enumerate([(330.0, "BoatWhite"), (450.0, "BoatRed"), (570.0, "BoatBlue")]):
+            jetty = [obj("Deck", (x1 - 7, 0.25, jz), scale=(14, 0.3, 4),
+                         components=[mesh("Box", "materials/Wood.json")])]
+            for n in range(3):
+                jetty.append(obj(f"Post {n + 1}", (x1 - 3 - n * 5, -3.0, jz + 1.8), scale=(0.4, 6.5, 0.4),
+                                 components=[mesh("Cylinder", "materials/Bark.json")]))
+            self.add("Harbour", obj(f"Jetty {k + 1}", children=jetty))
+            self.add("Harbour", instance(BOAT, f"Boat {k + 1}", (x1 - 9, -0.6, jz + 5), (0, 90, 0),
                                          fields={"MeshRenderer": {"material": f"materials/{hull}.json"}}))
 
     def road_piece(self, name, x, z, yaw, width, length, material, height=0.04, group="Roads"):
@@ -416,8 +450,9 @@ class World:
                         along, across = t + w / 2, fixed + inward * d / 2
                         px, pz = (along, across) if along_x else (across, along)
                         sx, sz = (w, d) if along_x else (d, w)
-                        k += 1
-                        self.building(f"Building {k}", px, pz, sx, sz, storeys, style, rng)
+                        if self.clear_of_ways(px - sx / 2, px + sx / 2, pz - sz / 2, pz + sz / 2):
+                            k += 1
+                            self.building(f"Building {k}", px, pz, sx, sz, storeys, style, rng)
                         t += w + rng.uniform(3, 9)
 
     def trees(self):
@@ -438,12 +473,14 @@ class World:
             side = rng.randrange(4)
             along, out = rng.uniform(-600, 600), rng.uniform(RING + 25, HALF - 70)
             x, z = [(along, out), (along, -out), (out, along), (-out, along)][side]
-            if self.in_lake(x, z, 15) or self.in_stunt_areas(x, z):
+            if self.in_lake(x, z, 15) or self.kept_clear(x, z):
                 continue
             k += 1
             self.tree(f"Tree {k}", x, z, rng)
 
     def tree(self, name, x, z, rng):
+        if not self.clear_of_ways(x, x, z, z, 5.0):
+            return
         kind = TREE if rng.random() < 0.6 else PINE
         size = rng.uniform(0.8, 1.4)
         self.add("Trees", placed(kind, name, (x, self.ground_height(x, z), z),
@@ -453,9 +490,10 @@ class World:
         x0, x1, z0, z1 = self.lake_rect()
         return x0 - margin <= x <= x1 + margin and z0 - margin <= z <= z1 + margin
 
-    def in_stunt_areas(self, x, z):
+    def kept_clear(self, x, z):
+        """True in the ramp park and on the level courses (with 10 m to spare)."""
         return any(ax0 - 10 <= x <= ax1 + 10 and az0 - 10 <= z <= az1 + 10
-                   for ax0, ax1, az0, az1 in self.STUNT_AREAS)
+                   for ax0, ax1, az0, az1 in self.STUNT_AREAS + self.LEVEL_AREAS)
 
     HILLS = [(-275, -275, 120, 14), (225, 225, 90, 10), (-275, 225, 110, 18),
              (470, -470, 80, 12), (225, -470, 70, 8), (-470, -20, 60, 9)]
@@ -503,9 +541,14 @@ class World:
         self.counts["doors"] = 2
 
     # --- stunt areas -------------------------------------------------------------------------------
-    # x0, x1, z0, z1 of the places kept for stunts, off the roads: the ramp park on the grass
-    # south of the ring road, and the water jump's run-up on the lake's south shore.
-    STUNT_AREAS = [(-460.0, 470.0, -628.0, -545.0), (-690.0, -610.0, 20.0, 300.0)]
+    # x0, x1, z0, z1 of the ramp park, on the grass south of the ring road east of level 1's
+    # causeway.
+    STUNT_AREAS = [(85.0, 480.0, -628.0, -545.0)]
+    # Where the gameplay scene's level courses run (tools/scenegen/levels.py), with a margin:
+    # nothing of the world's stands there.
+    LEVEL_AREAS = [(-335.0, 80.0, -635.0, -595.0), (590.0, 680.0, -595.0, 50.0),
+                   (-705.0, -595.0, 175.0, 705.0), (-640.0, -590.0, -675.0, -200.0),
+                   (-290.0, 60.0, 570.0, 660.0)]
 
     def stunt_ramp(self, group, name, x, z, yaw, length, height, width=12.0, y=0.0):
         """A ramp like the road ramps, kept apart from them: its drawn part is not a "Wedge",
@@ -518,52 +561,41 @@ class World:
                             components=[mesh("Box", "materials/DeckPark.json"), box_collider()]))
 
     def stunt_park(self):
-        """Three lines of jumps running east on the grass south of the ring road: a mega ramp
-        over a 45 m gap onto a landing slope, a table-top, and a row of kickers; concrete
-        barriers, cones and flags round it, and a poster at each end."""
+        """Two lines of jumps running east on an asphalt apron south of the ring road: a mega
+        ramp over a 56 m gap onto a landing slope, then a big air ramp over a pond; a table-top
+        and a row of kickers. Concrete barriers on the edge side, cones along the run-ups,
+        flags at the lips and a poster at each end."""
         g = "Stunt park"
-        z1, z2, z3 = -562.0, -588.0, -612.0
-        self.add(g, obj("Apron", (5, 0.02, -587), scale=(930, 0.04, 82),
+        x0, x1, z0, z1 = self.STUNT_AREAS[0]
+        self.add(g, obj("Apron", ((x0 + x1) / 2, 0.02, (z0 + z1) / 2 - 1), scale=(x1 - x0, 0.04, z1 - z0 - 2),
                         components=[flat("Box", "materials/Asphalt.json")]))
-        # The mega ramp and its landing.
-        self.stunt_ramp(g, "Mega ramp", -300, z1, 90, 34, 9)
-        self.deck(g, "Mega ramp top", -266, -260, z1, 9)
-        self.stunt_ramp(g, "Mega landing", -160, z1, 270, 44, 7)
-        # The table-top: up, along a deck, down.
-        self.stunt_ramp(g, "Table-top up", -40, z2, 90, 16, 4)
-        self.deck(g, "Table-top", -24, 16, z2, 4)
-        self.stunt_ramp(g, "Table-top down", 32, z2, 270, 16, 4)
-        # Kickers in a row, and a big air ramp at the end of the line.
-        for k, x in enumerate([120, 170, 220]):
-            self.stunt_ramp(g, f"Kicker {k + 1}", x, z3, 90, 8, 2.0)
-        self.stunt_ramp(g, "Big air", 300, z3, 90, 26, 8)
-        self.stunt_ramp(g, "Big air landing", 400, z3, 270, 36, 6)
-        # The park's fence on the edge side, cones along the run-ups, flags at the lips.
-        for k in range(24):
-            x = -450 + k * 38
-            self.add(g, placed(JERSEY, f"Barrier {k + 1}", (x, 0.5, -626), (0, 90, 0)))
-        for k in range(20):
-            x = -420 + k * 42
-            for side, z in (("a", z1 + 8.5), ("b", z3 - 8.5)):
-                self.add(g, placed(CONE, f"Cone {k + 1}{side}", (x, 0, z)))
-        for k, (x, z, flag) in enumerate([(-266, z1 - 7, "FlagRed"), (-266, z1 + 7, "FlagBlue"),
-                                          (300 + 26, z3 - 7, "FlagRed"), (326, z3 + 7, "FlagBlue")]):
-            self.add(g, placed(FLAGS[flag], f"Flag {k + 1}", (x, 0, z)))
-        self.billboard(g, "Poster west", -455, -585, 90, 1)
-        self.billboard(g, "Poster east", 462, -585, 270, 2)
-
-    def water_jump(self):
-        """A big ramp on the lake's south shore that throws the car north over the water onto
-        a sand island; a smaller one on the island throws it back."""
-        g = "Water jump"
-        self.stunt_ramp(g, "Shore ramp", -650, 150, 0, 26, 6)
-        self.add(g, obj("Island", (-650, -2.85, 265), scale=(76, 7.3, 54),
-                        components=[mesh("Box", "materials/Sand.json"), box_collider()]))
-        self.stunt_ramp(g, "Island ramp", -650, 288, 180, 18, 4.5, y=0.8)
+        a, b = -562.0, -594.0
+        self.stunt_ramp(g, "Mega ramp", 110, a, 90, 34, 9)
+        self.deck(g, "Mega ramp top", 144, 150, a, 9)
+        self.stunt_ramp(g, "Mega landing", 250, a, 270, 44, 7)
+        self.stunt_ramp(g, "Big air", 300, a, 90, 26, 8)
+        self.stunt_ramp(g, "Big air landing", 410, a, 270, 36, 6)
+        # The pond under the big air's gap: shallow water in a sand rim.
+        self.add(g, obj("Pond rim", (345, 0.03, a), scale=(40, 0.06, 26),
+                        components=[flat("Box", "materials/Sand.json")]))
+        self.add(g, obj("Pond", (345, 0.07, a), scale=(3.4, 1, 2.2),
+                        components=[flat("Plane", "materials/Water.json")]))
+        self.stunt_ramp(g, "Table-top up", 110, b, 90, 16, 4)
+        self.deck(g, "Table-top", 126, 166, b, 4)
+        self.stunt_ramp(g, "Table-top down", 182, b, 270, 16, 4)
+        for k, x in enumerate([240, 290, 340, 390]):
+            self.stunt_ramp(g, f"Kicker {k + 1}", x, b, 90, 8, 2.0 + 0.5 * k)
         for k in range(10):
-            self.add(g, placed(CONE, f"Cone {k + 1}", (-658 + (k % 2) * 16, 0, 40 + (k // 2) * 22)))
-        for k, (x, z) in enumerate([(-676, 250), (-628, 282)]):
-            self.add(g, placed(PINE, f"Palm {k + 1}", (x, 0.8, z), scale=(0.9, 0.9, 0.9)))
+            self.add(g, placed(JERSEY, f"Barrier {k + 1}", (x0 + 12 + k * 40, 0.5, z0 + 4), (0, 90, 0)))
+        for k in range(9):
+            x = x0 + 20 + k * 42
+            for side, z in (("a", a + 8.5), ("b", b - 8.5)):
+                self.add(g, placed(CONE, f"Cone {k + 1}{side}", (x, 0.04, z)))
+        for k, (x, z, flag) in enumerate([(147, a - 7, "FlagRed"), (147, a + 7, "FlagBlue"),
+                                          (326, a - 7, "FlagRed"), (326, a + 7, "FlagBlue")]):
+            self.add(g, placed(FLAGS[flag], f"Flag {k + 1}", (x, 0, z)))
+        self.billboard(g, "Poster west", x0 - 6, (a + b) / 2, 90, 1)
+        self.billboard(g, "Poster east", x1 + 6, (a + b) / 2, 270, 2)
 
     # --- distant scenery ---------------------------------------------------------------------------
     def scenery(self):
@@ -620,6 +652,8 @@ class World:
                         across = line + side * (ROAD_W / 2 + 3.4)
                         x, z = (across, along) if avenue else (along, across)
                         yaw = (0 if avenue else 90) + (90 if side < 0 else -90)
+                        if not self.clear_of_ways(x, x, z, z, 4.0):
+                            continue
                         k += 1
                         self.add("Street lights", placed(LAMP, f"Lamp {k}", (x, 0.08, z), (0, yaw, 0)))
         posters = [(-300, RING + 24, 180), (260, RING + 24, 180), (RING + 24, -200, 270),
@@ -717,17 +751,7 @@ class World:
         return arms
 
     def path(self, n):
-        corners = mission_route(n)
-        gx, gz = corners[-1]
-        points = []
-        for (ax, az), (bx, bz) in zip(corners, corners[1:]):
-            length = math.hypot(bx - ax, bz - az)
-            steps = int(length // 70)
-            yaw = math.degrees(math.atan2(bx - ax, bz - az))
-            for k in range(1, steps + 1):
-                points.append((ax + (bx - ax) * k / (steps + 1), az + (bz - az) * k / (steps + 1),
-                               yaw))
-        points.append((gx, gz, 0))
+        points = guide_points(n)
         names = [f"Guide {k + 1}" for k in range(len(points))]
         chain = []
         base = f"Path guides/Path {n + 1}"
@@ -755,7 +779,6 @@ class World:
         self.buildings()
         self.trees()
         self.stunt_park()
-        self.water_jump()
         self.scenery()
         self.furniture()
         self.garage()
