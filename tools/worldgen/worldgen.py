@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Writes the open world, content/scenes/DayScene.json, from a fixed seed.
 
-The world is 1.4 km square, fenced all round, with fields beyond it to the horizon: a grid of roads with a ring
-road, city blocks with windowed buildings, trees, hills, ramps of three sizes, a drift pad, a lake,
-coins along the roads and over the ramps, speed zones on the long straights, loose props, a garage
-with two doors and a driveway, and five chains of path guides that lead from the spawn crossing
-to the five mission spots (a ramp on a guided way faces the way the guides go). The mission markers themselves live in the
-gameplay scene (tools/scenegen/levels.py), which reads MISSION_SPOTS from here.
+The world is 1.4 km square, fenced all round, with fields beyond it out to a ring of low-poly
+mountains and two neighbouring towns on the horizon. Inside: a grid of textured roads laid
+between plain crossings, with zebra crossings, pavements and lamp posts in the city and a
+four-lane ring road with red and white kerbs; city blocks walled with brick, concrete and glass
+buildings (storeys, shop fronts, roofs) that rise to a downtown skyline; trees, hills, ramps of
+three sizes on the roads, a drift pad, a lake with a quay and jetties, posters facing the ring
+road, a ramp park with a pond jump south of the ring; coins along the roads and over the ramps,
+speed zones on the long straights, loose props, a garage with two doors and a driveway, and
+five chains of path guides that lead from the spawn crossing to the five mission spots (a ramp
+on a guided way faces the way the guides go, and nothing solid stands on the straight legs
+between guides). The mission markers themselves live in the gameplay scene
+(tools/scenegen/levels.py), which reads MISSION_SPOTS from here; its level courses run in the
+lake and on the grass outside the ring, which the world keeps clear.
 
 Run it after changing the layout: tools/worldgen/worldgen.py [--scale N] [OUT]. The output is
 committed; the game only ever reads the JSON. --scale multiplies coins, props and trigger volumes
