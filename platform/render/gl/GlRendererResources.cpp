@@ -225,7 +225,7 @@ TextureHandle GlRenderer::CreateTexture(const ImageData& image, const TextureOpt
     GLint min = mag;
     if (options.mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        min = options.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+        min = options.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

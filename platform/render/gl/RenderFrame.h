@@ -36,13 +36,17 @@ struct ImageData {
     std::vector<uint8_t> rgba;
 };
 
-// How a surface is shaded. Items with the same mesh, texture and flags are drawn in one instanced
-// call whatever their colours.
+// How a surface is shaded. Items with the same mesh, texture, tiling and flags are drawn in one
+// instanced call whatever their colours.
 struct SurfaceDesc {
     Color diffuse = Color::White();
     TextureHandle mainTexture = 0;
     // Emissive surfaces ignore light and fog darkening (lamps, markers).
     bool unlit = false;
+    // Metres of surface one repeat of the texture covers, laid over each face of the object as
+    // scaled (a road's markings, a facade's windows keep their size whatever the object's); 0
+    // uses the mesh's own texture coordinates.
+    float tileMetres = 0;
     bool operator==(const SurfaceDesc&) const = default;
 };
 
@@ -71,8 +75,8 @@ struct Environment {
     Color ambient{0.38f, 0.42f, 0.5f};
     bool fog = true;
     Color fogColor{0.72f, 0.8f, 0.9f};
-    float fogStart = 80.0f;
-    float fogEnd = 600.0f;
+    float fogStart = 150.0f;
+    float fogEnd = 2800.0f;
     Color skyTop{0.22f, 0.45f, 0.85f};
     Color skyHorizon{0.72f, 0.8f, 0.9f};
     Color skyGround{0.35f, 0.34f, 0.32f};
