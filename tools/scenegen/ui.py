@@ -270,9 +270,9 @@ def minimap():
 def speedometer():
     """The speed read-out above the steering buttons, clear of the car behind which the camera
     follows: a dial that fills with the speed and the number of km/h."""
-    size = 210
+    size = 200  # between the map above and the steering buttons below
     return obj("Speedometer", components=[
-        rect((285, 420), (size, size), "bl"),
+        rect((285, 392), (size, size), "bl"),
         comp("Speedometer", readout="Canvas/Gameplay/Speedometer/Speed",
              dial="Canvas/Gameplay/Speedometer/Dial", fullScaleKmh=250),
     ], children=[
