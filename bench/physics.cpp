@@ -21,6 +21,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle/BulletTuning.h"
 #include "platform/vehicle/CarAssembly.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -206,13 +207,7 @@ struct RawWorld {
         car = std::make_unique<btRigidBody>(info);
         car->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(car.get());
-        btRaycastVehicle::btVehicleTuning bt;
-        bt.m_suspensionStiffness = tuning.suspensionStiffness;
-        bt.m_suspensionCompression = tuning.dampingCompression;
-        bt.m_suspensionDamping = tuning.dampingRelaxation;
-        bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravelCm;
-        bt.m_frictionSlip = tuning.frictionSlip;
-        bt.m_maxSuspensionForce = tuning.maxSuspensionForce;
+        btRaycastVehicle::btVehicleTuning bt = ToBulletTuning(tuning);
         raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
         vehicle = std::make_unique<btRaycastVehicle>(bt, car.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
