@@ -342,6 +342,10 @@ TEST(CrashTest, EveryPurchaseIsInTheStoreWholeOrNotAtAll) {
 TEST(CrashTest, StopSignalsEndTheRunWithTheReportWrittenAndTheStoreSound) {
     for (const int signal : {SIGTERM, SIGINT}) {
         const bool pictures = signal == SIGTERM;
+#ifndef SD_HAVE_DESKTOP
+        if (pictures)
+            continue;  // no renderer to take pictures with in this build
+#endif
         SCOPED_TRACE(pictures ? "SIGTERM in a script taking pictures" : "SIGINT in a replay");
         TestSupport::TempDir dir;
         const std::string data = dir / "data", report = dir / "report.json";

@@ -36,13 +36,13 @@ namespace {
 using Json = nlohmann::json;
 using namespace Platform;
 
+#if SD_HAVE_DESKTOP
+
 Json ReadJson(const std::string& path) {
     std::stringstream text;
     text << std::ifstream(path).rdbuf();
     return Json::parse(text.str(), nullptr, false);
 }
-
-#if SD_HAVE_DESKTOP
 
 // A person at the window, by SDL events: answers the consent dialog and any full-screen ad with
 // the overlay's buttons, clicks through the menus into the world, drives with the keyboard,
