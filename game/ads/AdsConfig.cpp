@@ -6,6 +6,7 @@
 
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/SharedConfig.h"
 
 namespace Velkar::Ads {
 
@@ -13,8 +14,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::unique_ptr<AdsConfig>& SharedSlot() {
-    static std::unique_ptr<AdsConfig> shared;
+Platform::SharedConfig<AdsConfig>& SharedSlot() {
+    static Platform::SharedConfig<AdsConfig> shared;
     return shared;
 }
 
@@ -115,23 +116,20 @@ std::string AdsConfig::DefaultPath() {
 }
 
 const AdsConfig& AdsConfig::Shared() {
-    auto& slot = SharedSlot();
-    if (!slot) {
+    return SharedSlot().Get([] {
         LoadResult loaded = LoadFile(DefaultPath());
-        if (!loaded.error.empty()) {
+        if (!loaded.error.empty())
             Platform::Log::Error("[ads] " + loaded.error + "; every ad format stays off");
-        }
-        slot = std::make_unique<AdsConfig>(std::move(loaded.config));
-    }
-    return *slot;
+        return std::move(loaded.config);
+    });
 }
 
 void AdsConfig::SetShared(AdsConfig config) {
-    SharedSlot() = std::make_unique<AdsConfig>(std::move(config));
+    SharedSlot().Set(std::move(config));
 }
 
 void AdsConfig::ResetShared() {
-    SharedSlot().reset();
+    SharedSlot().Reset();
 }
 
 std::optional<std::string> AdsConfig::Android(const std::string& field) const {

@@ -5,6 +5,7 @@
 
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/SharedConfig.h"
 #include "platform/engine/Application.h"
 
 namespace Velkar {
@@ -13,8 +14,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::unique_ptr<AppConfig>& SharedSlot() {
-    static std::unique_ptr<AppConfig> shared;
+Platform::SharedConfig<AppConfig>& SharedSlot() {
+    static Platform::SharedConfig<AppConfig> shared;
     return shared;
 }
 
@@ -69,22 +70,20 @@ std::string AppConfig::DefaultPath() {
 }
 
 const AppConfig& AppConfig::Shared() {
-    auto& slot = SharedSlot();
-    if (!slot) {
+    return SharedSlot().Get([] {
         LoadResult loaded = LoadFile(DefaultPath());
         if (!loaded.error.empty())
             Platform::Log::Error("[app] " + loaded.error);
-        slot = std::make_unique<AppConfig>(std::move(loaded.config));
-    }
-    return *slot;
+        return std::move(loaded.config);
+    });
 }
 
 void AppConfig::SetShared(AppConfig config) {
-    SharedSlot() = std::make_unique<AppConfig>(std::move(config));
+    SharedSlot().Set(std::move(config));
 }
 
 void AppConfig::ResetShared() {
-    SharedSlot().reset();
+    SharedSlot().Reset();
 }
 
 }  // namespace Velkar
