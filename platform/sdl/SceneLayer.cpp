@@ -19,6 +19,10 @@ namespace Platform {
 namespace {
 
 constexpr const char* kDiffuseColor = "_DiffuseColor";
+// 0..1: the sun's highlight and the sky's rim on the surface.
+constexpr const char* kGlossiness = "_Glossiness";
+// 0..1: how much of its colour the surface shines with by itself.
+constexpr const char* kEmission = "_Emission";
 
 Color DiffuseOf(const Material& m) {
     return m.HasColor(kDiffuseColor) ? m.GetColor(kDiffuseColor) : m.GetMainColor();
@@ -148,6 +152,8 @@ void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext
             item.surface.diffuse = DiffuseOf(*material);
             item.surface.mainTexture = TextureFor(material->MainTexture(), context.renderer);
             item.surface.unlit = IsUnlit(*material);
+            item.surface.gloss = material->GetFloat(kGlossiness);
+            item.surface.glow = material->GetFloat(kEmission);
         }
         frame.items.push_back(item);
     }
@@ -233,6 +239,7 @@ void SceneLayer::Contribute(GL::RenderFrame& frame, RenderContext& context) {
         frame.camera.farClip = camera->farClip;
         frame.clearColor = camera->clearColor;
     }
+    frame.time = float(engine_.GetTimeState().gameTime);
     AddLights(frame);
     if (CarController* car = VehicleRegistry::Of(engine_).ActivePlayerVehicle()) {
         frame.hasShadowFocus = true;
