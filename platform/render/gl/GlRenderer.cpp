@@ -312,8 +312,8 @@ void GlRenderer::SetLightUniforms(const RenderFrame& frame) {
 
 void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
                             const Matrix4& lightViewProj, bool shadowsOn, bool transparent) {
-    const auto firstTransparent = std::find_if(
-        batches_.begin(), batches_.end(), [](const Batch& b) { return (b.key >> 63) != 0; });
+    const auto firstTransparent = std::find_if(batches_.begin(), batches_.end(),
+                                               [](const Batch& b) { return (b.key >> 63) != 0; });
     const auto begin = transparent ? firstTransparent : batches_.begin();
     const auto end = transparent ? batches_.end() : firstTransparent;
     if (begin == end)

@@ -134,7 +134,7 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0;
     size_t uiCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     GLuint cloudTexture_ = 0;  // tiling noise the sky's clouds are made of
     GLint savedFramebuffer_ = 0;
 
