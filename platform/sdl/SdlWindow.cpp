@@ -132,7 +132,14 @@ bool SdlWindow::Open(const WindowConfig& config) {
         return false;
     }
     videoInit_ = true;
-    if (!CreateWithProfile(config, GL::GlProfile::Core33)) {
+    if (config.esOnly) {
+        if (!CreateWithProfile(config, GL::GlProfile::Es30)) {
+            lastError_ = std::string("cannot create an OpenGL ES 3.0 window: ") + SDL_GetError();
+            Log::Error("[sdl] " + lastError_);
+            Close();
+            return false;
+        }
+    } else if (!CreateWithProfile(config, GL::GlProfile::Core33)) {
         const std::string coreError = SDL_GetError();
         if (!CreateWithProfile(config, GL::GlProfile::Es30)) {
             lastError_ = "cannot create an OpenGL 3.3 core (" + coreError + ") or OpenGL ES 3.0 (" +
@@ -182,6 +189,11 @@ void SdlWindow::WindowSize(int& width, int& height) const {
     width = height = 0;
     if (window_)
         SDL_GetWindowSize(window_, &width, &height);
+}
+
+void SdlWindow::MakeCurrent() {
+    if (window_)
+        SDL_GL_MakeCurrent(window_, context_);
 }
 
 void SdlWindow::Swap() {

@@ -25,6 +25,8 @@ struct WindowConfig {
     bool offscreenWithoutDisplay = false;
     // Samples per pixel of the back buffer: 0 or 1 for none.
     int samples = 4;
+    // Ask for OpenGL ES 3.0 alone, as phones and browsers have it.
+    bool esOnly = false;
 };
 
 class SdlWindow {
@@ -49,6 +51,8 @@ public:
     // Size in window coordinates (what mouse events use).
     void WindowSize(int& width, int& height) const;
     void Swap();
+    // Makes this window's context the current one again (after another window's was).
+    void MakeCurrent();
 
     GL::GlProfile Profile() const { return profile_; }
     // Samples per pixel the back buffer got: 0 without multisampling.
