@@ -79,9 +79,9 @@ void main() {
 )";
 
 // Light: the sky's and the ground's ambient blended by slope (hemisphere light), the sun with
-// its shadow (four bilinear depth comparisons, a soft edge some texels wide, fading out towards
-// the border of the map), up to four cone lights, and on glossy surfaces a sun highlight and a
-// rim of sky light at grazing angles. Glowing surfaces keep part of their own colour whatever
+// its shadow (four bilinear depth comparisons a texel apart: a smooth edge about three texels,
+// some 20 cm, wide, fading out towards the border of the map), up to four cone lights, and on
+// glossy surfaces a sun highlight and a rim of sky light at grazing angles. Glowing surfaces keep part of their own colour whatever
 // the light and cut through the haze.
 namespace {
 const std::string kLitFragmentText = kAtmosphere + R"(
@@ -111,7 +111,7 @@ float SunShadow(float slope) {
     float inside = min(border.x, border.y);
     if (p.z >= 1.0 || inside <= 0.0) return 1.0;
     float d = p.z - (0.0006 + 0.0015 * slope);
-    float t = uShadowTexel * 1.5;
+    float t = uShadowTexel * 0.6;
     float sum = texture(uShadowMap, vec3(p.x - t, p.y - t, d));
     sum += texture(uShadowMap, vec3(p.x + t, p.y - t, d));
     sum += texture(uShadowMap, vec3(p.x - t, p.y + t, d));
