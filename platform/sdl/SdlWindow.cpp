@@ -150,6 +150,24 @@ bool SdlWindow::Open(const WindowConfig& config) {
         }
     }
     SDL_GL_MakeCurrent(window_, context_);
+    if (samples_ > 1 && IsSoftwareRasteriser()) {
+        // Multisampling there costs more than half the frame: not worth it for the edges.
+        Log::Info("[sdl] a software rasteriser draws this window: no multisampling");
+        const GL::GlProfile profile = profile_;
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+        WindowConfig plain = config;
+        plain.samples = 0;
+        if (!CreateWith(plain, profile, 0)) {
+            lastError_ = std::string("cannot create the window again: ") + SDL_GetError();
+            Log::Error("[sdl] " + lastError_);
+            Close();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+    }
     if (!config.vsync || SDL_GL_SetSwapInterval(1) != 0)
         SDL_GL_SetSwapInterval(0);
     fullscreen_ = config.fullscreen;
@@ -189,6 +207,16 @@ void SdlWindow::WindowSize(int& width, int& height) const {
     width = height = 0;
     if (window_)
         SDL_GetWindowSize(window_, &width, &height);
+}
+
+bool SdlWindow::IsSoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name ? name : "";
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (renderer.find(software) != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 void SdlWindow::MakeCurrent() {

@@ -1,7 +1,8 @@
 // SdlWindow: the game's desktop window with its OpenGL context. Asks for OpenGL 3.3 core first
 // and falls back to OpenGL ES 3.0; vsync on where the driver allows. The back buffer is
 // multisampled (4x unless the config says otherwise) where the driver offers it; where it
-// refuses, the window opens without and says so in the log. Owns SDL's video subsystem
+// refuses, the window opens without and says so in the log, and so it does on a software
+// rasteriser, where multisampling would cost more than half the frame. Owns SDL's video subsystem
 // for its lifetime. With no display SDL may fall back to its offscreen driver, which still gives
 // a GL context (hidden windows for tests and benchmarks).
 #pragma once
@@ -64,6 +65,8 @@ public:
     // True when SDL can open a video device here (a display, or the offscreen driver when
     // SDL_VIDEODRIVER asks for it).
     static bool DisplayAvailable();
+    // True when the current context draws on the CPU (Mesa's llvmpipe and the like).
+    static bool IsSoftwareRasteriser();
     // Shows `message` in a message box of its own (no window needed) and waits for the player
     // to close it; false when no box could be shown.
     static bool ShowError(const std::string& title, const std::string& message);
