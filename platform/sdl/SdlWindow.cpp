@@ -108,13 +108,28 @@ bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile, in
     return true;
 }
 
+// A plain window first: its renderer says whether multisampling is worth a second one. (Asking a
+// software rasteriser for a multisampled window and closing it leaks inside the driver.)
 bool SdlWindow::CreateWithProfile(const WindowConfig& config, GL::GlProfile profile) {
-    if (config.samples > 1) {
-        if (CreateWith(config, profile, config.samples))
-            return true;
-        Log::Warning("[sdl] " + std::to_string(config.samples) + "x multisampling was refused (" +
-                     SDL_GetError() + "); drawing without");
+    if (!CreateWith(config, profile, 0))
+        return false;
+    if (config.samples <= 1)
+        return true;
+    SDL_GL_MakeCurrent(window_, context_);
+    if (IsSoftwareRasteriser()) {
+        Log::Info(
+            "[sdl] a software rasteriser draws this window: no multisampling, which would "
+            "cost it more than half the frame");
+        return true;
     }
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    if (CreateWith(config, profile, config.samples))
+        return true;
+    Log::Warning("[sdl] " + std::to_string(config.samples) + "x multisampling was refused (" +
+                 SDL_GetError() + "); drawing without");
     return CreateWith(config, profile, 0);
 }
 
@@ -150,24 +165,6 @@ bool SdlWindow::Open(const WindowConfig& config) {
         }
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (samples_ > 1 && IsSoftwareRasteriser()) {
-        // Multisampling there costs more than half the frame: not worth it for the edges.
-        Log::Info("[sdl] a software rasteriser draws this window: no multisampling");
-        const GL::GlProfile profile = profile_;
-        SDL_GL_DeleteContext(context_);
-        SDL_DestroyWindow(window_);
-        context_ = nullptr;
-        window_ = nullptr;
-        WindowConfig plain = config;
-        plain.samples = 0;
-        if (!CreateWith(plain, profile, 0)) {
-            lastError_ = std::string("cannot create the window again: ") + SDL_GetError();
-            Log::Error("[sdl] " + lastError_);
-            Close();
-            return false;
-        }
-        SDL_GL_MakeCurrent(window_, context_);
-    }
     if (!config.vsync || SDL_GL_SetSwapInterval(1) != 0)
         SDL_GL_SetSwapInterval(0);
     fullscreen_ = config.fullscreen;

@@ -291,7 +291,7 @@ TEST_F(GlRendererTest, MultisampledTargetsSmoothEdgesAndTakeWhatTheDriverOffers)
 }
 
 // A window asking for more samples than any driver has still opens: without multisampling,
-// saying so, or with what the driver gives.
+// saying so, or with what the driver gives. (A software rasteriser never asks: see SdlWindow.)
 TEST_F(GlRendererTest, AWindowRefusedItsSamplesOpensWithout) {
     WindowConfig config;
     config.width = config.height = 64;
@@ -302,7 +302,8 @@ TEST_F(GlRendererTest, AWindowRefusedItsSamplesOpensWithout) {
     ASSERT_TRUE(window.Open(config)) << window.LastError();
     EXPECT_LT(window.Samples(), 1024);
     if (window.Samples() == 0) {
-        EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "1024x multisampling was refused"));
+        EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "1024x multisampling was refused") ||
+                    LogCapture().Contains(LogLevel::Info, "software rasteriser"));
     }
     window.Close();
     context.window->MakeCurrent();
