@@ -51,6 +51,11 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kBoxes = 2000;
+// Frames are drawn as the game's window draws them on the software rasteriser: without
+// multisampling (SdlWindow leaves it off there). SD_BENCH_RENDER_SAMPLES=4 times the
+// multisampled pictures of the off-screen camera instead.
+const int kSamples =
+    std::getenv("SD_BENCH_RENDER_SAMPLES") ? std::atoi(std::getenv("SD_BENCH_RENDER_SAMPLES")) : 0;
 
 std::shared_ptr<Texture> Checker(int seed) {
     std::vector<uint8_t> rgba(64 * 64 * 4);
@@ -145,7 +150,7 @@ struct Fixture {
         BuildUi();
         engine->StepFrames(1);
         camera = std::make_unique<OffscreenCamera>(*engine);
-        if (!camera->Open(kWidth, kHeight, error))
+        if (!camera->Open(kWidth, kHeight, error, {}, kSamples))
             camera.reset();
     }
 };
@@ -235,7 +240,7 @@ struct WorldFixture {
                 follow->SetEnabled(false);
         }
         camera = std::make_unique<OffscreenCamera>(*engine);
-        if (!camera->Open(kWidth, kHeight, error))
+        if (!camera->Open(kWidth, kHeight, error, {}, kSamples))
             camera.reset();
     }
     void Pose(int i) {

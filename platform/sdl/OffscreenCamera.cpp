@@ -13,7 +13,8 @@ OffscreenCamera::~OffscreenCamera() {
     window_.Close();
 }
 
-bool OffscreenCamera::Open(int width, int height, std::string& error, const DrawerConfig& config) {
+bool OffscreenCamera::Open(int width, int height, std::string& error, const DrawerConfig& config,
+                           int samples) {
     WindowConfig wc;
     wc.title = "Stunt Drive (off screen)";
     wc.width = 64;
@@ -21,18 +22,22 @@ bool OffscreenCamera::Open(int width, int height, std::string& error, const Draw
     wc.hidden = true;
     wc.vsync = false;
     wc.offscreenWithoutDisplay = true;
+    wc.samples = 0;  // its own window is never drawn; the target is multisampled instead
     if (!window_.Open(wc)) {
         error = "no GL context can be made here for pictures: " + window_.LastError();
         return false;
     }
-    if (!drawer_.Initialize(window_.Profile(), config) || !target_.Create(width, height)) {
+    if (!drawer_.Initialize(window_.Profile(), config) || !target_.Create(width, height, samples)) {
         error = "the renderer does not run on " + window_.Describe();
         drawer_.Shutdown();
         window_.Close();
         return false;
     }
     Log::Info("[render] off-screen pictures of " + std::to_string(width) + " x " +
-              std::to_string(height) + " on " + window_.Describe());
+              std::to_string(height) +
+              (target_.Samples() > 1 ? ", " + std::to_string(target_.Samples()) + "x multisampled"
+                                     : std::string()) +
+              ", on " + window_.Describe());
     return true;
 }
 
@@ -41,6 +46,7 @@ GL::ImageData OffscreenCamera::Take(float alpha) {
         return {};
     target_.Bind();
     drawer_.Draw(target_.Width(), target_.Height(), alpha);
+    target_.Resolve();
     GL::ImageData image = GL::GlRenderer::ReadPixels(target_.Width(), target_.Height());
     GL::GlRenderTarget::BindDefault();
     return image;

@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -19,6 +20,10 @@ namespace Platform {
 namespace {
 
 constexpr const char* kDiffuseColor = "_DiffuseColor";
+// 0..1: the sun's highlight and the sky's rim on the surface.
+constexpr const char* kGlossiness = "_Glossiness";
+// 0..1: how much of its colour the surface shines with by itself.
+constexpr const char* kEmission = "_Emission";
 
 Color DiffuseOf(const Material& m) {
     return m.HasColor(kDiffuseColor) ? m.GetColor(kDiffuseColor) : m.GetMainColor();
@@ -149,6 +154,8 @@ void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext
             item.surface.mainTexture = TextureFor(material->MainTexture(), context.renderer);
             item.surface.unlit = IsUnlit(*material);
             item.surface.tileMetres = material->GetFloat(Material::kTileMetres);
+            item.surface.gloss = material->GetFloat(kGlossiness);
+            item.surface.glow = material->GetFloat(kEmission);
         }
         frame.items.push_back(item);
     }
@@ -234,6 +241,9 @@ void SceneLayer::Contribute(GL::RenderFrame& frame, RenderContext& context) {
         frame.camera.farClip = camera->farClip;
         frame.clearColor = camera->clearColor;
     }
+    // The clouds drift a fraction of a texel in a second: time in whole seconds keeps a still
+    // screen still (redrawn once a second for them at most, never every frame).
+    frame.time = float(std::floor(engine_.GetTimeState().gameTime));
     AddLights(frame);
     if (CarController* car = VehicleRegistry::Of(engine_).ActivePlayerVehicle()) {
         frame.hasShadowFocus = true;

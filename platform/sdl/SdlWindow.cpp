@@ -67,7 +67,7 @@ bool SdlWindow::ShowError(const std::string& title, const std::string& message) 
     return false;
 }
 
-bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {
+bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile, int samples) {
     SDL_GL_ResetAttributes();
     if (profile == GL::GlProfile::Core33) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -81,6 +81,10 @@ bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    if (samples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.hidden)
         flags |= SDL_WINDOW_HIDDEN;
@@ -97,8 +101,36 @@ bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {
         return false;
     }
     profile_ = profile;
+    samples_ = 0;
+    if (samples > 1 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_) != 0)
+        samples_ = 0;
     KeepGlDriverLoaded();
     return true;
+}
+
+// A plain window first: its renderer says whether multisampling is worth a second one. (Asking a
+// software rasteriser for a multisampled window and closing it leaks inside the driver.)
+bool SdlWindow::CreateWithProfile(const WindowConfig& config, GL::GlProfile profile) {
+    if (!CreateWith(config, profile, 0))
+        return false;
+    if (config.samples <= 1)
+        return true;
+    SDL_GL_MakeCurrent(window_, context_);
+    if (IsSoftwareRasteriser()) {
+        Log::Info(
+            "[sdl] a software rasteriser draws this window: no multisampling, which would "
+            "cost it more than half the frame");
+        return true;
+    }
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    if (CreateWith(config, profile, config.samples))
+        return true;
+    Log::Warning("[sdl] " + std::to_string(config.samples) + "x multisampling was refused (" +
+                 SDL_GetError() + "); drawing without");
+    return CreateWith(config, profile, 0);
 }
 
 bool SdlWindow::Open(const WindowConfig& config) {
@@ -115,9 +147,16 @@ bool SdlWindow::Open(const WindowConfig& config) {
         return false;
     }
     videoInit_ = true;
-    if (!CreateWith(config, GL::GlProfile::Core33)) {
+    if (config.esOnly) {
+        if (!CreateWithProfile(config, GL::GlProfile::Es30)) {
+            lastError_ = std::string("cannot create an OpenGL ES 3.0 window: ") + SDL_GetError();
+            Log::Error("[sdl] " + lastError_);
+            Close();
+            return false;
+        }
+    } else if (!CreateWithProfile(config, GL::GlProfile::Core33)) {
         const std::string coreError = SDL_GetError();
-        if (!CreateWith(config, GL::GlProfile::Es30)) {
+        if (!CreateWithProfile(config, GL::GlProfile::Es30)) {
             lastError_ = "cannot create an OpenGL 3.3 core (" + coreError + ") or OpenGL ES 3.0 (" +
                          SDL_GetError() + ") window";
             Log::Error("[sdl] " + lastError_);
@@ -167,6 +206,21 @@ void SdlWindow::WindowSize(int& width, int& height) const {
         SDL_GetWindowSize(window_, &width, &height);
 }
 
+bool SdlWindow::IsSoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name ? name : "";
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (renderer.find(software) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+void SdlWindow::MakeCurrent() {
+    if (window_)
+        SDL_GL_MakeCurrent(window_, context_);
+}
+
 void SdlWindow::Swap() {
     if (window_)
         SDL_GL_SwapWindow(window_);
@@ -189,7 +243,8 @@ std::string SdlWindow::Describe() const {
     };
     return std::string(profile_ == GL::GlProfile::Es30 ? "OpenGL ES " : "OpenGL ") +
            text(GL_VERSION) + ", " + text(GL_RENDERER) + ", video driver " +
-           SDL_GetCurrentVideoDriver();
+           SDL_GetCurrentVideoDriver() +
+           (samples_ > 1 ? ", " + std::to_string(samples_) + "x multisampling" : "");
 }
 
 }  // namespace Platform

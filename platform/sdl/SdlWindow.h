@@ -1,5 +1,8 @@
 // SdlWindow: the game's desktop window with its OpenGL context. Asks for OpenGL 3.3 core first
-// and falls back to OpenGL ES 3.0; vsync on where the driver allows. Owns SDL's video subsystem
+// and falls back to OpenGL ES 3.0; vsync on where the driver allows. The back buffer is
+// multisampled (4x unless the config says otherwise) where the driver offers it; where it
+// refuses, the window opens without and says so in the log, and so it does on a software
+// rasteriser, where multisampling would cost more than half the frame. Owns SDL's video subsystem
 // for its lifetime. With no display SDL may fall back to its offscreen driver, which still gives
 // a GL context (hidden windows for tests and benchmarks).
 #pragma once
@@ -21,6 +24,10 @@ struct WindowConfig {
     bool vsync = true;
     // With no display, draw through SDL's offscreen driver (pictures without a window).
     bool offscreenWithoutDisplay = false;
+    // Samples per pixel of the back buffer: 0 or 1 for none.
+    int samples = 4;
+    // Ask for OpenGL ES 3.0 alone, as phones and browsers have it.
+    bool esOnly = false;
 };
 
 class SdlWindow {
@@ -48,8 +55,12 @@ public:
     // The display's refresh rate under the window, in frames per second; 60 where the display
     // does not say (Xvfb, the offscreen driver).
     int RefreshRate() const;
+    // Makes this window's context the current one again (after another window's was).
+    void MakeCurrent();
 
     GL::GlProfile Profile() const { return profile_; }
+    // Samples per pixel the back buffer got: 0 without multisampling.
+    int Samples() const { return samples_; }
     // "OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe ..." for the log.
     std::string Describe() const;
     SDL_Window* Handle() const { return window_; }
@@ -57,16 +68,21 @@ public:
     // True when SDL can open a video device here (a display, or the offscreen driver when
     // SDL_VIDEODRIVER asks for it).
     static bool DisplayAvailable();
+    // True when the current context draws on the CPU (Mesa's llvmpipe and the like).
+    static bool IsSoftwareRasteriser();
     // Shows `message` in a message box of its own (no window needed) and waits for the player
     // to close it; false when no box could be shown.
     static bool ShowError(const std::string& title, const std::string& message);
 
 private:
-    bool CreateWith(const WindowConfig& config, GL::GlProfile profile);
+    bool CreateWith(const WindowConfig& config, GL::GlProfile profile, int samples);
+    // The profile with multisampling, then without; false when neither opens.
+    bool CreateWithProfile(const WindowConfig& config, GL::GlProfile profile);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     GL::GlProfile profile_ = GL::GlProfile::Core33;
+    int samples_ = 0;
     bool fullscreen_ = false;
     bool videoInit_ = false;
     std::string lastError_;

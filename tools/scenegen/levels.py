@@ -80,20 +80,60 @@ def marker(n):
         "MissionMarker": {"_missionNumber": n, "_missionText": TITLES[n]}})
 
 
+# The glowing materials of the markers and finish gates (content/materials/levels/): unlit, and
+# shining by themselves ("_Emission"), so they read from a distance and through the haze.
+GLOW_MATERIALS = {
+    "MarkerRing": [1.0, 0.78, 0.12, 1], "MarkerPad": [1.0, 0.85, 0.3, 0.4],
+    "MarkerBeam": [1.0, 0.85, 0.35, 0.22], "MarkerBeamCore": [1.0, 0.95, 0.7, 0.45],
+    "MarkerCore": [1.0, 0.92, 0.5, 1], "FinishGlow": [1.0, 0.22, 0.16, 1],
+    "FinishBeam": [1.0, 0.95, 0.85, 0.25],
+}
+
+
+def glow(name):
+    return f"levels/{name}"
+
+
+def write_materials(content):
+    folder = os.path.join(content, "materials", "levels")
+    os.makedirs(folder, exist_ok=True)
+    for name, color in GLOW_MATERIALS.items():
+        with open(os.path.join(folder, name + ".json"), "w") as f:
+            json.dump({"shader": "Unlit", "colors": {"_Color": color},
+                       "floats": {"_Emission": 1.0}}, f)
+            f.write("\n")
+
+
+def ring(name, y, radius, thick, material, segments=16, spin=False):
+    """A flat ring of `segments` short boxes round the object's up axis at height `y`."""
+    seg = 2 * radius * math.sin(math.pi / segments) * 1.08
+    parts = []
+    for k in range(segments):
+        a = 360.0 * k / segments
+        x, z = radius * math.sin(math.radians(a)), radius * math.cos(math.radians(a))
+        parts.append(obj(f"Segment {k + 1}", (x, 0, z), (0, a + 90, 0), (seg, thick, thick),
+                         components=[mesh("Box", material, shadows=False)]))
+    return obj(name, (0, y, 0), children=parts, components=[comp("Spinner")] if spin else ())
+
+
 def start_point():
-    """A mission's start point: the car's return pose, with the marker (a ring on the road, a
-    beam of light, a glowing core, sparks) ahead of it."""
+    """A mission's start point: the car's return pose, with the marker (a glowing ring on the
+    road, a beam of light that shows over the roofs, a glowing core with a turning halo, sparks)
+    ahead of it."""
     ahead = MARKER_SETBACK
     ground = -RIDE
     visible = obj("Marker", (0, 0, ahead), children=[
         obj("Ring", (0, ground + 0.08, 0), scale=(9, 0.12, 9),
-            components=[mesh("Cylinder", "MarkerRing", shadows=False)]),
-        obj("Pad", (0, ground + 0.1, 0), scale=(7.4, 0.12, 7.4),
-            components=[mesh("Cylinder", "MarkerCore", shadows=False)]),
-        obj("Beam", (0, ground + 14, 0), scale=(2.2, 28, 2.2),
-            components=[mesh("Cylinder", "MarkerBeam", shadows=False)]),
+            components=[mesh("Cylinder", glow("MarkerRing"), shadows=False)]),
+        obj("Pad", (0, ground + 0.1, 0), scale=(7.8, 0.12, 7.8),
+            components=[mesh("Cylinder", glow("MarkerPad"), shadows=False)]),
+        obj("Beam", (0, ground + 30, 0), scale=(2.6, 60, 2.6),
+            components=[mesh("Cylinder", glow("MarkerBeam"), shadows=False)]),
+        obj("Beam core", (0, ground + 30, 0), scale=(0.9, 60, 0.9),
+            components=[mesh("Cylinder", glow("MarkerBeamCore"), shadows=False)]),
         obj("Core", (0, ground + 6.5, 0), scale=(1.8, 1.8, 1.8),
-            components=[mesh("Sphere", "MarkerGlow", shadows=False)]),
+            components=[mesh("Sphere", glow("MarkerCore"), shadows=False)]),
+        ring("Halo", ground + 6.5, 2.6, 0.22, glow("MarkerRing"), spin=True),
         obj("Sparks", (0, ground + 0.3, 0), rot=(-90, 0, 0), components=[
             comp("ParticleSystem", looping=True, playOnAwake=True, startLifetime=2.2,
                  startSpeed=4.5, startSize=0.35, startColor=[1.0, 0.85, 0.3, 0.9],
@@ -260,19 +300,30 @@ class Course:
             self.coin(x, z_lip + 2.5 + 3.5 * k, lip_top + 1.3)
 
     def finish(self, x, z, top, width):
-        """The finish gate: a trigger across the road, posts and a chequered banner."""
+        """The finish gate: a trigger across the road, posts with glowing strips, a chequered
+        banner and beams of light rising from the posts, seen from far down the course."""
         h = top
-        self.parts.append(obj("Finish", (x, h + 2.5, z), components=[
-            box((width, 5, 3), trigger=True), comp("FinishPoint")], children=[
-            obj("Post L", (-width / 2 - 0.5, 1.0, 0), scale=(0.8, 7, 0.8),
-                components=[mesh("Box", "FinishPost")]),
-            obj("Post R", (width / 2 + 0.5, 1.0, 0), scale=(0.8, 7, 0.8),
-                components=[mesh("Box", "FinishPost")]),
+        half = width / 2 + 0.5
+        parts = []
+        for side, sx in (("L", -1), ("R", 1)):
+            parts += [
+                obj(f"Post {side}", (sx * half, 1.0, 0), scale=(0.8, 7, 0.8),
+                    components=[mesh("Box", "FinishPost")]),
+                obj(f"Strip {side}", (sx * (half - 0.42), 1.0, 0), scale=(0.06, 6.6, 0.3),
+                    components=[mesh("Box", glow("FinishGlow"), shadows=False)]),
+                obj(f"Beam {side}", (sx * half, 4.5 + 20, 0), scale=(1.0, 40, 1.0),
+                    components=[mesh("Cylinder", glow("FinishBeam"), shadows=False)]),
+            ]
+        parts += [
             obj("Banner", (0, 4.0, 0), scale=(width + 1.8, 1.6, 0.3),
                 components=[mesh("Box", "Checker")]),
+            obj("Banner glow", (0, 3.15, 0), scale=(width + 1.8, 0.12, 0.36),
+                components=[mesh("Box", glow("FinishGlow"), shadows=False)]),
             obj("Line", (0, -2.47, 0), scale=(width, 0.04, 2.0),
                 components=[mesh("Box", "Checker", shadows=False)]),
-        ]))
+        ]
+        self.parts.append(obj("Finish", (x, h + 2.5, z), components=[
+            box((width, 5, 3), trigger=True), comp("FinishPoint")], children=parts))
 
     def fail(self, x0, x1, z0, z1, y0, y1, name="Fail zone"):
         """A fail volume: a trigger box spanning x0..x1, z0..z1 and heights y0..y1."""
@@ -506,6 +557,7 @@ def objects():
 
 def write_prefabs(content):
     """Writes the prefabs the levels and mission markers place to CONTENT/prefabs/Levels/."""
+    write_materials(content)
     folder = os.path.join(content, "prefabs")
     write_prefab(folder, START_POINT, start_point())
     write_prefab(folder, LEVEL_COIN_PREFAB, obj("Coin", components=[

@@ -848,8 +848,9 @@ MATERIALS = {
     "Concrete": ([0.95, 0.95, 0.93, 1], 0.1, None, "Concrete", 8), "Cone": ([1.0, 0.40, 0.05, 1], 0.3),
     "BuildingBlue": ([0.35, 0.50, 0.70, 1], 0.3), "BuildingSand": ([0.80, 0.72, 0.55, 1], 0.1),
     "BuildingGrey": ([0.55, 0.56, 0.58, 1], 0.2), "BuildingRed": ([0.66, 0.30, 0.25, 1], 0.1),
-    "Door": ([0.30, 0.32, 0.36, 1], 0.5), "Gold": ([1.0, 0.80, 0.15, 1], 0.9),
-    "SpeedGate": ([0.20, 0.85, 1.0, 1], 0.6), "Crate": ([0.62, 0.45, 0.25, 1], 0.1),
+    "Door": ([0.30, 0.32, 0.36, 1], 0.5), "Gold": ([1.0, 0.78, 0.12, 1], 1.0),
+    "SpeedGate": ([0.20, 0.85, 1.0, 1], 0.6), "SpeedGlow": ([0.25, 0.9, 1.0, 1], 0.0, "Unlit"),
+    "SpeedVeil": ([0.3, 0.85, 1.0, 0.22], 0.0, "Unlit"), "Crate": ([0.62, 0.45, 0.25, 1], 0.1),
     "Barrel": ([0.75, 0.15, 0.12, 1], 0.4), "Barrier": ([0.95, 0.95, 0.95, 1], 0.3),
     "MarkerRing": ([1.0, 0.85, 0.10, 0.9], 0.5), "MarkerGlow": ([1.0, 0.95, 0.40, 1], 0.8),
     "Guide": ([0.20, 1.0, 0.45, 1], 0.6),
@@ -870,6 +871,11 @@ MATERIALS = {
 }
 
 
+# Materials that shine by themselves (the renderer's "_Emission", 0..1): coins glint even in
+# shadow, a speed zone's arch glows through the haze.
+EMISSION = {"Gold": 0.3, "SpeedGlow": 1.0, "SpeedVeil": 1.0}
+
+
 def write_materials(folder):
     import os
     os.makedirs(folder, exist_ok=True)
@@ -878,6 +884,8 @@ def write_materials(folder):
         color, gloss = spec[0], spec[1]
         shader = spec[2] if len(spec) > 2 and spec[2] else "Standard"
         m = {"shader": shader, "colors": {"_Color": color}, "floats": {"_Glossiness": gloss}}
+        if name in EMISSION:
+            m["floats"]["_Emission"] = EMISSION[name]
         if len(spec) > 3:
             m["textures"] = {"_MainTex": f"textures/{spec[3]}.png"}
         if len(spec) > 4:
@@ -975,8 +983,7 @@ def prefabs():
             comp("Spinner")]),
         SPEED_ZONE: obj("Speed zone", components=[
             box_collider((ROAD_W, 4, 3), trigger=True), comp("SpeedCapture")],
-            children=[obj("Gate", (0, 2.2, 0), scale=(ROAD_W, 0.4, 0.4),
-                          components=[mesh("Box", "materials/SpeedGate.json")])]),
+            children=speed_arch()),
         PATH_GUIDE: obj("Guide", components=[
             box_collider((ROAD_W, 3, 2), trigger=True), comp("PathGuider")],
             children=World.chevrons()),
@@ -987,6 +994,30 @@ def prefabs():
             mesh(m, mat), box_collider(), comp("RigidBody", mass=mass, isKinematic=True),
             comp("DynamicalObjects")])
     return out
+
+
+def speed_arch():
+    """A speed zone's look: a glowing half ring over the road, standing on the ground (the zone's
+    root is 2 m up), with a faint veil across it and glowing bars on the road at both faces."""
+    radius, segments, ground = ROAD_W / 2 + 1, 12, -2.0
+
+    def glow(name, pos, rot, scale, material="materials/SpeedGlow.json"):
+        return obj(name, pos, rot, scale, components=[
+            comp("MeshRenderer", mesh="Box" if "Veil" not in name else "Cylinder",
+                 material=material, castShadows=False)])
+
+    parts = []
+    seg = 2 * radius * math.sin(math.pi / (2 * segments)) * 1.1
+    for k in range(segments):
+        a = (k + 0.5) * 180.0 / segments
+        x, y = radius * math.cos(math.radians(a)), radius * math.sin(math.radians(a))
+        parts.append(glow(f"Arch {k + 1}", (x, ground + y, 0), (0, 0, a), (0.5, seg, 0.5)))
+    # Upright disc whose lower half is under the road: a half-disc veil inside the arch.
+    parts.append(glow("Veil", (0, ground, 0), (90, 0, 0), (2 * radius - 0.4, 0.05, 2 * radius - 0.4),
+                      "materials/SpeedVeil.json"))
+    for name, z in (("Bar in", -1.5), ("Bar out", 1.5)):
+        parts.append(glow(name, (0, ground + 0.04, z), (0, 0, 0), (ROAD_W, 0.05, 0.5)))
+    return parts
 
 
 def write_prefabs(folder):

@@ -157,7 +157,9 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
                                 item.castShadow, e.tileMetres, e.depth, uint32_t(instances_.size()),
                                 0});
         }
-        instances_.push_back({item.model, item.surface.diffuse});
+        instances_.push_back({item.model, item.surface.diffuse,
+                              Vector4(std::clamp(item.surface.gloss, 0.0f, 1.0f),
+                                      std::clamp(item.surface.glow, 0.0f, 1.0f), 0, 0)});
         ++batches_.back().count;
     }
     // Opaque batches in the order of their nearest instance: what stands close and hides the
@@ -194,6 +196,8 @@ void GlRenderer::BindInstances(uint32_t first) {
     }
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, surface)));
 }
 
 void GlRenderer::DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj) {
@@ -263,31 +267,41 @@ void GlRenderer::DrawSky(const RenderFrame& frame, const Matrix4& viewProj) {
     glDisable(GL_CULL_FACE);
     sky_.Use();
     sky_.Set("uInvViewProj", glm::inverse(viewProj));
-    sky_.Set("uCameraPos", frame.camera.position);
+    SetAtmosphere(sky_, frame);
     SetUniform(sky_, "uTop", env.skyTop);
     SetUniform(sky_, "uHorizon", env.skyHorizon);
     SetUniform(sky_, "uGround", env.skyGround);
-    Vector3 dir = glm::length(env.sunDirection) > 0.0001f ? glm::normalize(env.sunDirection)
-                                                          : Vector3(0, -1, 0);
-    sky_.Set("uSunDir", dir);
-    sky_.Set("uSunColor", Rgb(env.sunColor) * env.sunIntensity);
+    sky_.Set("uCloudCover", std::clamp(env.cloudCover, 0.0f, 1.0f));
+    // Wind from the south-west; the pattern repeats every tile, so wrap to keep precision.
+    const float drift = std::fmod(frame.time, 4000.0f);
+    sky_.Set("uCloudDrift", Vector2(drift * 0.0025f, drift * 0.001f));
+    sky_.Set("uClouds", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
     ++stats_.drawCalls;
     ++stats_.triangles;
 }
 
-void GlRenderer::SetLightUniforms(const RenderFrame& frame) {
+void GlRenderer::SetAtmosphere(GlShader& shader, const RenderFrame& frame) {
     const Environment& env = frame.environment;
     Vector3 dir = glm::length(env.sunDirection) > 0.0001f ? glm::normalize(env.sunDirection)
                                                           : Vector3(0, -1, 0);
-    lit_.Set("uSunDir", dir);
-    lit_.Set("uSunColor", Rgb(env.sunColor) * env.sunIntensity);
+    shader.Set("uSunDir", dir);
+    shader.Set("uSunColor", Rgb(env.sunColor) * env.sunIntensity);
+    shader.Set("uCameraPos", frame.camera.position);
+    shader.Set("uFogOn", env.fog ? 1 : 0);
+    SetUniform(shader, "uFogColor", env.fogColor);
+    shader.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+}
+
+void GlRenderer::SetLightUniforms(const RenderFrame& frame) {
+    const Environment& env = frame.environment;
+    SetAtmosphere(lit_, frame);
     SetUniform(lit_, "uAmbient", env.ambient);
-    lit_.Set("uCameraPos", frame.camera.position);
-    lit_.Set("uFogOn", env.fog ? 1 : 0);
-    SetUniform(lit_, "uFogColor", env.fogColor);
-    lit_.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+    SetUniform(lit_, "uGroundAmbient", env.groundAmbient);
     Vector3 pos[kMaxSpotLights], dirs[kMaxSpotLights], colors[kMaxSpotLights],
         params[kMaxSpotLights];
     int count = 0;
@@ -314,13 +328,25 @@ void GlRenderer::SetLightUniforms(const RenderFrame& frame) {
 
 void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
                             const Matrix4& lightViewProj, bool shadowsOn, bool transparent) {
+    const auto firstTransparent = std::find_if(batches_.begin(), batches_.end(),
+                                               [](const Batch& b) { return (b.key >> 63) != 0; });
+    const auto begin = transparent ? firstTransparent : batches_.begin();
+    const auto end = transparent ? batches_.end() : firstTransparent;
+    if (begin == end)
+        return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
     lit_.Use();
     lit_.Set("uViewProj", viewProj);
     lit_.Set("uLightViewProj", lightViewProj);
@@ -332,31 +358,27 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    if (transparent) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
     int unlit = -1;
     float tileMetres = -1;
-    for (const Batch& b : batches_) {
-        const MeshSlot* mesh = FindMesh(b.mesh);
-        if (!mesh || bool(b.key >> 63) != transparent)
+    for (auto b = begin; b != end; ++b) {
+        const MeshSlot* mesh = FindMesh(b->mesh);
+        if (!mesh)
             continue;
-        if (int(b.unlit) != unlit) {
-            unlit = int(b.unlit);
+        if (int(b->unlit) != unlit) {
+            unlit = int(b->unlit);
             lit_.Set("uUnlit", unlit);
         }
-        if (b.tileMetres != tileMetres) {
-            tileMetres = b.tileMetres;
+        if (b->tileMetres != tileMetres) {
+            tileMetres = b->tileMetres;
             lit_.Set("uTileMetres", tileMetres);
         }
-        glBindTexture(GL_TEXTURE_2D, FindTexture(b.texture));
+        glBindTexture(GL_TEXTURE_2D, FindTexture(b->texture));
         glBindVertexArray(mesh->vao);
-        BindInstances(b.first);
+        BindInstances(b->first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(b.count));
+                                GLsizei(b->count));
         ++stats_.drawCalls;
-        stats_.triangles += int64_t(mesh->indexCount / 3) * b.count;
+        stats_.triangles += int64_t(mesh->indexCount / 3) * b->count;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -389,11 +411,7 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const Matrix4& viewProj
     // The view matrix's rows are the camera's axes in world space.
     particle_.Set("uCameraRight", Vector3(view[0][0], view[1][0], view[2][0]));
     particle_.Set("uCameraUp", Vector3(view[0][1], view[1][1], view[2][1]));
-    particle_.Set("uCameraPos", frame.camera.position);
-    const Environment& env = frame.environment;
-    particle_.Set("uFogOn", env.fog ? 1 : 0);
-    SetUniform(particle_, "uFogColor", env.fogColor);
-    particle_.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+    SetAtmosphere(particle_, frame);
     glBindVertexArray(particleVao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(frame.particles.size()));
     ++stats_.drawCalls;

@@ -1,9 +1,10 @@
 // GlRenderer: draws a RenderFrame with OpenGL 3.3 core or OpenGL ES 3.0 into the framebuffer
 // bound when Render is called. Per frame: the shadow map of the sun (casters inside a square
 // around the shadow focus), opaque meshes in instanced batches (one call per mesh, texture and
-// flags, whatever the colours; near to far within a batch), the sky gradient where they left the
-// background, transparent meshes back to front, particles as camera-facing quads, then the UI on
-// top.
+// flags, whatever the colours; near to far within a batch), the sky where they left the screen
+// empty, transparent meshes back to front, particles as camera-facing quads, then the UI on top.
+// Everything in the world goes through the same haze and tone mapping (GlShaderSources); the UI
+// is drawn as it is.
 //
 // Owns its GPU resources (meshes, textures, shaders); every call needs the GL context that was
 // current at Initialize, and Shutdown (or the destructor) must run while it still is. A handle
@@ -89,6 +90,7 @@ private:
     struct InstanceData {
         Matrix4 model;
         Color color;
+        Vector4 surface;  // gloss, glow
     };
     struct Batch {
         uint64_t key = 0;
@@ -112,12 +114,14 @@ private:
     void BindInstances(uint32_t first);
     void DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj);
     void DrawSky(const RenderFrame& frame, const Matrix4& viewProj);
-    // The opaque batches, or the transparent ones.
+    // The opaque batches, or the transparent ones (back to front, without depth writes).
     void DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj, const Matrix4& lightViewProj,
                     bool shadowsOn, bool transparent);
     void DrawParticles(const RenderFrame& frame, const Matrix4& viewProj, const Matrix4& view);
     void DrawUi(const UiDrawList& ui, int width, int height);
     void SetLightUniforms(const RenderFrame& frame);
+    // The haze and sun uniforms every world shader shares.
+    static void SetAtmosphere(GlShader& shader, const RenderFrame& frame);
     const MeshSlot* FindMesh(MeshHandle handle);
     GLuint FindTexture(TextureHandle handle);
     void EnsureShadowMap();
@@ -138,7 +142,8 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0;
     size_t uiCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
+    GLuint cloudTexture_ = 0;  // tiling noise the sky's clouds are made of
     GLint savedFramebuffer_ = 0;
 
     // Per-frame scratch, kept to avoid allocating every frame.

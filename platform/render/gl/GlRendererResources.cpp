@@ -1,5 +1,6 @@
 // GlRenderer's resource side: start-up, shutdown, meshes and textures.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -14,6 +15,53 @@ void ReportOnce(std::unordered_set<uint32_t>& reported, uint32_t handle, const c
         Log::Error(std::string("[gl] ") + what + " " + std::to_string(handle) +
                    " is unknown or destroyed; what uses it is not drawn");
     }
+}
+
+// Value noise on a lattice of `cells` x `cells` that wraps, smoothly interpolated.
+float TilingNoise(float x, float y, int cells, uint32_t seed) {
+    auto lattice = [&](int i, int j) {
+        uint32_t h = uint32_t((i % cells + cells) % cells) * 73856093u ^
+                     uint32_t((j % cells + cells) % cells) * 19349663u ^ seed * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return float(h & 0xffffu) / 65535.0f;
+    };
+    const int i = int(std::floor(x)), j = int(std::floor(y));
+    float fx = x - float(i), fy = y - float(j);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const float top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * fx;
+    const float bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// The clouds' texture: five octaves of tiling value noise, stretched to fill 0..1.
+ImageData CloudNoise(int size) {
+    std::vector<float> values(size_t(size) * size_t(size));
+    float lo = 1e9f, hi = -1e9f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float sum = 0, amplitude = 0.5f;
+            int cells = 4;
+            for (uint32_t octave = 0; octave < 5; ++octave) {
+                const float scale = float(cells) / float(size);
+                sum += amplitude * TilingNoise(float(x) * scale, float(y) * scale, cells, octave);
+                amplitude *= 0.5f;
+                cells *= 2;
+            }
+            values[size_t(y) * size_t(size) + size_t(x)] = sum;
+            lo = std::min(lo, sum);
+            hi = std::max(hi, sum);
+        }
+    }
+    ImageData image{size, size, std::vector<uint8_t>(values.size() * 4)};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto v = uint8_t(std::lround((values[i] - lo) / std::max(hi - lo, 1e-6f) * 255.0f));
+        image.rgba[i * 4 + 0] = image.rgba[i * 4 + 1] = image.rgba[i * 4 + 2] = v;
+        image.rgba[i * 4 + 3] = 255;
+    }
+    return image;
 }
 
 }  // namespace
@@ -62,6 +110,17 @@ bool GlRenderer::Initialize(GlProfile profile) {
     ImageData white{1, 1, {255, 255, 255, 255}};
     ready_ = true;
     white_ = CreateTexture(white, {false, false, false});
+    const ImageData clouds = CloudNoise(256);
+    glGenTextures(1, &cloudTexture_);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, clouds.width, clouds.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, clouds.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (std::string e = TakeGlError(); !e.empty()) {
         Log::Error("[gl] renderer set-up failed: " + e);
         Shutdown();
@@ -121,6 +180,9 @@ void GlRenderer::Shutdown() {
         glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_)
         glDeleteTextures(1, &shadowTexture_);
+    if (cloudTexture_)
+        glDeleteTextures(1, &cloudTexture_);
+    cloudTexture_ = 0;
     emptyVao_ = particleVao_ = uiVao_ = instanceVbo_ = particleVbo_ = uiVbo_ = 0;
     shadowFbo_ = shadowTexture_ = 0;
     instanceCapacity_ = particleCapacity_ = uiCapacity_ = 0;
@@ -171,7 +233,7 @@ MeshHandle GlRenderer::CreateMesh(const MeshData& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     // Instance attributes: pointers are set per batch (BindInstances).
-    for (GLuint a = 3; a <= 7; ++a) {
+    for (GLuint a : {3u, 4u, 5u, 6u, 7u, 9u}) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }

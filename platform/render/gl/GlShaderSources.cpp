@@ -1,6 +1,40 @@
 #include "platform/render/gl/GlShaderSources.h"
 
+#include <string>
+
 namespace Platform::GL::ShaderSources {
+
+// What the lit surfaces, the particles and the sky share: the haze that distance lays over
+// everything (the fog colour, warmer towards the sun) and the tone mapping of the final colour.
+// Colours up to 0.75 pass unchanged; brighter ones (sunlit highlights, the sun, glowing markers)
+// roll off smoothly towards white instead of clipping flat. The sky at the horizon and a surface
+// at the fog's end come out the same, so the world fades into the sky.
+namespace {
+
+const std::string kAtmosphere = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+vec3 HazeColor(vec3 dir) {
+    float s = max(dot(dir, -uSunDir), 0.0);
+    s *= s;
+    s *= s;
+    return uFogColor + uSunColor * (s * s * 0.22);
+}
+float HazeAmount(float dist) {
+    float t = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    return t * (2.0 - t);
+}
+vec3 ToneMap(vec3 c) {
+    vec3 over = max(c - 0.75, 0.0);
+    return min(c, 0.75) + 0.25 * (1.0 - exp(-4.0 * over));
+}
+)";
+
+}  // namespace
 
 // Normals go through the cofactor of the model matrix: the inverse transpose up to a scale that
 // normalising removes, so non-uniform scale keeps normals right at the cost of three cross
@@ -19,6 +53,7 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aVertexColor;
+layout(location = 9) in vec4 aSurface;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uTileMetres;
@@ -27,6 +62,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+out vec2 vSurface;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -47,28 +83,31 @@ void main() {
     vUv = vec2(uv.x, 1.0 - uv.y);
     vColor = aColor * aVertexColor;
     vShadow = uLightViewProj * world;
+    vSurface = aSurface.xy;
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(
+// Light: the sky's and the ground's ambient blended by slope (hemisphere light), the sun with
+// its shadow (four bilinear depth comparisons a texel apart: a smooth edge about three texels,
+// some 20 cm, wide, fading out towards the border of the map), up to four cone lights, and on
+// glossy surfaces a sun highlight and a rim of sky light at grazing angles. Glowing surfaces keep part of their own colour whatever
+// the light and cut through the haze.
+namespace {
+const std::string kLitFragmentText = kAtmosphere + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+in vec2 vSurface;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowsOn;
 uniform float uShadowTexel;
 uniform int uUnlit;
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uFogOn;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec3 uGroundAmbient;
 uniform int uSpotCount;
 uniform vec3 uSpotPos[4];
 uniform vec3 uSpotDir[4];
@@ -78,43 +117,58 @@ out vec4 fragColor;
 
 float SunShadow(float slope) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * slope;
-    float d = p.z - bias;
-    float t = uShadowTexel;
+    vec2 border = min(p.xy, 1.0 - p.xy);
+    float inside = min(border.x, border.y);
+    if (p.z >= 1.0 || inside <= 0.0) return 1.0;
+    float d = p.z - (0.0006 + 0.0015 * slope);
+    float t = uShadowTexel * 0.6;
     float sum = texture(uShadowMap, vec3(p.x - t, p.y - t, d));
     sum += texture(uShadowMap, vec3(p.x + t, p.y - t, d));
     sum += texture(uShadowMap, vec3(p.x - t, p.y + t, d));
     sum += texture(uShadowMap, vec3(p.x + t, p.y + t, d));
-    return sum * 0.25;
+    return mix(1.0, sum * 0.25, smoothstep(0.0, 0.1, inside));
 }
 
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
     vec3 color = base.rgb;
+    vec3 toEye = uCameraPos - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 0.0001);
+    float glow = vSurface.y;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
         float ndl = max(dot(n, -uSunDir), 0.0);
         float shadow = (uShadowsOn == 1 && ndl > 0.0) ? SunShadow(1.0 - ndl) : 1.0;
-        vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * ndl * shadow;
+        vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * ndl * shadow;
         for (int i = 0; i < uSpotCount; ++i) {
             vec3 toLight = uSpotPos[i] - vWorld;
-            float dist = length(toLight);
-            vec3 l = toLight / max(dist, 0.0001);
+            float lightDist = length(toLight);
+            vec3 l = toLight / max(lightDist, 0.0001);
             float cone = smoothstep(uSpotParams[i].y, uSpotParams[i].z, dot(-l, uSpotDir[i]));
-            float fade = clamp(1.0 - dist / uSpotParams[i].x, 0.0, 1.0);
+            float fade = clamp(1.0 - lightDist / uSpotParams[i].x, 0.0, 1.0);
             light += uSpotColor[i] * max(dot(n, l), 0.0) * cone * fade * fade;
         }
         color *= light;
+        float gloss = vSurface.x;
+        if (gloss > 0.0) {
+            vec3 h = normalize(v - uSunDir);
+            float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss) * step(0.0001, ndl);
+            color += uSunColor * (shadow * spec * gloss * gloss * 1.5);
+            float rim = 1.0 - max(dot(n, v), 0.0);
+            color += uAmbient * (rim * rim * rim * gloss * 0.6);
+        }
+        color = mix(color, base.rgb * 1.3, glow);
+    } else {
+        color *= 1.0 + 0.6 * glow;
     }
-    if (uFogOn == 1) {
-        float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) /
-                        max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color = mix(color, uFogColor, f);
-    }
-    fragColor = vec4(color, base.a);
+    if (uFogOn == 1)
+        color = mix(color, HazeColor(-v), HazeAmount(dist) * (1.0 - 0.7 * glow));
+    fragColor = vec4(ToneMap(color), base.a);
 }
 )";
+}  // namespace
+const char* const kLitFragment = kLitFragmentText.c_str();
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -133,9 +187,8 @@ const char* const kDepthFragment = R"(
 void main() {}
 )";
 
-// One triangle that covers the screen; the view ray of each pixel picks the gradient. Above the
-// horizon a layer of fair-weather clouds drifts in value noise over a plane high up (thinning
-// towards the horizon, where the haze takes over), lit on the side facing the sun.
+// One triangle that covers the screen at the far plane; the view ray of each pixel picks the
+// colour. Drawn after the opaque meshes, so only the pixels they leave are shaded.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
@@ -145,15 +198,20 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(
+// The gradient from the horizon up to the top (and down to the ground colour below it), the
+// sun's disc with its halo, the haze that warms the horizon round the sun, and clouds: a tiling
+// noise texture seen on a plane high above, at two scales, drifting, lit from the sun's side and
+// thinning into the haze near the horizon.
+namespace {
+const std::string kSkyFragmentText = kAtmosphere + R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
+uniform sampler2D uClouds;
+uniform float uCloudCover;
+uniform vec2 uCloudDrift;
 out vec4 fragColor;
 float Hash(vec2 p) {
     p = fract(p * vec2(0.1031, 0.1030));
@@ -173,17 +231,24 @@ void main() {
     vec3 color = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
                               : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
     float sun = max(dot(dir, -uSunDir), 0.0);
-    if (dir.y > 0.01) {
-        vec2 p = dir.xz / (dir.y + 0.1) * 1.3 + uCameraPos.xz * 0.0004;
-        float n = Noise(p) * 0.55 + Noise(p * 2.1 + 5.3) * 0.3 + Noise(p * 4.7 + 1.7) * 0.15;
-        float cover = smoothstep(0.5, 0.75, n) * smoothstep(0.01, 0.2, dir.y);
-        vec3 cloud = mix(uHorizon * 0.9, vec3(1.0), 0.6 + 0.4 * sun);
-        color = mix(color, cloud, cover * 0.9);
+    float low = 1.0 - clamp(abs(dir.y) * 3.0, 0.0, 1.0);
+    color += (HazeColor(dir) - uFogColor) * low;
+    if (dir.y > 0.0 && uCloudCover > 0.0) {
+        vec2 p = dir.xz / (dir.y + 0.06);
+        vec2 uv = p * 0.16 + uCloudDrift;
+        float n = texture(uClouds, uv).r * 0.7 + texture(uClouds, uv * 2.3 + vec2(0.37)).r * 0.3;
+        float edge = 1.0 - uCloudCover;
+        float cover = smoothstep(edge, edge + 0.22, n) * smoothstep(0.02, 0.3, dir.y);
+        float lit = 0.82 + 0.18 * smoothstep(edge, edge + 0.5, n) + 0.25 * pow(sun, 6.0);
+        vec3 cloud = mix(uHorizon, vec3(1.0), 0.7) * lit;
+        color = mix(color, cloud, cover * 0.92);
     }
-    color += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.12);
-    fragColor = vec4(color, 1.0);
+    color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 40.0) * 0.25 + pow(sun, 6.0) * 0.08);
+    fragColor = vec4(ToneMap(color), 1.0);
 }
 )";
+}  // namespace
+const char* const kSkyFragment = kSkyFragmentText.c_str();
 
 // Camera-facing quads; the corner comes from the vertex index, the rest from the instance.
 const char* const kParticleVertex = R"(
@@ -208,14 +273,11 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(
+namespace {
+const std::string kParticleFragmentText = kAtmosphere + R"(
 in vec2 vCorner;
 in vec4 vColor;
 in vec3 vWorld;
-uniform vec3 uCameraPos;
-uniform int uFogOn;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
     float r = dot(vCorner, vCorner);
@@ -223,13 +285,15 @@ void main() {
     float alpha = vColor.a * (1.0 - r) * (1.0 - r);
     vec3 color = vColor.rgb;
     if (uFogOn == 1) {
-        float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) /
-                        max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color = mix(color, uFogColor, f);
+        vec3 toEye = uCameraPos - vWorld;
+        float dist = length(toEye);
+        color = mix(color, HazeColor(-toEye / max(dist, 0.0001)), HazeAmount(dist));
     }
-    fragColor = vec4(color, alpha);
+    fragColor = vec4(ToneMap(color), alpha);
 }
 )";
+}  // namespace
+const char* const kParticleFragment = kParticleFragmentText.c_str();
 
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;

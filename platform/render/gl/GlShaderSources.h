@@ -1,6 +1,7 @@
 // GlShaderSources: the renderer's GLSL, written once for GLSL 3.30 core and GLSL ES 3.00 (GlShader
 // adds the version line). Attribute locations are fixed: 0 position, 1 normal, 2 uv, 3..6 the
-// instance's model matrix columns, 7 the instance colour; the UI uses 0 position, 1 uv, 2 colour.
+// instance's model matrix columns, 7 the instance colour, 8 the vertex colour, 9 the
+// instance's surface (gloss, glow); the UI uses 0 position, 1 uv, 2 colour.
 #pragma once
 
 namespace Platform::GL::ShaderSources {

@@ -47,6 +47,10 @@ struct SurfaceDesc {
     // scaled (a road's markings, a facade's windows keep their size whatever the object's); 0
     // uses the mesh's own texture coordinates.
     float tileMetres = 0;
+    // 0..1: how sharp and strong the sun's highlight and the sky's rim are (paint, metal, glass).
+    float gloss = 0.0f;
+    // 0..1: how much of the colour shines by itself, lit or not (a glint, a glowing ring).
+    float glow = 0.0f;
     bool operator==(const SurfaceDesc&) const = default;
 };
 
@@ -72,7 +76,10 @@ struct Environment {
     Vector3 sunDirection{-0.4f, -0.8f, 0.45f};
     Color sunColor{1.0f, 0.96f, 0.88f};
     float sunIntensity = 1.0f;
+    // Light from the sky on surfaces facing up; those facing down get `groundAmbient`, the
+    // light the ground throws back. In between the two blend by the surface's slope.
     Color ambient{0.38f, 0.42f, 0.5f};
+    Color groundAmbient{0.3f, 0.28f, 0.24f};
     bool fog = true;
     Color fogColor{0.72f, 0.8f, 0.9f};
     float fogStart = 150.0f;
@@ -80,6 +87,8 @@ struct Environment {
     Color skyTop{0.22f, 0.45f, 0.85f};
     Color skyHorizon{0.72f, 0.8f, 0.9f};
     Color skyGround{0.35f, 0.34f, 0.32f};
+    // 0..1 of the sky under cloud.
+    float cloudCover = 0.45f;
     // Shadow map coverage: a square of this many metres around the shadow focus.
     float shadowExtent = 60.0f;
     bool shadows = true;
@@ -146,6 +155,8 @@ struct RenderFrame {
     // Centre of the shadow-map square (the player's car, or in front of the camera when unset).
     bool hasShadowFocus = false;
     Vector3 shadowFocus{0, 0, 0};
+    // Seconds of game time, for what drifts on its own (the clouds).
+    float time = 0.0f;
     std::vector<DrawItem> items;
     std::vector<SpotLight> spotLights;  // the first kMaxSpotLights are used
     std::vector<ParticleQuad> particles;

@@ -238,3 +238,156 @@ TEST_F(GlRendererTest, UnknownHandlesAreSkippedAndLoggedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past the fog's end a surface takes the fog colour exactly (the sky's horizon colour, so the
+// world fades into the sky); before its start it keeps its own; a glowing one cuts through.
+TEST_F(GlRendererTest, FogReachesItsColourAtItsEndAndGlowCutsThroughIt) {
+    frame.drawSky = false;
+    frame.clearColor = Color(0, 0, 0);
+    frame.environment.shadows = false;
+    frame.environment.fog = true;
+    frame.environment.fogColor = Color(0.5f, 0.4f, 0.3f);  // below the tone map's knee
+    frame.environment.fogStart = 20;
+    frame.environment.fogEnd = 60;
+    frame.environment.sunDirection = {0, 0, 1};  // behind the camera: no warm haze ahead
+    frame.camera.position = {0, 0, 0};
+    frame.camera.rotation = Math::LookRotation(Vector3(0, 0, 1));
+    frame.camera.farClip = 500;
+    struct Case {
+        float distance, glow;
+        Rgb low, high;  // inclusive bounds per channel
+    };
+    const Case cases[] = {
+        {10, 0, {228, 0, 0}, {236, 5, 5}},         // before the fog: its own red, tone mapped
+        {80, 0, {126, 100, 74}, {130, 104, 78}},   // past the end: the fog colour
+        {300, 0, {126, 100, 74}, {130, 104, 78}},  // and stays it
+        {80, 1, {160, 0, 0}, {255, 90, 70}},       // a glowing one still reads red
+    };
+    for (const Case& c : cases) {
+        frame.items.clear();
+        DrawItem item;
+        item.mesh = box;
+        item.surface.diffuse = Color(1, 0, 0);
+        item.surface.unlit = true;
+        item.surface.glow = c.glow;
+        item.model = glm::scale(glm::translate(Matrix4(1.0f), Vector3(0, 0, c.distance)),
+                                Vector3(c.distance * 0.2f));
+        frame.items.push_back(item);
+        const Rgb p = PixelAt(Draw(), kWidth / 2, kHeight / 2);
+        SCOPED_TRACE("distance " + std::to_string(c.distance) + ", glow " + std::to_string(c.glow));
+        EXPECT_GE(p.r, c.low.r);
+        EXPECT_LE(p.r, c.high.r);
+        EXPECT_GE(p.g, c.low.g);
+        EXPECT_LE(p.g, c.high.g);
+        EXPECT_GE(p.b, c.low.b);
+        EXPECT_LE(p.b, c.high.b);
+    }
+}
+
+// Counts pixels of a mid-grey (128) shape on black that are neither: the smoothed edge.
+int InBetweenPixels(const ImageData& image) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int r = PixelAt(image, x, y).r;
+            count += r > 10 && r < 118;
+        }
+    }
+    return count;
+}
+
+// A multisampled target smooths a slanted edge once resolved; a plain one leaves it stepped.
+// (Colours up to the tone map's knee come out as they are.)
+// Asking for more samples than the driver has gets what it has, never a broken target.
+TEST_F(GlRendererTest, MultisampledTargetsSmoothEdgesAndTakeWhatTheDriverOffers) {
+    frame.drawSky = false;
+    frame.clearColor = Color(0, 0, 0);
+    frame.environment.shadows = false;
+    frame.environment.fog = false;
+    DrawItem item;
+    item.mesh = box;
+    item.surface.diffuse = Color(0.5f, 0.5f, 0.5f);
+    item.surface.unlit = true;
+    item.model = glm::rotate(Matrix4(1.0f), 0.4f, Vector3(0, 0, 1));
+    frame.items.push_back(item);
+    const int plain = InBetweenPixels(Draw());
+    EXPECT_EQ(plain, 0);
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    if (most < 4)
+        GTEST_SKIP() << "the driver offers " << most << " samples";
+    for (int asked : {4, 1024}) {
+        ASSERT_TRUE(target.Create(kWidth, kHeight, asked));
+        EXPECT_EQ(target.Samples(), std::min(asked, int(most)));
+        target.Bind();
+        renderer.Render(frame, kWidth, kHeight);
+        target.Resolve();
+        const ImageData image = GlRenderer::ReadPixels(kWidth, kHeight);
+        GlRenderTarget::BindDefault();
+        EXPECT_GT(InBetweenPixels(image), 100) << asked << " samples asked";
+        EXPECT_NEAR(PixelAt(image, kWidth / 2, kHeight / 2).r, 128, 1);
+    }
+    EXPECT_EQ(GL::TakeGlError(), "");
+}
+
+// A window asking for more samples than any driver has still opens: without multisampling,
+// saying so, or with what the driver gives. (A software rasteriser never asks: see SdlWindow.)
+TEST_F(GlRendererTest, AWindowRefusedItsSamplesOpensWithout) {
+    WindowConfig config;
+    config.width = config.height = 64;
+    config.hidden = true;
+    config.vsync = false;
+    config.samples = 1024;
+    SdlWindow window;
+    ASSERT_TRUE(window.Open(config)) << window.LastError();
+    EXPECT_LT(window.Samples(), 1024);
+    if (window.Samples() == 0) {
+        EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "1024x multisampling was refused") ||
+                    LogCapture().Contains(LogLevel::Info, "software rasteriser"));
+    }
+    window.Close();
+    context.window->MakeCurrent();
+}
+
+// Phones and browsers have OpenGL ES 3.0: every shader builds there too and a lit, shadowed,
+// fogged frame with particles draws without a GL error.
+TEST_F(GlRendererTest, EveryShaderBuildsAndDrawsUnderOpenGlEs) {
+    WindowConfig config;
+    config.width = config.height = 64;
+    config.hidden = true;
+    config.vsync = false;
+    config.esOnly = true;
+    SdlWindow window;
+    if (!window.Open(config)) {
+        context.window->MakeCurrent();
+        GTEST_SKIP() << "no OpenGL ES context here: " << window.LastError();
+    }
+    {
+        GlRenderer es;
+        ASSERT_TRUE(es.Initialize(GlProfile::Es30));
+        GlRenderTarget esTarget;
+        ASSERT_TRUE(esTarget.Create(kWidth, kHeight, 4));
+        RenderFrame f = frame;
+        f.items.clear();
+        DrawItem item;
+        item.mesh = es.CreateMesh(MakeBox());
+        item.surface.gloss = 1;
+        f.items.push_back(item);
+        f.particles.push_back({{0, 1, 0}, 0.5f, Color(1, 1, 1, 0.5f)});
+        esTarget.Bind();
+        es.Render(f, kWidth, kHeight);
+        esTarget.Resolve();
+        const Rgb p = PixelAt(GlRenderer::ReadPixels(kWidth, kHeight), kWidth / 2, kHeight / 2);
+        GlRenderTarget::BindDefault();
+        EXPECT_GT(p.r, 100);
+        EXPECT_EQ(GL::TakeGlError(), "");
+        esTarget.Destroy();
+        es.Shutdown();
+    }
+    window.Close();
+    context.window->MakeCurrent();
+}
+
+}  // namespace

@@ -82,6 +82,22 @@ TEST_F(SceneLayerTest, DrawsTheMaterialsDiffuseColourUntilTheRendererIsDisabled)
     EXPECT_LT(c.x, c.z) << "nor does one on an inactive object";
 }
 
+// A material's "_Glossiness" and "_Emission" reach the drawn surface: a box in deep shadow
+// (the sun behind it) shows its colour only where the material says it glows.
+TEST_F(SceneLayerTest, AMaterialsGlossAndEmissionReachTheSurface) {
+    Light::AllLive().front()->GetTransform().SetEulerAngles({0, 180, 0});  // lights the back
+    auto material = std::make_shared<Material>();
+    material->SetMainColor(Color(0.1f, 0.7f, 0.1f));
+    material->SetFloat("_Glossiness", 0.6f);
+    renderer->SetSharedMaterial(material);
+    const float dark = Centre().y;
+    ASSERT_FALSE(drawer->LastFrame().items.empty());
+    EXPECT_FLOAT_EQ(drawer->LastFrame().items.back().surface.gloss, 0.6f);
+    material->SetFloat("_Emission", 1.0f);
+    EXPECT_GT(Centre().y, dark + 60) << "a glowing face shines without the sun";
+    EXPECT_FLOAT_EQ(drawer->LastFrame().items.back().surface.glow, 1.0f);
+}
+
 TEST_F(SceneLayerTest, ASpinnerTurnsItsChildrenAsDrawnAndLeavesTheirTransforms) {
     // The box hangs 3 m to the side of a spinning pivot, out of the picture; a quarter turn
     // brings it onto the line of sight.
