@@ -258,7 +258,7 @@ def main():
     p.add_argument("--cell", type=float, default=250.0)
     p.add_argument("--tile", type=int, default=1)
     p.add_argument("--period", type=float, default=1400.0)
-    p.add_argument("--drop", nargs="*", default=[])
+    p.add_argument("--drop", action="append", default=[], help="a top-level group to leave out")
     args = p.parse_args()
     with open(args.world) as f:
         world = json.load(f)
