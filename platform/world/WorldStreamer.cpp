@@ -83,7 +83,7 @@ void WorldStreamer::Step(int fullBudget, int farBudget) {
     // it left behind.
     queue_.clear();
     for (size_t i = 0; i < cells_.size(); ++i) {
-        if (cells_[i].broken)
+        if (cells_[i].brokenFull)
             continue;
         const bool full = Wanted(i, at.x, at.z) == Shown::Full;
         if (full != (cells_[i].full != nullptr))
@@ -101,7 +101,8 @@ void WorldStreamer::Step(int fullBudget, int farBudget) {
     for (size_t i = 0; i < cells_.size() && farBudget > 0; ++i) {
         Live& c = cells_[i];
         const Shown want = Wanted(i, at.x, at.z);
-        const bool farWanted = !c.full && want != Shown::None && !index_.cells[i].far.empty();
+        const bool farWanted =
+            !c.full && want != Shown::None && !index_.cells[i].far.empty() && !c.brokenFar;
         if (farWanted && !c.far) {
             LoadFar(i);
             --farBudget;
@@ -158,7 +159,7 @@ void WorldStreamer::LoadFull(size_t cell) {
     const auto start = std::chrono::steady_clock::now();
     c.full = LoadFile(index_.cells[cell].name, index_.cells[cell].file);
     if (!c.full) {
-        c.broken = true;
+        c.brokenFull = true;
         return;
     }
     Walk(*c.full);
@@ -207,7 +208,7 @@ void WorldStreamer::LoadFar(size_t cell) {
     Live& c = cells_[cell];
     c.far = LoadFile(index_.cells[cell].name + " (far)", index_.cells[cell].far);
     if (!c.far) {
-        c.broken = true;
+        c.brokenFar = true;
         return;
     }
     ++stats_.farLoads;

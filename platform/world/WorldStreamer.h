@@ -81,7 +81,9 @@ private:
         Shown shown = Shown::None;
         Scene* full = nullptr;
         Scene* far = nullptr;
-        bool broken = false;
+        // A file that did not load is not tried again (its error is logged once).
+        bool brokenFull = false;
+        bool brokenFar = false;
         std::vector<Pose> asLoaded;
         std::vector<Kept> kept;
     };

@@ -12,8 +12,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/Assets.h"
-#include "platform/world/CellIndex.h"
 #include "platform/scene/SceneTypes.h"
+#include "platform/world/CellIndex.h"
 #include "platform/world/WorldStreamer.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -221,13 +221,17 @@ TEST_F(WorldStreamerTest, ABadIndexIsRefusedNamingFileAndEntry) {
         EXPECT_NE(error.find(std::string("cells/index.json: ") + expected), std::string::npos)
             << error;
     }
-    // A cell whose file is gone is reported once and left out; the rest stream on.
+    // A cell or far version whose file is gone is reported once and left out; the rest stream on.
     std::filesystem::remove(dir / "cells/Cell 5 0.json");
+    std::filesystem::remove(dir / "cells/Far 0 0.json");
     Place(550);
     streamer->Settle();
     Frames(3);
-    EXPECT_EQ(streamer->GetStats().failed, 1);
+    EXPECT_EQ(streamer->GetStats().failed, 2);
     EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "cell \"Cell 5 0\" does not load"));
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "cell \"Cell 0 0 (far)\" does not load"));
+    EXPECT_EQ(ShownOf(0), WorldStreamer::Shown::None);
+    EXPECT_EQ(ShownOf(1), WorldStreamer::Shown::Far);
     EXPECT_EQ(ShownOf(4), WorldStreamer::Shown::Full);
 }
 
