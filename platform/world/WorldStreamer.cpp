@@ -10,6 +10,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
 
 namespace Platform {
 
@@ -44,6 +46,8 @@ bool WorldStreamer::Open(const std::string& path) {
     DropScene(base_);
     baseTried_ = false;
     index_ = std::move(*index);
+    opened_ = true;
+    settled_ = false;
     cells_.assign(index_.cells.size(), Live());
     queue_.reserve(cells_.size());
     return true;
@@ -57,12 +61,36 @@ int WorldStreamer::Find(const std::string& name) const {
     return -1;
 }
 
+void WorldStreamer::Start() {
+    if (!opened_ && !indexPath.empty())
+        Open(indexPath);
+}
+
 void WorldStreamer::Update() {
-    Step(loadsPerFrame, farLoadsPerFrame);
+    if (!settled_)
+        Settle();
+    else
+        Step(loadsPerFrame, farLoadsPerFrame);
+}
+
+SceneObject* WorldStreamer::Target() const {
+    if (target_)
+        return target_.Get();
+    CarController* car = VehicleRegistry::Of(GetSceneObject().GetEngine()).ActivePlayerVehicle();
+    return car ? &car->GetSceneObject() : nullptr;
 }
 
 void WorldStreamer::Settle() {
     Step(int(cells_.size()) * 2, int(cells_.size()) * 2);
+}
+
+void WorldStreamer::Reflect(TypeBuilder<WorldStreamer>& t) {
+    t.Field("indexPath", &WorldStreamer::indexPath)
+        .Field("loadRadius", &WorldStreamer::loadRadius)
+        .Field("unloadRadius", &WorldStreamer::unloadRadius)
+        .Field("farRadius", &WorldStreamer::farRadius)
+        .Field("loadsPerFrame", &WorldStreamer::loadsPerFrame)
+        .Field("farLoadsPerFrame", &WorldStreamer::farLoadsPerFrame);
 }
 
 WorldStreamer::Shown WorldStreamer::Wanted(size_t cell, float x, float z) const {
@@ -75,10 +103,12 @@ WorldStreamer::Shown WorldStreamer::Wanted(size_t cell, float x, float z) const 
 }
 
 void WorldStreamer::Step(int fullBudget, int farBudget) {
-    if (!target_ || cells_.empty())
+    SceneObject* target = Target();
+    if (!target || cells_.empty())
         return;
+    settled_ = true;
     LoadBase();
-    const Vector3 at = target_->GetTransform().Position();
+    const Vector3 at = target->GetTransform().Position();
     // Full loads and unloads, nearest first: what the car is about to reach comes before what
     // it left behind.
     queue_.clear();

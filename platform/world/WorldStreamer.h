@@ -9,7 +9,12 @@
 // (nearest first) and farLoadsPerFrame far ones. Settle() does all of it at once, for the start
 // (behind the loading screen) and for teleports. Cells are scenes of their own, added quietly
 // (SceneManager::AddScene), so the game's scene-loaded handlers never hear of them; the base file
-// (what is never streamed) loads with the first Update or Settle.
+// (what is never streamed) loads with the first Update or Settle. The first Update settles at
+// once, so the ground under the car is there from the first frame the world is open.
+//
+// In a scene file: {"type": "WorldStreamer", "fields": {"indexPath": "cells/index.json"}}; the
+// index opens when the streamer first runs, and without a target set in code it follows the
+// active player vehicle.
 //
 // State kept while a cell is away: when a cell unloads, every object of it that differs from how
 // its file left it (its own active flag: coins taken, guides shown or hidden; its world pose:
@@ -25,6 +30,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
 #include "platform/engine/Component.h"
+#include "platform/scene/TypeBuilder.h"
 #include "platform/world/CellIndex.h"
 
 namespace Platform {
@@ -42,6 +48,8 @@ public:
         double fullLoadSeconds = 0, worstFullLoadSeconds = 0;
     };
 
+    // The cell index opened when the streamer first runs (when not opened in code before).
+    std::string indexPath;
     float loadRadius = 400;
     float unloadRadius = 550;
     float farRadius = 1e9f;
@@ -53,6 +61,7 @@ public:
     bool Open(const std::string& path);
     void SetTarget(SceneObject* target) { target_ = target; }
 
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
     // Loads and unloads everything the target's place asks for, now.
@@ -65,6 +74,8 @@ public:
     // The loaded full scene of a cell, or null.
     Scene* FullScene(size_t cell) const { return cells_[cell].full; }
     const Stats& GetStats() const { return stats_; }
+
+    static void Reflect(TypeBuilder<WorldStreamer>& t);
 
 private:
     struct Pose {
@@ -89,6 +100,7 @@ private:
     };
 
     void Step(int fullBudget, int farBudget);
+    SceneObject* Target() const;
     Shown Wanted(size_t cell, float x, float z) const;
     Scene* LoadFile(const std::string& name, const std::string& file);
     void LoadFull(size_t cell);
@@ -106,6 +118,8 @@ private:
     Ref<SceneObject> target_;
     Scene* base_ = nullptr;
     bool baseTried_ = false;
+    bool opened_ = false;
+    bool settled_ = false;
     Stats stats_;
     std::vector<SceneObject*> walk_;
     std::vector<std::pair<float, uint32_t>> queue_;

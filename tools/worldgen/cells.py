@@ -10,6 +10,7 @@ Reads a world scene file (content/scenes/DayScene.json by default) and writes, u
                         they sit in, so paths inside a cell read as they do in the world
   cells/Far X Z.json    the cell's low-detail version: its larger meshes only, no colliders, no
                         behaviour, no prefab instances (coins, props) and no detail children
+  cells/World.json      the scene that streams it: one object with a WorldStreamer on the index
 
 --tile N lays N x N copies of the world side by side (every --period metres, centred on the
 origin) to make a large world for benchmarks; --drop leaves out top-level groups (the boundary
@@ -272,6 +273,9 @@ def main():
         cells.append({"name": name, "bounds": [round(v, 3) for v in e["bounds"]],
                       "file": "cells/%s.json" % name, "far": "cells/%s.json" % far})
     write(os.path.join(args.out, "cells", "Base.json"), {"objects": strip_marks(cutter.base)})
+    write(os.path.join(args.out, "cells", "World.json"),
+          {"objects": [{"name": "World streamer", "components": [
+              {"type": "WorldStreamer", "fields": {"indexPath": "cells/index.json"}}]}]})
     write(os.path.join(args.out, "cells", "index.json"),
           {"cellSize": args.cell, "base": "cells/Base.json", "cells": cells})
     print("%d cells of %g m in %s" % (len(cells), args.cell, os.path.join(args.out, "cells")))
