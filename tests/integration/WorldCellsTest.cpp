@@ -1,5 +1,5 @@
 // The shipped open world cut into cells by the cell tool and streamed around the real car: what
-// the car did in a cell is still done when it comes back.
+// the car did in a cell is still done when it comes back, in process and in the shipped game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include "apps/stuntdrive/ContentTypes.h"
 #include "game/interaction/CheckTriggers.h"
 #include "game/state/GlobalManager.h"
+#include "integration/GameRun.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Assets.h"
@@ -100,6 +101,28 @@ TEST_F(WorldCellsTest, CoinsTakenAndPropsKnockedStaySoWhileTheirCellIsAway) {
     // Driving through again pays nothing.
     DriveWest(car, 6);
     EXPECT_EQ(Global::GlobalManager::Cash(), cash);
+}
+
+// The shipped game: the street's coins near the spawn paid once, the car away to the far corner
+// of the world (their cell unloads) and back, and through them again: nothing more is paid.
+TEST(ShippedWorldCells, CoinsTakenStayTakenAfterTheCarLeavesTheirCellAndComesBack) {
+    using J = nlohmann::json;
+    GameRunSupport::GameRun run;
+    J steps = GameRunSupport::FirstLaunchToWorld();
+    const J street = {{"move_car", {{"position", {-420, 0.75, -150}}, {"rotation", {0, -90, 0}}}}};
+    const J through = {{"drive", {{"throttle", 0.6}, {"seconds", 6}}}};
+    const J stop = {{"drive", {{"brake", 1}, {"seconds", 1.5}}}};
+    for (const J& s :
+         {street, J{{"wait", 1}}, J{{"dump", "on the street"}}, through, stop,
+          J{{"dump", "through the coins"}}, J{{"move_car", {{"position", {620, 0.75, 620}}}}},
+          J{{"wait", 2}}, street, J{{"wait", 1}}, through, stop, J{{"dump", "through again"}}})
+        steps.push_back(s);
+    ASSERT_EQ(run.Play(steps), 0) << run.Errors();
+    const int before = run.Dump("on the street")["cash"];
+    const int paid = int(run.Dump("through the coins")["cash"]) - before;
+    EXPECT_GE(paid, 5 * 500) << "the car missed the street's coins";
+    EXPECT_EQ(run.Dump("through again")["cash"], before + paid);
+    EXPECT_EQ(run.ErrorLines(), "");
 }
 
 }  // namespace
