@@ -51,7 +51,7 @@ const Vector3 kLoop[] = {{350, 0, -150}, {350, 0, 350}, {100, 0, 350}, {100, 0, 
 
 struct Figures {
     double medianMs = 0, p99Ms = 0, worstMs = 0, overLimit = 0, peakMiB = 0;
-    double loadMsPerCell = 0, worstLoadMs = 0, settleMs = 0;
+    double loadMsPerCell = 0, worstLoadMs = 0, settleMs = 0, totalSeconds = 0;
     int poppedIn = 0, loaded = 0, unloaded = 0, farLoaded = 0, legs = 0, frames = 0, failed = 0;
 } figures;
 double baselinePeakMiB = 0;
@@ -152,77 +152,115 @@ double BaselinePeakMiB(int frames) {
     return peak;
 }
 
+// Drives the route across the large world, streamed with the streamer's own radii or, when
+// `whole`, with every cell loaded at the start and none streaming; false when the cell index
+// does not load.
+bool RunRoute(bool whole, Figures& f) {
+    Engine engine(Config());
+    StuntDrive::RegisterContentTypes();
+    UseRoots(std::string(SD_BENCH_WORLDS_DIR) + "/cells-16");
+    CarController& car = PlaceCar(kRoute[0]);
+    WorldStreamer& streamer = SceneObject::Create("World").AddComponent<WorldStreamer>();
+    if (!streamer.Open("cells/index.json")) {
+        UseRoots("");
+        return false;
+    }
+    if (whole) {
+        streamer.loadRadius = 1e9f;
+        streamer.unloadRadius = 1e9f;
+    }
+    streamer.SetTarget(&car.GetSceneObject());
+    const double settleStart = GameHarness::Seconds(CLOCK_MONOTONIC);
+    streamer.Settle();
+    f.settleMs = (GameHarness::Seconds(CLOCK_MONOTONIC) - settleStart) * 1e3;
+    const WorldStreamer::Stats atStart = streamer.GetStats();
+
+    Driver<std::size(kRoute)> driver{kRoute, false};
+    SceneObject& camera = *engine.Scenes().FindObject("Main Camera");
+    std::vector<double> seconds;
+    seconds.reserve(kMostFrames);
+    for (int i = 0; i < kMostFrames && !driver.Done(); ++i) {
+        const double start = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID);
+        driver.Drive(car);
+        engine.StepFrames(1);
+        const double s = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID) - start;
+        seconds.push_back(s);
+        f.totalSeconds += s;
+        // Outside the timing: a cell close to the camera that is not in yet would be seen
+        // popping in.
+        const Vector3 eye = camera.GetTransform().Position();
+        for (size_t c = 0; c < streamer.Index().cells.size(); ++c) {
+            if (streamer.Index().cells[c].DistanceTo(eye.x, eye.z) < kNoPopMetres &&
+                streamer.ShownOf(c) != WorldStreamer::Shown::Full)
+                ++f.poppedIn;
+        }
+    }
+    const WorldStreamer::Stats& stats = streamer.GetStats();
+    f.frames = int(seconds.size());
+    std::sort(seconds.begin(), seconds.end());
+    // Nearest rank, as GameHarness::Percentile counts it, on the list sorted once.
+    auto rank = [&](double p) {
+        if (seconds.empty())
+            return 0.0;
+        const size_t r =
+            std::clamp<size_t>(size_t(p / 100 * double(seconds.size()) + 0.5), 1, seconds.size());
+        return seconds[r - 1] * 1e3;
+    };
+    f.medianMs = rank(50);
+    f.p99Ms = rank(99);
+    f.worstMs = rank(100);
+    f.overLimit = double(std::count_if(seconds.begin(), seconds.end(),
+                                       [](double s) { return s > kFrameLimitSeconds; }));
+    f.peakMiB = GameHarness::PeakRssMegabytes();
+    f.loaded = stats.fullLoads - atStart.fullLoads;
+    f.unloaded = stats.fullUnloads - atStart.fullUnloads;
+    f.farLoaded = stats.farLoads;
+    f.failed = stats.failed;
+    f.loadMsPerCell = stats.fullLoads ? stats.fullLoadSeconds / stats.fullLoads * 1e3 : 0;
+    f.worstLoadMs = stats.worstFullLoadSeconds * 1e3;
+    f.legs = driver.legs;
+    UseRoots("");
+    return true;
+}
+
+// The same route with every cell of the large world loaded at once, in a child process so that
+// neither run's heap is in the other's figures; zeros when it could not run.
+Figures WholeLargeWorld() {
+    Figures whole;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return whole;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Figures f;
+        if (!RunRoute(true, f))
+            f = Figures();
+        (void)!write(fds[1], &f, sizeof f);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (child < 0 || read(fds[0], &whole, sizeof whole) != sizeof whole)
+        whole = Figures();
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return whole;
+}
+
 void BM_Streaming_Route(benchmark::State& state) {
     if (!GameHarness::PinToOneCore()) {
         state.SkipWithError("cannot pin the process to one core");
         return;
     }
     for (auto _ : state) {
-        Engine engine(Config());
-        StuntDrive::RegisterContentTypes();
-        UseRoots(std::string(SD_BENCH_WORLDS_DIR) + "/cells-16");
-        CarController& car = PlaceCar(kRoute[0]);
-        WorldStreamer& streamer = SceneObject::Create("World").AddComponent<WorldStreamer>();
-        if (!streamer.Open("cells/index.json")) {
+        Figures& f = figures;
+        f = Figures();
+        if (!RunRoute(false, f)) {
             state.SkipWithError("the cell index does not load");
-            UseRoots("");
             return;
         }
-        streamer.SetTarget(&car.GetSceneObject());
-        const double settleStart = GameHarness::Seconds(CLOCK_MONOTONIC);
-        streamer.Settle();
-        figures.settleMs = (GameHarness::Seconds(CLOCK_MONOTONIC) - settleStart) * 1e3;
-        const WorldStreamer::Stats atStart = streamer.GetStats();
-
-        Driver<std::size(kRoute)> driver{kRoute, false};
-        SceneObject& camera = *engine.Scenes().FindObject("Main Camera");
-        Figures& f = figures;
-        std::vector<double> seconds;
-        seconds.reserve(kMostFrames);
-        double total = 0;
-        for (int i = 0; i < kMostFrames && !driver.Done(); ++i) {
-            const double start = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID);
-            driver.Drive(car);
-            engine.StepFrames(1);
-            const double s = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID) - start;
-            seconds.push_back(s);
-            total += s;
-            // Outside the timing: a cell close to the camera that is not in yet would be seen
-            // popping in.
-            const Vector3 eye = camera.GetTransform().Position();
-            for (size_t c = 0; c < streamer.Index().cells.size(); ++c) {
-                if (streamer.Index().cells[c].DistanceTo(eye.x, eye.z) < kNoPopMetres &&
-                    streamer.ShownOf(c) != WorldStreamer::Shown::Full)
-                    ++f.poppedIn;
-            }
-        }
-        const WorldStreamer::Stats& stats = streamer.GetStats();
-        f.frames = int(seconds.size());
-        std::sort(seconds.begin(), seconds.end());
-        // Nearest rank, as GameHarness::Percentile counts it, on the list sorted once.
-        auto rank = [&](double p) {
-            if (seconds.empty())
-                return 0.0;
-            const size_t r = std::clamp<size_t>(size_t(p / 100 * double(seconds.size()) + 0.5), 1,
-                                                seconds.size());
-            return seconds[r - 1] * 1e3;
-        };
-        f.medianMs = rank(50);
-        f.p99Ms = rank(99);
-        f.worstMs = rank(100);
-        f.overLimit = double(std::count_if(seconds.begin(), seconds.end(),
-                                           [](double s) { return s > kFrameLimitSeconds; }));
-        f.peakMiB = GameHarness::PeakRssMegabytes();
-        f.loaded = stats.fullLoads - atStart.fullLoads;
-        f.unloaded = stats.fullUnloads - atStart.fullUnloads;
-        f.farLoaded = stats.farLoads;
-        f.failed = stats.failed;
-        f.loadMsPerCell = stats.fullLoads ? stats.fullLoadSeconds / stats.fullLoads * 1e3 : 0;
-        f.worstLoadMs = stats.worstFullLoadSeconds * 1e3;
-        f.legs = driver.legs;
-        UseRoots("");
-
-        state.SetIterationTime(f.frames ? total / f.frames : 0);
+        state.SetIterationTime(f.frames ? f.totalSeconds / f.frames : 0);
         state.counters["median_ms"] = f.medianMs;
         state.counters["p99_ms"] = f.p99Ms;
         state.counters["worst_ms"] = f.worstMs;
@@ -234,10 +272,6 @@ void BM_Streaming_Route(benchmark::State& state) {
         state.counters["legs_driven"] = f.legs;
         state.counters["frames"] = f.frames;
         state.counters["popped_in"] = f.poppedIn;
-        const Vector3 end = car.GetSceneObject().GetTransform().Position();
-        state.counters["end_x"] = end.x;
-        state.counters["end_y"] = end.y;
-        state.counters["end_z"] = end.z;
     }
 }
 BENCHMARK(BM_Streaming_Route)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -252,6 +286,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (figures.frames > 0) {
         baselinePeakMiB = BaselinePeakMiB(figures.frames);
+        const Figures whole = WholeLargeWorld();
         const Figures& f = figures;
         std::printf(
             "streaming: %d frames, %d of %zu legs driven, %d cells loaded, %d unloaded, "
@@ -264,13 +299,23 @@ int main(int argc, char** argv) {
             "streaming: load time per cell %.2f ms (worst %.2f ms); peak memory %.1f MiB "
             "against %.1f MiB for the whole 1x world\n",
             f.loadMsPerCell, f.worstLoadMs, f.peakMiB, baselinePeakMiB);
+        if (whole.frames > 0) {
+            std::printf(
+                "streaming: the same route with all of the large world loaded at once: "
+                "%.0f ms to load, CPU per frame median %.3f ms, p99 %.3f ms, worst "
+                "%.3f ms, peak memory %.1f MiB (%d legs driven)\n",
+                whole.settleMs, whole.medianMs, whole.p99Ms, whole.worstMs, whole.peakMiB,
+                whole.legs);
+        }
         ok = BenchReport::Limit("streaming, legs of the route not driven",
                                 double(std::size(kRoute) - 1 - f.legs), "legs", 0) &&
              ok;
         ok = BenchReport::Limit("streaming, cells not in within 150 m of the camera",
                                 double(f.poppedIn), "cell-frames", 0) &&
              ok;
-        ok = BenchReport::Limit("streaming, worst frame CPU", f.worstMs, "ms", 33) && ok;
+        // The worst frame is one that builds a cell: 2.4-3.8 ms on a busy machine; the limit
+        // leaves twice that for noise (frames over 33 ms are held to none apart).
+        ok = BenchReport::Limit("streaming, worst frame CPU", f.worstMs, "ms", 8) && ok;
         ok = BenchReport::Limit("streaming, frames over 33 ms", f.overLimit, "frames", 0) && ok;
         if (baselinePeakMiB > 0) {
             ok = BenchReport::Limit("streaming, peak memory 16x streamed / 1x whole",
