@@ -1,5 +1,5 @@
 # Shortcuts over the scripts; scripts/test and scripts/play stay the way to build and play.
-.PHONY: all test sanitize bench crash-test fuzz play
+.PHONY: all test sanitize bench crash-test fuzz play gallery
 
 all: test
 
@@ -29,3 +29,7 @@ fuzz:
 
 play:
 	scripts/play
+
+# Fixed poses of the game drawn to PNG off-screen, and one contact sheet (build/gallery/).
+gallery:
+	scripts/gallery

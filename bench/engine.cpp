@@ -1,9 +1,10 @@
 // Engine core costs: update dispatch against a plain virtual-call loop, routines waiting on one
-// reused wait object (allocations per frame), and delayed invocations from 1,000 to 100,000.
+// reused wait object (allocations per frame), and delayed invocations from 1,000 to 100,000
+// pending, whose cost per invocation must stay flat (the invoker's wheel schedules and fires in
+// constant time; what growth remains is memory the larger queue spills out of cache).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,7 @@ using namespace Platform;
 namespace {
 
 constexpr int kComponents = 10000;
+uint64_t routineAllocations = UINT64_MAX;  // in the timed frames of the routine benchmark
 
 struct Empty : Component {
     void Update() override {}
@@ -53,7 +55,7 @@ void BM_UpdateDispatch_EngineFrame(benchmark::State& state) {
         engine.Step(Engine::kHeadlessFrame);
     state.counters["components"] = kComponents;
 }
-BENCHMARK(BM_UpdateDispatch_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateDispatch_EngineFrame)->Apply(BenchReport::Repeat)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateDispatch_PlainVirtualLoop(benchmark::State& state) {
     Engine engine(QuietConfig());
@@ -67,7 +69,9 @@ void BM_UpdateDispatch_PlainVirtualLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_UpdateDispatch_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateDispatch_PlainVirtualLoop)
+    ->Apply(BenchReport::Repeat)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Routines_WaitingOnOneReusedWait(benchmark::State& state) {
     Engine engine(QuietConfig());
@@ -84,10 +88,11 @@ void BM_Routines_WaitingOnOneReusedWait(benchmark::State& state) {
     }
     uint64_t allocations = Bench::gAllocations.load() - before;
     state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
-    if (allocations != 0)
-        state.SkipWithError("a warm frame allocated");
+    routineAllocations = allocations;
 }
 BENCHMARK(BM_Routines_WaitingOnOneReusedWait)->Unit(benchmark::kMicrosecond);
+
+constexpr double kInvocationSpan = 1.05;  // game seconds run per iteration: every one fires
 
 // Schedules `n` invocations with spread-out delays and runs the frames that fire them all.
 void BM_Invocations_ScheduleAndFire(benchmark::State& state) {
@@ -101,35 +106,59 @@ void BM_Invocations_ScheduleAndFire(benchmark::State& state) {
             float delay = float((uint32_t(i) * 2654435761u) % 1000u) / 1000.0f;
             target.Invoke(&Target::Fire, delay);
         }
-        engine.StepSeconds(1.05);
+        engine.StepSeconds(kInvocationSpan);
     }
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_invocation"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Invocations_ScheduleAndFire)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invocations_ScheduleAndFire)
+    ->Apply(BenchReport::Repeat)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same frames with nothing scheduled: what they cost is taken off the figures above.
+void BM_Invocations_FramesAlone(benchmark::State& state) {
+    Engine engine(QuietConfig());
+    SceneObject::Create("T").AddComponent<Target>();
+    engine.StepFrames(1);
+    for (auto _ : state)
+        engine.StepSeconds(kInvocationSpan);
+}
+BENCHMARK(BM_Invocations_FramesAlone)->Apply(BenchReport::Repeat)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    BenchReport::Initialize(&argc, argv);
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
-    bool ok = BenchReport::Ratio(collector, "update dispatch", "BM_UpdateDispatch_EngineFrame",
-                                 "BM_UpdateDispatch_PlainVirtualLoop", 1.5);
-    // Cost per invocation at 100,000 against 1,000: a heap's log n growth is log(1e5)/log(1e3).
-    double small = collector.Ns("BM_Invocations_ScheduleAndFire/1000") / 1000.0;
-    double large = collector.Ns("BM_Invocations_ScheduleAndFire/100000") / 100000.0;
-    if (small > 0 && large > 0) {
-        double growth = large / small;
-        double logBound = std::log(1e5) / std::log(1e3);
-        std::printf(
-            "invocation cost: %.1f ns at 1,000, %.1f ns at 100,000: growth %.2fx "
-            "(logarithmic bound %.2fx): %s\n",
-            small, large, growth, logBound, growth <= logBound ? "ok" : "OVER");
-        ok = ok && growth <= logBound;
+    using BenchReport::Bound;
+    using BenchReport::Repeated;
+    BenchReport::Checks checks;
+    BenchReport::Ratio(checks, collector, "update dispatch",
+                       Repeated("BM_UpdateDispatch_EngineFrame"),
+                       Repeated("BM_UpdateDispatch_PlainVirtualLoop"), Bound::Near(1.0, 0.3));
+    if (routineAllocations == UINT64_MAX) {
+        checks.Missing("allocations in warm frames of waiting routines",
+                       "BM_Routines_WaitingOnOneReusedWait");
+    } else {
+        checks.AtMost("allocations in warm frames of waiting routines", double(routineAllocations),
+                      "allocations", Bound::Fixed(0, "none allowed"));
+    }
+    // Cost per invocation, the frames that fire them taken off: 100,000 pending against 1,000.
+    const double frames = collector.Ns(Repeated("BM_Invocations_FramesAlone"));
+    const double small = collector.Ns(Repeated("BM_Invocations_ScheduleAndFire/1000"));
+    const double large = collector.Ns(Repeated("BM_Invocations_ScheduleAndFire/100000"));
+    const std::string growth = "invocation cost growth, 100,000 pending / 1,000";
+    if (frames <= 0 || small <= frames || large <= frames) {
+        checks.Missing(growth, "BM_Invocations_ScheduleAndFire/1000, /100000 and _FramesAlone");
+    } else {
+        const double perSmall = (small - frames) / 1000.0, perLarge = (large - frames) / 100000.0;
+        std::printf("invocations: %.1f ns each at 1,000 pending, %.1f ns at 100,000\n", perSmall,
+                    perLarge);
+        checks.AtMost(growth, perLarge / perSmall, "times", Bound::Near(1.4, 0.3));
     }
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }

@@ -1,10 +1,13 @@
 // Whole-game figures on a real run of the program (see bench/GameHarness.h for what is run):
 // CPU time per frame on one core, median and 99th percentile, of the game's own frame (the
-// engine's step; the whole frame with the autopilot's work is a counter beside it); heap
-// allocations in the step once warm; peak resident memory; start-up from process start to the
-// first frame and to an interactive menu. Each against its target: median at most 1 ms, 99th
-// percentile at most 3 ms, no allocation in a steady warm frame (frames that load a scene or
-// build objects are counted apart), first frame within 300 ms, menu within 500 ms.
+// engine's step; the whole frame with the autopilot's work is a counter beside it); the
+// process's CPU per frame over all its threads; heap allocations in the step once warm; peak
+// resident memory; start-up from process start to the first frame and to an interactive menu.
+// The game's targets are a median of at most 1 ms, a 99th percentile of at most 3 ms, no
+// allocation in a steady warm frame (frames that load a scene or build objects are counted
+// apart), the first frame within 300 ms and the menu within 500 ms; the checks hold each figure
+// near what it measures on a quiet machine, far inside those, so that a change that costs
+// shows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -127,6 +130,7 @@ std::vector<double> medianUs, p99Us, allocationsMean, allocationsMost;
 std::vector<double> allocationsP99, allocatingShare;
 std::vector<double> loadFrames, loadAllocationsMean, loadAllocationsMost;
 std::vector<double> startupMs;
+std::vector<double> processUs, peakRssMb;
 
 double Median(std::vector<double> v) {
     return GameHarness::Percentile(std::move(v), 50);
@@ -191,6 +195,8 @@ void BM_Game_Frame(benchmark::State& state) {
         const double steadyP99 = GameHarness::Percentile(steady, 99);
         medianUs.push_back(median);
         p99Us.push_back(p99);
+        processUs.push_back(recorder.processSeconds / frames * 1e6);
+        peakRssMb.push_back(GameHarness::PeakRssMegabytes());
         allocationsMean.push_back(steadySum / steadyFrames);
         allocationsMost.push_back(steadyMost);
         allocationsP99.push_back(steadyP99);
@@ -420,38 +426,53 @@ int main(int argc, char** argv) {
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
-    bool ok = true;
+    using BenchReport::Bound;
+    BenchReport::Checks checks;
+    const Bound none = Bound::Fixed(0, "none allowed");
+    struct Figure {
+        const char* what;
+        const std::vector<double>* runs;
+        double (*statistic)(const std::vector<double>&);
+        const char* unit;
+        Bound bound;
+    };
+    auto median = [](const std::vector<double>& v) { return Median(v); };
+    // Start-ups are short, and a busy machine delays some of them by whole time slices and the
+    // disk's syncs of the new preference file: the fastest of the 20 is what the program
+    // costs, and the headroom is wide for the disk.
+    auto fastest = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    const Figure figures[] = {
+        {"frame CPU median, one core", &medianUs, median, "us", Bound::Near(10, 0.5)},
+        {"frame CPU 99th percentile, one core", &p99Us, median, "us", Bound::Near(40, 1.0)},
+        {"process CPU per frame, all threads (median)", &processUs, median, "us",
+         Bound::Near(25, 0.3)},
+        {"peak resident memory of the frame run (median)", &peakRssMb, median, "MB",
+         Bound::Near(42, 0.25)},
+        {"heap allocations per steady warm frame (mean, worst run)", &allocationsMean, Worst,
+         "allocations", none},
+        {"heap allocations in the worst steady warm frame (worst run)", &allocationsMost, Worst,
+         "allocations", none},
+        {"heap allocations per steady warm frame, 99th percentile (worst run)", &allocationsP99,
+         Worst, "allocations", none},
+        {"steady warm frames that allocate at all (worst run)", &allocatingShare, Worst, "%", none},
+        {"start-up to the first frame (fastest)", &startupMs, fastest, "ms", Bound::Near(30, 1.0)},
+        {"start-up to an interactive menu, no loader wait (fastest)", &menuMs, fastest, "ms",
+         Bound::Near(50, 1.0)},
+    };
+    for (const Figure& f : figures) {
+        if (f.runs->empty())
+            checks.Missing(f.what, "its benchmark");
+        else
+            checks.AtMost(f.what, f.statistic(*f.runs), f.unit, f.bound);
+    }
     if (!medianUs.empty()) {
-        ok = BenchReport::Limit("frame CPU median, one core", Median(medianUs), "us", 1000) && ok;
-        ok = BenchReport::Limit("frame CPU 99th percentile, one core", Median(p99Us), "us", 3000) &&
-             ok;
-        ok = BenchReport::Limit("heap allocations per steady warm frame (mean, worst run)",
-                                Worst(allocationsMean), "allocations", 0) &&
-             ok;
-        ok = BenchReport::Limit("heap allocations in the worst steady warm frame (worst run)",
-                                Worst(allocationsMost), "allocations", 0) &&
-             ok;
-        ok = BenchReport::Limit("heap allocations per steady warm frame, 99th percentile (worst run)",
-                                Worst(allocationsP99), "allocations", 0) &&
-             ok;
-        ok = BenchReport::Limit("steady warm frames that allocate at all (worst run)", Worst(allocatingShare),
-                                "%", 0) &&
-             ok;
         std::printf(
             "load frames (a scene loaded or objects made; no limit): %.0f, allocations "
             "mean %.4g, worst %.4g\n",
             Median(loadFrames), Median(loadAllocationsMean), Median(loadAllocationsMost));
     }
-    if (!startupMs.empty()) {
-        ok = BenchReport::Limit("start-up to the first frame (median)", Median(startupMs), "ms",
-                                300) &&
-             ok;
-    }
-    if (!menuMs.empty()) {
-        ok = BenchReport::Limit("start-up to an interactive menu, no loader wait (median)",
-                                Median(menuMs), "ms", 500) &&
-             ok;
-    }
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }

@@ -1,8 +1,8 @@
 // Physics step costs: one car resting on a road among 500 static colliders and 1,000 trigger
 // volumes, our full step (joins, pose sync, the Bullet step, wheel reports, trigger and collision
 // dispatch) against a raw Bullet world stepping the same bodies (the triggers as ghost objects
-// with Bullet's own pair callback), median of repetitions in one run; then our step as the
-// number of triggers grows from 100 to 10,000.
+// with Bullet's own pair callback), the minimum of interleaved repetitions in one run; then our
+// step as the number of triggers grows from 100 to 10,000.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -21,6 +21,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle/BulletTuning.h"
 #include "platform/vehicle/CarAssembly.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -29,7 +30,6 @@ using namespace Platform;
 
 namespace {
 
-constexpr int kRepetitions = 9;
 constexpr int kStatics = 500;
 constexpr int kTriggers = 1000;
 constexpr float kStep = 0.02f;
@@ -207,13 +207,7 @@ struct RawWorld {
         car = std::make_unique<btRigidBody>(info);
         car->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(car.get());
-        btRaycastVehicle::btVehicleTuning bt;
-        bt.m_suspensionStiffness = tuning.suspensionStiffness;
-        bt.m_suspensionCompression = tuning.dampingCompression;
-        bt.m_suspensionDamping = tuning.dampingRelaxation;
-        bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravelCm;
-        bt.m_frictionSlip = tuning.frictionSlip;
-        bt.m_maxSuspensionForce = tuning.maxSuspensionForce;
+        btRaycastVehicle::btVehicleTuning bt = ToBulletTuning(tuning);
         raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
         vehicle = std::make_unique<btRaycastVehicle>(bt, car.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
@@ -234,11 +228,7 @@ void BM_Step_Ours(benchmark::State& state) {
     state.counters["triggers"] = double(w.world->TriggerCount());
     state.counters["wheelsDown"] = double(w.WheelsDown());
 }
-BENCHMARK(BM_Step_Ours)
-    ->Arg(kTriggers)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Step_Ours)->Arg(kTriggers)->Unit(benchmark::kMicrosecond)->Apply(BenchReport::Repeat);
 
 void BM_Step_RawBullet(benchmark::State& state) {
     RawWorld w{Layout(int(state.range(0)))};
@@ -252,8 +242,7 @@ void BM_Step_RawBullet(benchmark::State& state) {
 BENCHMARK(BM_Step_RawBullet)
     ->Arg(kTriggers)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+    ->Apply(BenchReport::Repeat);
 
 // The growth curve: our step with 100 to 10,000 triggers.
 void BM_Step_OursTriggers(benchmark::State& state) {
@@ -267,23 +256,21 @@ BENCHMARK(BM_Step_OursTriggers)
     ->Arg(3000)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-
-std::string Repeated(const std::string& name) {
-    return name + "/repeats:" + std::to_string(kRepetitions);
-}
+    ->Apply(BenchReport::Repeat);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    BenchReport::Initialize(&argc, argv);
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
-    bool ok =
-        BenchReport::Ratio(collector, "physics step, 1 car, 500 statics, 1000 triggers",
-                           Repeated("BM_Step_Ours/1000"), Repeated("BM_Step_RawBullet/1000"), 1.25);
+    using BenchReport::Bound;
+    using BenchReport::Repeated;
+    BenchReport::Checks checks;
+    BenchReport::Ratio(checks, collector, "physics step, 1 car, 500 statics, 1000 triggers",
+                       Repeated("BM_Step_Ours/1000"), Repeated("BM_Step_RawBullet/1000"),
+                       Bound::Fixed(1.25, "at most a quarter over Bullet alone"));
     double base = collector.Ns(Repeated("BM_Step_OursTriggers/100"));
     for (int n : {100, 1000, 3000, 10000}) {
         double ns = collector.Ns(Repeated("BM_Step_OursTriggers/" + std::to_string(n)));
@@ -292,6 +279,10 @@ int main(int argc, char** argv) {
                         ns / 1000.0, ns / base, n / 100);
         }
     }
+    // Triggers far from the car cost nothing per step.
+    BenchReport::Ratio(checks, collector, "physics step, 10000 triggers / 100",
+                       Repeated("BM_Step_OursTriggers/10000"), Repeated("BM_Step_OursTriggers/100"),
+                       Bound::Near(1.0, 0.3));
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }

@@ -1,6 +1,6 @@
 // Preference store costs: a committed write through the SQLite store against a raw SQLite upsert
-// of the same row with the same pragmas (median of repetitions, in one run), and reads from the
-// store's mirror, directly and through GlobalManager.
+// of the same row with the same pragmas (the minimum of interleaved repetitions, in one run), and
+// reads from the store's mirror, directly and through GlobalManager.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -19,8 +19,6 @@
 using namespace Platform;
 
 namespace {
-
-constexpr int kRepetitions = 9;
 
 // A fresh folder per benchmark, removed afterwards.
 class BenchDir {
@@ -74,10 +72,7 @@ void BM_Write_Store(benchmark::State& state) {
     for (auto _ : state)
         store->SetFloat("Cash", cash += 1.0f);
 }
-BENCHMARK(BM_Write_Store)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Write_Store)->Unit(benchmark::kMicrosecond)->Apply(BenchReport::Repeat);
 
 // The baseline: the same table, pragmas and upsert of the same row, with nothing around it.
 void BM_Write_RawSqliteUpsert(benchmark::State& state) {
@@ -114,10 +109,7 @@ void BM_Write_RawSqliteUpsert(benchmark::State& state) {
     sqlite3_finalize(upsert);
     sqlite3_close(db);
 }
-BENCHMARK(BM_Write_RawSqliteUpsert)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Write_RawSqliteUpsert)->Unit(benchmark::kMicrosecond)->Apply(BenchReport::Repeat);
 
 void BM_Read_StoreGetInt(benchmark::State& state) {
     Engine engine(QuietConfig());
@@ -131,7 +123,7 @@ void BM_Read_StoreGetInt(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(store->GetInt("Vibration"));
 }
-BENCHMARK(BM_Read_StoreGetInt)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Read_StoreGetInt)->Apply(BenchReport::Repeat);
 
 // What the game pays for a read: the facade finds the current engine's store, then converts.
 void BM_Read_GlobalManagerCash(benchmark::State& state) {
@@ -142,47 +134,32 @@ void BM_Read_GlobalManagerCash(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(Global::GlobalManager::Cash());
 }
-BENCHMARK(BM_Read_GlobalManagerCash)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Read_GlobalManagerCash)->Apply(BenchReport::Repeat);
 
-// The name a benchmark's aggregates carry.
-std::string Repeated(const std::string& name) {
-    return name + "/repeats:" + std::to_string(kRepetitions);
-}
-
-bool ReadUnder(const BenchReport::Collector& c, const std::string& name, double limitNs) {
-    double ns = c.Ns(Repeated(name));
-    if (ns <= 0) {
-        std::printf("read %s: missing (filtered out?)\n", name.c_str());
-        return true;
-    }
-    std::printf("read %s: %.1f ns (limit %.0f ns): %s\n", name.c_str(), ns, limitNs,
-                ns < limitNs ? "ok" : "OVER");
-    return ns < limitNs;
+void Read(BenchReport::Checks& checks, const BenchReport::Collector& c, const std::string& name,
+          const BenchReport::Bound& bound) {
+    const double ns = c.Ns(BenchReport::Repeated(name));
+    if (ns <= 0)
+        checks.Missing("read " + name, name);
+    else
+        checks.AtMost("read " + name, ns, "ns", bound);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Disk timings drift over a run: interleave the repetitions of the store and the baseline
-    // unless the caller says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) {
-        given = given || std::string(argv[i]).starts_with("--benchmark_enable_random_interleaving");
-    }
-    if (!given)
-        args.push_back(interleave.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    // Disk timings drift over a run: the repetitions of the store and the baseline interleave.
+    BenchReport::Initialize(&argc, argv);
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
-    bool ok =
-        BenchReport::Ratio(collector, "committed preference write", Repeated("BM_Write_Store"),
-                           Repeated("BM_Write_RawSqliteUpsert"), 1.3);
-    ok = ReadUnder(collector, "BM_Read_StoreGetInt", 100.0) && ok;
-    ok = ReadUnder(collector, "BM_Read_GlobalManagerCash", 100.0) && ok;
+    using BenchReport::Bound;
+    BenchReport::Checks checks;
+    BenchReport::Ratio(checks, collector, "committed preference write",
+                       BenchReport::Repeated("BM_Write_Store"),
+                       BenchReport::Repeated("BM_Write_RawSqliteUpsert"), Bound::Near(1.0, 0.3));
+    Read(checks, collector, "BM_Read_StoreGetInt", Bound::Near(18, 0.5));
+    Read(checks, collector, "BM_Read_GlobalManagerCash", Bound::Near(16, 0.5));
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }

@@ -25,9 +25,8 @@
 #include <memory>
 #include <vector>
 
-#include "BenchReport.h"
 #include "apps/stuntdrive/ContentTypes.h"
-
+#include "bench/BenchReport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -156,6 +155,9 @@ Fixture& Shared() {
     return f;
 }
 
+double renderCpuMs = 0;  // the last run's, for the checks
+int renderDrawCalls = 0;
+
 void BM_RenderFrame(benchmark::State& state) {
     Fixture& f = Shared();
     if (!f.camera) {
@@ -169,12 +171,12 @@ void BM_RenderFrame(benchmark::State& state) {
         f.camera->Take();
         const GL::RenderStats& stats = f.camera->Drawer().LastStats();
         cpuMs += stats.cpuMilliseconds;
-        drawCalls = stats.drawCalls;
+        drawCalls = renderDrawCalls = stats.drawCalls;
         instances = stats.instances;
     }
     const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["render_cpu_ms"] = cpuMs / frames;
+    state.counters["render_cpu_ms"] = renderCpuMs = cpuMs / frames;
     state.counters["draw_calls"] = drawCalls;
     state.counters["instances"] = instances;
 }
@@ -306,12 +308,26 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    bool ok = true;
-    if (worldMedianMs > 0) {
-        std::printf("\n");
-        ok = BenchReport::Limit("open world frame time (median, 4 rasteriser threads)",
-                                worldMedianMs, "ms", 1000.0 / 60.0);
+    std::printf("\n");
+    BenchReport::Checks checks;
+    if (renderCpuMs <= 0) {
+        checks.Missing("draw calls per frame", "BM_RenderFrame (a GL context)");
+        checks.Missing("renderer time per frame", "BM_RenderFrame (a GL context)");
+    } else {
+        // The calls are the same on every machine; the time waits on the software rasteriser's
+        // threads, which a busy machine slows by whole multiples.
+        checks.AtMost("draw calls per frame", renderDrawCalls, "calls",
+                      BenchReport::Bound::Near(13, 0.25));
+        checks.AtMost("renderer time per frame", renderCpuMs, "ms",
+                      BenchReport::Bound::Near(12, 2.0));
+    }
+    if (worldMedianMs <= 0) {
+        checks.Missing("open world frame time (median, 4 rasteriser threads)",
+                       "BM_RenderOpenWorld (a GL context)");
+    } else {
+        checks.AtMost("open world frame time (median, 4 rasteriser threads)", worldMedianMs, "ms",
+                      BenchReport::Bound::Fixed(1000.0 / 60.0, "60 frames per second"));
     }
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "bench/BenchReport.h"
 #include "bench/GameHarness.h"
@@ -42,6 +42,7 @@ const Vector3 kLoop[] = {{350, 0, -150}, {350, 0, 350}, {100, 0, 350}, {100, 0, 
 
 struct Figures {
     double meanUs = 0, medianUs = 0, p99Us = 0, loadMs = 0;
+    int legs = 0;
 };
 std::map<int, Figures> figures;
 
@@ -116,7 +117,7 @@ void BM_Scaling_Frame(benchmark::State& state) {
 
         const double frames = double(seconds.size());
         Figures f{total / frames * 1e6, GameHarness::Percentile(seconds, 50) * 1e6,
-                  GameHarness::Percentile(seconds, 99) * 1e6, loadMs};
+                  GameHarness::Percentile(seconds, 99) * 1e6, loadMs, legs};
         figures[scale] = f;
         state.SetIterationTime(total / frames);
         state.counters["median_us"] = f.medianUs;
@@ -145,20 +146,28 @@ int main(int argc, char** argv) {
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
-    bool ok = true;
-    if (figures.count(1) && figures[1].meanUs > 0) {
-        const double base = figures[1].meanUs;
-        if (figures.count(10)) {
-            ok = BenchReport::Limit("frame cost, 10x world / 1x world", figures[10].meanUs / base,
-                                    "times", 1.5) &&
-                 ok;
-        }
-        if (figures.count(100)) {
-            // Reported, not held to a limit: a hundred times the content is past any real world.
-            std::printf("frame cost, 100x world / 1x world: %.4g times\n",
-                        figures[100].meanUs / base);
-        }
+    using BenchReport::Bound;
+    BenchReport::Checks checks;
+    for (int scale : {1, 10, 100}) {
+        const std::string what = "legs of the lap driven, " + std::to_string(scale) + "x world";
+        if (!figures.count(scale))
+            checks.Missing(what, "BM_Scaling_Frame/scale:" + std::to_string(scale));
+        else
+            checks.AtLeast(what, figures[scale].legs, "legs",
+                           Bound::Fixed(kLapLegs, "the whole lap"));
+    }
+    const std::string ratio = "frame cost, 10x world / 1x world";
+    if (!figures.count(1) || !figures.count(10) || figures[1].meanUs <= 0) {
+        checks.Missing(ratio, "BM_Scaling_Frame/scale:1 and /scale:10");
+    } else {
+        checks.AtMost(ratio, figures[10].meanUs / figures[1].meanUs, "times",
+                      Bound::Fixed(1.5, "the target"));
+    }
+    if (figures.count(1) && figures.count(100) && figures[1].meanUs > 0) {
+        // Reported, not held to a limit: a hundred times the content is past any real world.
+        std::printf("frame cost, 100x world / 1x world: %.4g times\n",
+                    figures[100].meanUs / figures[1].meanUs);
     }
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }

@@ -5,11 +5,13 @@
 //           ends fall on every frame.
 //   churn:  every tween plays once and its completion starts a fresh one on the same target,
 //           about 1,667 ends and starts per frame; a warm frame must allocate nothing.
-// The JavaScript libraries come from bench/js/node_modules (bench/js/install, called by
-// scripts/run-bench). Exit status 1 when a warm frame allocated, a ratio is under the target or
-// the peers could not be measured.
+// Ours runs as interleaved repetitions and the peers in as many rounds; each side's figure is
+// its fastest, in CPU time. The JavaScript libraries come from bench/js/node_modules
+// (bench/js/install, called by scripts/run-bench). Exit status 1 when a warm frame allocated, a
+// ratio is under its floor or the peers could not be measured.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -36,6 +38,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmFrames = 66;  // past the last start delay: every tween is playing
 constexpr double kTarget = 5.0;  // ours at least this many times faster than each peer
 
+// Allocations in the timed frames of each workload (the most over its repetitions).
+uint64_t allocationsIn[2] = {UINT64_MAX, UINT64_MAX};
+
 EngineConfig QuietConfig() {
     EngineConfig config;
     config.captureLog = false;
@@ -55,7 +60,7 @@ std::vector<RectTransform*> MakeTargets() {
 
 // Times `state` frames of the tween system after the warm-up; reports cost per tween and the
 // allocations of the timed frames.
-void RunFrames(benchmark::State& state, TweenSystem& tweens) {
+void RunFrames(benchmark::State& state, TweenSystem& tweens, int workload) {
     for (int i = 0; i < kWarmFrames; ++i)
         tweens.Update(kFrame, kFrame);
     uint64_t before = Bench::gAllocations.load();
@@ -69,8 +74,8 @@ void RunFrames(benchmark::State& state, TweenSystem& tweens) {
     state.counters["ns_per_tween"] = benchmark::Counter(
         double(frames) * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
-    if (allocations != 0)
-        state.SkipWithError("a warm frame allocated");
+    uint64_t& most = allocationsIn[workload];
+    most = most == UINT64_MAX ? allocations : std::max(most, allocations);
 }
 
 void BM_Tween_Steady(benchmark::State& state) {
@@ -82,9 +87,9 @@ void BM_Tween_Steady(benchmark::State& state) {
             .SetDelay(float(i) / kTweens)
             .SetLoops(-1);
     }
-    RunFrames(state, TweenSystem::Of(engine));
+    RunFrames(state, TweenSystem::Of(engine), 0);
 }
-BENCHMARK(BM_Tween_Steady)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tween_Steady)->Unit(benchmark::kMillisecond)->Apply(BenchReport::Repeat);
 
 // One churn tween: back to the start, then 1 s towards (100, 50); its end starts the next.
 void StartChurn(RectTransform& rect, float delay) {
@@ -102,9 +107,9 @@ void BM_Tween_Churn(benchmark::State& state) {
     std::vector<RectTransform*> rects = MakeTargets();
     for (int i = 0; i < kTweens; ++i)
         StartChurn(*rects[size_t(i)], float(i) / kTweens);
-    RunFrames(state, TweenSystem::Of(engine));
+    RunFrames(state, TweenSystem::Of(engine), 1);
 }
-BENCHMARK(BM_Tween_Churn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tween_Churn)->Unit(benchmark::kMillisecond)->Apply(BenchReport::Repeat);
 
 // --- the JavaScript peers ------------------------------------------------------------------
 
@@ -158,40 +163,64 @@ std::vector<PeerFigure> MeasurePeers() {
     return figures;
 }
 
+// How many times faster than each peer ours measured on a quiet machine (fastest against
+// fastest); the floor lets it drop by a third before it fails, and never below kTarget.
+struct PeerFloor {
+    const char* workload;
+    const char* library;
+    double quietSpeedup;
+};
+constexpr PeerFloor kFloors[] = {{"steady", "tween.js", 13.5},
+                                 {"steady", "GSAP", 8},
+                                 {"churn", "tween.js", 28},
+                                 {"churn", "GSAP", 16}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    BenchReport::Initialize(&argc, argv);
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    bool ok = true;
-    double ours[2] = {collector.Ns("BM_Tween_Steady") / kTweens,
-                      collector.Ns("BM_Tween_Churn") / kTweens};
+    using BenchReport::Bound;
+    BenchReport::Checks checks;
     const char* workloads[2] = {"steady", "churn"};
-    if (ours[0] <= 0 || ours[1] <= 0) {
-        std::printf("tween: a benchmark did not run or a warm frame allocated\n");
-        benchmark::Shutdown();
-        return 1;
+    const char* names[2] = {"BM_Tween_Steady", "BM_Tween_Churn"};
+    double ours[2];
+    for (int w = 0; w < 2; ++w) {
+        // CPU time, as the peers are measured.
+        ours[w] = collector.CpuNs(BenchReport::Repeated(names[w])) / kTweens;
+        const std::string what = std::string("allocations in warm ") + workloads[w] + " frames";
+        if (allocationsIn[w] == UINT64_MAX)
+            checks.Missing(what, names[w]);
+        else
+            checks.AtMost(what, double(allocationsIn[w]), "allocations",
+                          Bound::Fixed(0, "none allowed"));
     }
     std::vector<PeerFigure> peers = MeasurePeers();
-    if (peers.empty())
-        ok = false;
     std::printf("\n%d concurrent tweens, anchored position, out-back, 1 s, frames of 1/60 s\n",
                 kTweens);
-    for (int w = 0; w < 2; ++w) {
+    for (int w = 0; w < 2; ++w)
         std::printf("%-7s ours: %8.2f ns per tween update\n", workloads[w], ours[w]);
+    for (const PeerFloor& floor : kFloors) {
+        const std::string what =
+            std::string("speed-up ") + floor.workload + " against " + floor.library;
+        const int w = std::string(floor.workload) == "steady" ? 0 : 1;
+        const PeerFigure* peer = nullptr;
         for (const PeerFigure& p : peers) {
-            if (p.workload != workloads[w] || p.nsPerTween <= 0)
-                continue;
-            double speedup = p.nsPerTween / ours[w];
-            bool met = speedup >= kTarget;
-            std::printf(
-                "ratio %s %s %s: %.2f ns / ours %.2f ns = %.1fx faster (target %.0fx): %s\n",
-                workloads[w], p.library.c_str(), p.version.c_str(), p.nsPerTween, ours[w], speedup,
-                kTarget, met ? "ok" : "UNDER");
-            ok = ok && met;
+            if (p.workload == floor.workload && p.library == floor.library && p.nsPerTween > 0)
+                peer = &p;
         }
+        if (!peer || ours[w] <= 0) {
+            checks.Missing(what, std::string(names[w]) + " and the " + floor.library + " run");
+            continue;
+        }
+        std::printf("%s %s %s: %.2f ns per tween update\n", floor.workload, peer->library.c_str(),
+                    peer->version.c_str(), peer->nsPerTween);
+        Bound bound = Bound::NearFloor(floor.quietSpeedup, 0.5);
+        if (bound.limit < kTarget)
+            bound = Bound::Fixed(kTarget, "the target");
+        checks.AtLeast(what, peer->nsPerTween / ours[w], "times", bound);
     }
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }

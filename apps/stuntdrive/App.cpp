@@ -11,6 +11,7 @@
 #include "apps/stuntdrive/HeadlessRun.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/Options.h"
+#include "platform/ads/PointerRouter.h"
 #include "platform/ads/SimulatedNetworkSetup.h"
 #include "platform/core/StopSignal.h"
 #include "platform/engine/Engine.h"
@@ -21,6 +22,7 @@
 #include "platform/scene/SceneIndex.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/UISystem.h"
 #include "platform/vehicle/DriverInputProvider.h"
 
 namespace StuntDrive {
@@ -85,7 +87,12 @@ constexpr size_t kTweenRoom = 256;
 // The services the game reaches in play, made with the engine: made on first use, they would
 // take their memory in the frame of that use (the first stunt message's drop, the first
 // haptic pulse, the car's first read of its controls).
+// The pointer's router and the UI come first, in every run: a journal of a windowed run holds
+// pointer presses and screen sizes that its headless replay routes the same way, in the same
+// order among the frame's systems.
 void InstallPlayServices(Engine& engine) {
+    PointerRouter::Of(engine);
+    UISystem::Of(engine);
     TweenSystem::Of(engine).Reserve(kTweenRoom);
     Haptics::Of(engine);
     DriverInputProvider::Of(engine);
@@ -180,8 +187,8 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     Ads::SimulatedNetworkSetup ads = AdsSetup(run, replay.player != nullptr);
     Ads::SimulatedAdNetwork& network = Ads::InstallSimulatedAdNetwork(engine, ads);
     InstallPlayServices(engine);
-    if (!StartGame(engine))
-        return 1;  // the reason is logged
+    // The journal's header keeps the preferences as the run found them, before the start-up's
+    // scenes wake: their replay starts from the same values and wakes the same way.
     if (!run.record.empty()) {
         std::vector<std::string> recorded = args;
         for (std::string& a : Ads::AdsArgsForRecording(network, ads))
@@ -194,6 +201,8 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         }
         engine.Events().StartRecording(std::move(recorder));
     }
+    if (!StartGame(engine))
+        return 1;  // the reason is logged
     if (replay.player) {
         Log::Info("[replay] playing " + run.replay + " (" +
                   std::to_string(replay.player->FrameCount()) + " frames, seed " +
@@ -202,7 +211,7 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     }
     std::optional<int> windowed;
     if (WantsWindow(run)) {
-        windowed = RunWindowed(engine, run, ResolveDataDir(run.dataDir));
+        windowed = RunWindowed(engine, run, ResolveDataDir(run.dataDir), observer);
         if (!windowed) {
             Log::Warning("[app] no window could be opened; running headless");
             network.SetViewer(Ads::HeadlessViewer(ads));

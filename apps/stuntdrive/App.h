@@ -14,7 +14,7 @@ class RunObserver;
 // Returns the process exit status: 0 on success, 1 on a failure at run time, 2 on a bad command
 // line.
 int Main(int argc, char** argv);
-// `observer` (optional) is told about a headless run's start and every frame.
+// `observer` (optional) is told about the run's start and every frame (a windowed run's passes).
 int Run(const std::vector<std::string>& args, RunObserver* observer = nullptr);
 
 // The data folder: --data-dir, else $XDG_DATA_HOME/stuntdrive, else ~/.local/share/stuntdrive.

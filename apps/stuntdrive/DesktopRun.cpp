@@ -5,6 +5,10 @@
 #if SD_HAVE_DESKTOP
 #include <memory>
 
+#include "apps/stuntdrive/GameHooks.h"
+#include "apps/stuntdrive/Journaling.h"
+#include "apps/stuntdrive/ScriptRunner.h"
+
 #include "platform/sdl/DesktopRunner.h"
 #include "platform/sdl/OffscreenCamera.h"
 #include "platform/sdl/SdlWindow.h"
@@ -23,7 +27,8 @@ bool WantsWindow(const Options& options) {
            SdlWindow::DisplayAvailable();
 }
 
-std::optional<int> RunWindowed(Engine& engine, const Options& options, const std::string& dataDir) {
+std::optional<int> RunWindowed(Engine& engine, const Options& options, const std::string& dataDir,
+                               RunObserver* observer) {
     DesktopConfig config;
     config.window.width = options.windowWidth;
     config.window.height = options.windowHeight;
@@ -34,12 +39,26 @@ std::optional<int> RunWindowed(Engine& engine, const Options& options, const std
     if (!runner.Open(config))
         return std::nullopt;
     Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " in a window");
+    EngineAutomationHost host(engine);
+    InstallAutomationHooks(engine, host);
+    if (engine.Events().Playing())
+        InstallScriptPlayback(engine, host);  // a scripted run replayed in a window
+    ScriptRunner reporter(engine, host, Script{}, options.screenshotDir);
     RunLimits limits;
     limits.frames = options.frames;
     limits.seconds = options.seconds;
+    if (observer) {
+        observer->Started(engine);
+        limits.beforePass = [observer, &engine](int64_t f) { observer->BeforeStep(engine, f); };
+    }
     const int64_t frames = runner.Run(limits);
-    Log::Info("[app] ran " + std::to_string(frames) + " frames");
-    return 0;
+    Log::Info("[app] ran " + std::to_string(frames) + " frames, drew " +
+              std::to_string(runner.FramesDrawn()) + " of them");
+    if (options.report.empty())
+        return 0;
+    reporter.AddDump("end");
+    reporter.Attach("errorLines", engine.GetLogger().Count(LogLevel::Error, ""));
+    return reporter.WriteReport(options.report) ? 0 : 1;
 }
 
 void ShowStartupError(const std::string& message) {
@@ -76,7 +95,7 @@ bool WantsWindow(const Options&) {
     return false;
 }
 
-std::optional<int> RunWindowed(Engine&, const Options&, const std::string&) {
+std::optional<int> RunWindowed(Engine&, const Options&, const std::string&, RunObserver*) {
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 #include "apps/stuntdrive/AutomationHost.h"
 #include "apps/stuntdrive/Options.h"
+#include "apps/stuntdrive/RunObserver.h"
 #include "platform/engine/Engine.h"
 
 namespace StuntDrive {
@@ -18,9 +19,11 @@ namespace StuntDrive {
 bool WantsWindow(const Options& options);
 
 // The exit status of the windowed run, or nothing when no window could be opened (the caller
-// then runs headless).
+// then runs headless). With --report the run's closing state is written as a headless run
+// writes it, so a recorded session and its replay can be compared. `observer`, if any, is told
+// of each pass before its events are pumped (BeforeStep, with the frames stepped so far).
 std::optional<int> RunWindowed(Platform::Engine& engine, const Options& options,
-                               const std::string& dataDir);
+                               const std::string& dataDir, RunObserver* observer = nullptr);
 
 // Tells the player at start-up, in a message box, why the game cannot start (nothing without the
 // desktop front end: the caller has written it to stderr already).

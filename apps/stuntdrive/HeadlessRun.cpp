@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "apps/stuntdrive/AutomationHost.h"
-#include "apps/stuntdrive/Autopilot.h"
-#include "apps/stuntdrive/AutopilotRoute.h"
-#include "apps/stuntdrive/CashLedger.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/CashLedger.h"
 #include "apps/stuntdrive/DesktopRun.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "apps/stuntdrive/Journaling.h"

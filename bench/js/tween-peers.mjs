@@ -6,13 +6,14 @@
 //           that cycle ends fall on every frame; a frame is one update of all of them.
 //   churn:  every tween plays once; its completion starts a fresh 1 s tween on the same object,
 //           so about COUNT/60 tweens end and begin in every frame.
-// Frames are timed after 1.1 warm seconds, in ROUNDS rounds of FRAMES frames; the median round
-// gives the figure. Prints one JSON line per library and workload.
+// Frames are timed after 1.1 warm seconds, in ROUNDS rounds of FRAMES frames, by the process's
+// CPU time (the garbage collector's threads included), which a busy machine disturbs far less
+// than the clock; the fastest round gives the figure (as bench_tween takes the fastest of its
+// repetitions' CPU time). Prints one JSON line per library and workload.
 //
 //   node tween-peers.mjs [--count N] [--frames F] [--rounds R] [--only tweenjs|gsap]
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { performance } from 'node:perf_hooks';
 
 const require = createRequire(import.meta.url);
 
@@ -22,7 +23,7 @@ function option(name, fallback) {
 }
 const COUNT = Number(option('count', 100000));
 const FRAMES = Number(option('frames', 60));
-const ROUNDS = Number(option('rounds', 3));
+const ROUNDS = Number(option('rounds', 9));
 const ONLY = option('only', '');
 const FRAME_S = 1 / 60;
 const WARM_FRAMES = 66; // past the last start delay: every tween is playing (or churning)
@@ -31,11 +32,6 @@ const WARM_FRAMES = 66; // past the last start delay: every tween is playing (or
 function versionOf(name) {
     const file = new URL(`./node_modules/${name}/package.json`, import.meta.url);
     return JSON.parse(readFileSync(file, 'utf8')).version;
-}
-
-function median(values) {
-    const s = [...values].sort((a, b) => a - b);
-    return s[Math.floor(s.length / 2)];
 }
 
 function makeTargets() {
@@ -50,11 +46,12 @@ function timeFrames(step) {
     for (let i = 0; i < WARM_FRAMES; ++i) step(++frame);
     const perFrameNs = [];
     for (let r = 0; r < ROUNDS; ++r) {
-        const t0 = performance.now();
+        const t0 = process.cpuUsage();
         for (let i = 0; i < FRAMES; ++i) step(++frame);
-        perFrameNs.push(((performance.now() - t0) * 1e6) / FRAMES);
+        const used = process.cpuUsage(t0);
+        perFrameNs.push(((used.user + used.system) * 1e3) / FRAMES);
     }
-    return median(perFrameNs);
+    return Math.min(...perFrameNs);
 }
 
 function report(library, version, workload, nsPerFrame, check) {

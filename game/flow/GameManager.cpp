@@ -66,10 +66,18 @@ void GameManager::LoadSceneButton() {
 }
 
 Platform::Routine GameManager::LoadWorld() {
+    // The screen up at the press (the loading screen). The world's arrival opens the driving
+    // screen; this routine's own opening is for a load that did not, and it gives way to any
+    // screen the player went to meanwhile (the garage from the driving screen, say).
+    const UIManager* ui = UIManager::Instance.Get();
+    const Game::UI::Screen pressedOn = ui ? ui->CurrentScreen() : Game::UI::Screen();
     co_await Platform::WaitForSeconds(1.0f);
     GetSceneObject().GetEngine().Scenes().LoadSceneAsync(kWorldScene,
                                                          Platform::LoadSceneMode::Additive);
     co_await Platform::WaitForSeconds(2.0f);
+    ui = UIManager::Instance.Get();
+    if (ui && ui->CurrentScreen() != pressedOn)
+        co_return;
     OpenGameplayScreen("GameManager.LoadSceneButton");
 }
 

@@ -52,7 +52,8 @@ public:
     // The engine's scene-loaded notification; does nothing.
     void LoadSceneButton(Platform::Scene& scene, Platform::LoadSceneMode mode);
     // Button: starts the world-loading routine (1 s, additive load of "Day Scene", 2 s, the
-    // gameplay screen). Each press requests another load.
+    // gameplay screen, unless the player has gone from the screen of the press to another one
+    // meanwhile: that screen stays). Each press requests another load.
     void LoadSceneButton();
     // Button: shows the cash, turns the gameplay camera on and aims it at the player's car.
     void ActiveVehicle();

@@ -149,6 +149,26 @@ void LevelHandler::NextLevel() {
     }
 }
 
+void LevelHandler::LeaveLevel() {
+    constexpr const char* op = "LevelHandler.LeaveLevel";
+    if (!_currentLevel)
+        return;  // free driving: nothing to end
+    GlobalManager::isOver = false;
+    Platform::DestroyImmediate(*_currentLevel);
+    _currentLevel.Reset();
+    // The start points stand again now; a routine still waiting would hide them behind the
+    // player's back (the accept's own one does, 10 s after the start).
+    StopAllRoutines();
+    SetStartPoints(true);
+    // A countdown cut short leaves the car held still; a car that leaves it must drive.
+    UIManager* ui = UIManager::Instance.Get();
+    if (ui && ui->counterText && ui->counterText->GetSceneObject().ActiveSelf()) {
+        ui->counterText->GetSceneObject().SetActive(false);
+        PlayerCar::SetKinematic(op, false);
+    }
+    Platform::Log::Info("[flow] " + std::string(op) + ": the level was left unfinished");
+}
+
 void LevelHandler::ClaimReward() {
     AdsController* ads = AdsController::Instance.Get();
     if (!ads) {
@@ -176,5 +196,6 @@ void LevelHandler::Reflect(Platform::TypeBuilder<LevelHandler>& t) {
         .Method("AcceptLevelButton", &LevelHandler::AcceptLevelButton)
         .Method("SetMissionMarker", &LevelHandler::SetMissionMarker)
         .Method("NextLevel", &LevelHandler::NextLevel)
+        .Method("LeaveLevel", &LevelHandler::LeaveLevel)
         .Method("ClaimReward", &LevelHandler::ClaimReward);
 }

@@ -4,7 +4,8 @@
 // SetMissionMarker(true) to show the start points again 10 s later, unless another level is
 // being played by then (a restart within the 10 s): the start points stay hidden until that one
 // ends, so no open-world marker stands in the middle of a level. NextLevel removes the
-// level object; ClaimReward pays the level score a second time after a watched rewarded ad.
+// level object; LeaveLevel ends a level the player walks out of (for the garage);
+// ClaimReward pays the level score a second time after a watched rewarded ad.
 //
 // Reached through the static Instance: the first handler created, or a newer one once that
 // was destroyed; never cleared.
@@ -37,6 +38,11 @@ public:
     void SetMissionMarker(bool value);
     // Button (and the doubled reward): removes the level object and returns to free driving.
     void NextLevel();
+    // Button (the HUD's Garage): a level being played, or ended and not yet closed, is left:
+    // its object goes, the latch clears, the start points stand again at once (no waiting
+    // routine hides them later) and a countdown cut short lets the car go. Nothing is paid and
+    // no ad is shown. In free driving it does nothing.
+    void LeaveLevel();
     // Button: asks for a rewarded ad and pays the level score again once it is watched.
     void ClaimReward();
 

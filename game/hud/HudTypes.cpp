@@ -3,6 +3,7 @@
 #include "game/hud/AutoDisable.h"
 #include "game/hud/Counter.h"
 #include "game/hud/DisplayTimer.h"
+#include "game/hud/Minimap.h"
 #include "game/hud/Score.h"
 #include "game/hud/SetLastSibling.h"
 #include "game/hud/SoundController.h"
@@ -25,4 +26,5 @@ void RegisterHudTypes() {
                                                           {"Boost", DriveControl::Boost},
                                                           {"Handbrake", DriveControl::Handbrake}});
     Platform::RegisterType<TouchDriveControl>("TouchDriveControl");
+    Platform::RegisterType<Minimap>("Minimap");
 }

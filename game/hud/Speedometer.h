@@ -1,31 +1,32 @@
-// Speedometer: the HUD's speed read-out for the active player vehicle: its speed in whole km/h
-// in a text and a dial image filled to the speed's share of `topSpeedKmh`. With no player
-// vehicle it reads 0. The text is rewritten only when the whole number changes.
+// Speedometer: the car's speed on the HUD, in whole km/h on `readout` and as the fill of `dial`
+// (full at `fullScaleKmh`). Written only when the shown figure changes, into text room kept at
+// waking, so the HUD takes nothing from the heap while driving.
+//
+// Relies on the active player vehicle: with none it shows 0.
 #pragma once
 
 #include "platform/core/Ref.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+
+namespace Platform {
+class Image;
+class Text;
+}  // namespace Platform
 
 class Speedometer : public Platform::Component {
 public:
-    // Editor fields.
-    Platform::Ref<Platform::Text> speedText;  // the number, "0" to "999"
-    Platform::Ref<Platform::Image> dial;      // a filled image, 0 at rest, 1 at topSpeedKmh
-    float topSpeedKmh = 250;
+    Platform::Ref<Platform::Text> readout;
+    Platform::Ref<Platform::Image> dial;
+    float fullScaleKmh = 240.0f;
 
-    // The speed shown now, whole km/h.
+    // The speed shown now, whole km/h (-1 before the first frame).
     int Shown() const { return shown_; }
 
-    void Update() override;
+    void Awake() override;
+    void LateUpdate() override;
 
-    static void Reflect(Platform::TypeBuilder<Speedometer>& t) {
-        t.Field("speedText", &Speedometer::speedText)
-            .Field("dial", &Speedometer::dial)
-            .Field("topSpeedKmh", &Speedometer::topSpeedKmh);
-    }
+    static void Reflect(Platform::TypeBuilder<Speedometer>& t);
 
 private:
     int shown_ = -1;

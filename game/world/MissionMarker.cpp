@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "game/flow/LevelHandler.h"
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
@@ -20,8 +21,10 @@ constexpr float kReshowDelay = 5.0f;
 
 void MissionMarker::Interact() {
     constexpr const char* op = "MissionMarker.Interact";
-    GlobalManager::currentLevel = _missionNumber;
     UIManager* ui = UIManager::Instance.Get();
+    if (!OfferAllowed(ui))
+        return;
+    GlobalManager::currentLevel = _missionNumber;
     if (!ui) {
         LogMissing(op, "the screen manager (UIManager.Instance)");
     } else if (!ui->missionScreen) {
@@ -37,6 +40,16 @@ void MissionMarker::Interact() {
     if (GlobalManager::IsVibrate())
         Platform::Haptics::Current().SoftImpact();
     SetMarkerVisible(false, op);
+}
+
+bool MissionMarker::OfferAllowed(const UIManager* ui) {
+    // A mission is offered to a player who is driving freely: not over a result screen, the
+    // garage or a menu (a car can roll into a marker under any of them), nor in a level.
+    if (ui && ui->gameplayScreen && ui->CurrentScreen() &&
+        ui->CurrentScreen() != ui->gameplayScreen)
+        return false;
+    const LevelHandler* levels = LevelHandler::Instance.Get();
+    return !levels || !levels->LevelRunning();
 }
 
 void MissionMarker::Awake() {

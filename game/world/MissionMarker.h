@@ -7,6 +7,9 @@
 // because a car that was inside when it went off (accepting the mission from within) never
 // leaves it as far as the marker can tell.
 //
+// The offer comes only while the driving screen is up and no level is being played; a car
+// that rolls in under any other screen, or during a level, is offered nothing.
+//
 // Relies on the screen manager's missionScreen (its first child carries the title text); a
 // missing one is logged and the screen step skipped, the level is still recorded.
 #pragma once
@@ -17,6 +20,10 @@
 #include "game/interaction/IInteractable.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
+
+namespace Game::UI {
+class UIManager;
+}  // namespace Game::UI
 
 namespace Platform {
 class SceneObject;
@@ -43,6 +50,8 @@ public:
     static void Reflect(Platform::TypeBuilder<MissionMarker>& t);
 
 private:
+    // True while the driving screen is up (or no screen manager decides) and no level runs.
+    static bool OfferAllowed(const Game::UI::UIManager* ui);
     void ActiveAgain();
     const std::string& Title();
     // The mission screen's title: the text of its first child, or null.

@@ -7,8 +7,7 @@
 
 namespace Platform::Ads {
 
-AdWorker::AdWorker(bool lockstep, Logger& log)
-    : lockstep_(lockstep), log_(log) {
+AdWorker::AdWorker(bool lockstep, Logger& log) : lockstep_(lockstep), log_(log) {
     jobs_.reserve(kJobRoom);
     thread_ = std::thread([this] { Run(); });
 }
@@ -31,7 +30,10 @@ void AdWorker::Advance(double now) {
     std::unique_lock lock(mutex_);
     clock_ = now;
     released_ = nextSeq_;
-    wake_.notify_all();
+    // The worker sleeps until a job may run; waking it on frames where none may costs two
+    // thread switches a frame for nothing.
+    if (NextRunnable() >= 0)
+        wake_.notify_all();
     if (!lockstep_)
         return;
     // A job may schedule follow-ups; those wait for the next Advance (their seq is past it).

@@ -12,6 +12,12 @@ const Vector2 kFarAway{-1.0e6f, -1.0e6f};
 
 }  // namespace
 
+PointerRouter& PointerRouter::Of(Engine& engine) {
+    if (auto* router = engine.GetService<PointerRouter>())
+        return *router;
+    return engine.AddService(std::make_unique<PointerRouter>(engine));
+}
+
 PointerRouter::Owner PointerRouter::Press(int pointer, const Vector2& pixels) {
     UISystem& ui = UISystem::Of(engine_);
     if (auto* ads = dynamic_cast<Ads::SimulatedAdNetwork*>(engine_.GetService<Ads::AdNetwork>())) {

@@ -5,7 +5,9 @@
 // pointer -1, touches are pointers by finger id; a touch that is cancelled (the window lost
 // focus) is released far off screen, so it never counts as a click.
 // Runs in the engine's frame (tween phase), reading the input the frame started with, so a
-// journal's playback routes the same presses the same way.
+// journal's playback routes the same presses the same way, in a window or headless. One router
+// an engine (`Of`): the program installs it at start, before anything else takes a frame phase,
+// so a windowed run and its headless replay route in the same order.
 #pragma once
 
 #include <unordered_map>
@@ -17,6 +19,8 @@ namespace Platform {
 class PointerRouter : public EngineSystem {
 public:
     explicit PointerRouter(Engine& engine) : engine_(engine) {}
+    // The engine's router (made, and its frame phase taken, on first use).
+    static PointerRouter& Of(Engine& engine);
 
     void OnTweens(float dt, float unscaledDt) override;
 

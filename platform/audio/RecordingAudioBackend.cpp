@@ -22,7 +22,7 @@ VoiceId RecordingAudioBackend::Play(const AudioClipRef& clip, float volume, bool
     VoiceId id = next_++;
     double end = loop && clip->Length() > 0 ? std::numeric_limits<double>::infinity()
                                             : clock_ + clip->Length();
-    voices_.push_back({id, {clip->Name(), end}});
+    voices_.push_back({id, {clip->Name(), end, events_.size()}});
     events_.push_back({AudioEvent::Kind::Play, id, clip->Name(), volume, loop, clock_});
     return id;
 }
@@ -36,10 +36,19 @@ void RecordingAudioBackend::Stop(VoiceId voice) {
 }
 
 void RecordingAudioBackend::SetVolume(VoiceId voice, float volume) {
-    auto it = Find(voice);
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [voice](const auto& v) { return v.first == voice; });
     if (it == voices_.end())
         return;
-    events_.push_back({AudioEvent::Kind::Volume, voice, it->second.clip, volume, false, clock_});
+    Voice& v = it->second;
+    if (v.lastEvent < events_.size() && events_[v.lastEvent].voice == voice &&
+        events_[v.lastEvent].kind == AudioEvent::Kind::Volume) {
+        events_[v.lastEvent].volume = volume;
+        events_[v.lastEvent].time = clock_;
+        return;
+    }
+    v.lastEvent = events_.size();
+    events_.push_back({AudioEvent::Kind::Volume, voice, v.clip, volume, false, clock_});
 }
 
 bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {

@@ -1,6 +1,8 @@
 // RecordingAudioBackend: the null sound device of headless runs and tests. It plays nothing but
 // keeps a journal of every call (play, stop, volume change) and times each voice with its clip's
-// length on the real-time clock it is given, so IsPlaying answers as a device would.
+// length on the real-time clock it is given, so IsPlaying answers as a device would. A run of
+// volume changes of one voice is kept as its latest (a fade sets a volume every frame; the
+// journal would grow without end, and take from the heap as it did).
 #pragma once
 
 #include <string>
@@ -40,7 +42,8 @@ public:
 private:
     struct Voice {
         std::string clip;
-        double endsAt;  // infinity while looping
+        double endsAt;         // infinity while looping
+        size_t lastEvent = 0;  // where the voice's latest entry of the journal is
     };
     std::vector<std::pair<VoiceId, Voice>>::const_iterator Find(VoiceId voice) const;
     // Few voices sound at once: a flat list, whose room is kept, so a play takes nothing from

@@ -14,7 +14,13 @@ std::vector<uint32_t>& ObjectTable::FreeList() {
     return free;
 }
 
+uint64_t& ObjectTable::Acquired() {
+    static uint64_t acquired = 0;
+    return acquired;
+}
+
 ObjectHandle ObjectTable::Acquire(Object* object) {
+    ++Acquired();
     auto& slots = Slots();
     auto& free = FreeList();
     uint32_t index;

@@ -33,6 +33,9 @@ public:
     }
     // Number of live objects (for leak checks in tests).
     static size_t LiveCount();
+    // Objects made so far, ever growing: a walk of the scenes that saw this count finds the same
+    // objects while it stays the same (objects can only have gone, which their Refs tell).
+    static uint64_t MadeCount() { return Acquired(); }
 
 private:
     struct Slot {
@@ -41,6 +44,7 @@ private:
     };
     static std::vector<Slot>& Slots();
     static std::vector<uint32_t>& FreeList();
+    static uint64_t& Acquired();
 };
 
 // Base of everything a Ref can point to.

@@ -10,7 +10,8 @@
 namespace Platform {
 
 Invoker::Invoker() {
-    nodes_.reserve(kRoom);
+    chunks_.reserve(kRoom);
+    freeChunks_.reserve(kRoom);
     firing_.reserve(kRoom);
     overflow_.reserve(kRoom);
 }
@@ -31,15 +32,22 @@ void Invoker::Place(Entry e) {
 }
 
 void Invoker::Link(size_t slot, const Entry& e) {
-    uint32_t index = free_;
-    if (index != kNone) {
-        free_ = nodes_[index].next;
-    } else {
-        index = uint32_t(nodes_.size());
-        nodes_.push_back({});
+    uint32_t head = ring_[slot];
+    if (head == kNone || chunks_[head].count == kChunk) {
+        uint32_t index;
+        if (!freeChunks_.empty()) {
+            index = freeChunks_.back();
+            freeChunks_.pop_back();
+        } else {
+            index = uint32_t(chunks_.size());
+            chunks_.emplace_back();
+        }
+        chunks_[index].next = head;
+        chunks_[index].count = 0;
+        ring_[slot] = head = index;
     }
-    nodes_[index] = {e, ring_[slot], true};
-    ring_[slot] = index;
+    Chunk& chunk = chunks_[head];
+    chunk.entries[chunk.count++] = e;
     ++inRing_;
 }
 
@@ -70,9 +78,9 @@ void Invoker::Cancel(Component& target, MethodTable::Method method) {
             --pending;
         }
     };
-    for (auto& node : nodes_) {
-        if (node.live)
-            mark(node.entry);
+    for (auto& chunk : chunks_) {
+        for (uint32_t k = 0; k < chunk.count; ++k)
+            mark(chunk.entries[k]);
     }
     for (auto& e : overflow_)
         mark(e);
@@ -87,8 +95,8 @@ bool Invoker::IsPending(const Component& target, MethodTable::Method method) con
         return !e.cancelled && e.target.Handle() == target.Handle() &&
                (!method || e.method == method);
     };
-    for (const auto& node : nodes_) {
-        if (node.live && matches(node.entry))
+    for (const auto& chunk : chunks_) {
+        if (std::any_of(chunk.entries, chunk.entries + chunk.count, matches))
             return true;
     }
     if (firingNext_ < firing_.size() &&
@@ -107,13 +115,11 @@ bool Invoker::FireBucket(double now, uint64_t limit) {
     // merged back below when it is not yet due.
     firing_.clear();
     for (uint32_t index = ring_[slot]; index != kNone;) {
-        Node& node = nodes_[index];
-        firing_.push_back(node.entry);
-        const uint32_t next = node.next;
-        node.live = false;
-        node.next = free_;
-        free_ = index;
-        index = next;
+        Chunk& chunk = chunks_[index];
+        firing_.insert(firing_.end(), chunk.entries, chunk.entries + chunk.count);
+        chunk.count = 0;
+        freeChunks_.push_back(index);
+        index = chunk.next;
     }
     ring_[slot] = kNone;
     inRing_ -= firing_.size();
@@ -179,8 +185,8 @@ size_t Invoker::Count() const {
 
 void Invoker::Clear() {
     std::fill(ring_.begin(), ring_.end(), kNone);
-    nodes_.clear();
-    free_ = kNone;
+    chunks_.clear();
+    freeChunks_.clear();
     overflow_.clear();
     firing_.clear();
     inRing_ = 0;

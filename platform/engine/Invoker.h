@@ -38,9 +38,11 @@ private:
     // comes near. Scheduling is O(1); firing sorts one bucket at a time (due time, then order of
     // scheduling), which stays cheap and cache-friendly with 100,000 pending.
     //
-    // The ring's invocations live in one node pool, each bucket a list through it: a freed node
-    // is taken again by the next schedule, so once the pool has held the most invocations
-    // pending at once, scheduling and firing never reach the heap, whichever buckets they use.
+    // The ring's invocations live in one pool of chunks, each bucket a list of chunks of up to
+    // kChunk entries: firing a bucket reads its entries a chunk at a time instead of chasing one
+    // node per entry through the pool, and freed chunks sit on a stack, so neither scheduling
+    // nor firing waits on one memory read after another. Once the pool has held the most
+    // invocations pending at once, scheduling and firing never reach the heap.
     struct Entry {
         double due;
         uint64_t seq;
@@ -58,21 +60,22 @@ private:
     static int64_t BucketOf(double due);
     static constexpr uint32_t kNone = UINT32_MAX;
     static constexpr size_t kRoom = 256;
-    struct Node {
-        Entry entry;
-        uint32_t next;  // next node of the same bucket, or of the free list
-        bool live;      // in a bucket (not free)
+    static constexpr uint32_t kChunk = 16;
+    struct Chunk {
+        Entry entries[kChunk];
+        uint32_t next;   // next chunk of the same bucket
+        uint32_t count;  // entries in use; 0 when the chunk is free
     };
     void Place(Entry e);
-    // Puts `e` at the front of ring bucket `slot`.
+    // Adds `e` to ring bucket `slot`.
     void Link(size_t slot, const Entry& e);
     void MigrateOverflow();
     // Fires what is due in the cursor's bucket; true when the bucket is empty afterwards.
     bool FireBucket(double now, uint64_t limit);
 
-    std::vector<uint32_t> ring_ = std::vector<uint32_t>(kBuckets, kNone);  // first node of each
-    std::vector<Node> nodes_;
-    uint32_t free_ = kNone;        // first free node
+    std::vector<uint32_t> ring_ = std::vector<uint32_t>(kBuckets, kNone);  // first chunk of each
+    std::vector<Chunk> chunks_;
+    std::vector<uint32_t> freeChunks_;
     std::vector<Entry> overflow_;  // heap, earliest on top
     std::vector<Entry> firing_;    // the bucket being fired (swapped out of the ring)
     size_t firingNext_ = 0;        // firing_[firingNext_...] have not run yet

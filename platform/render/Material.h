@@ -1,6 +1,8 @@
 // Material: how a renderer draws a mesh: a shader name and named properties (colours, floats,
 // textures). The main colour is "_Color", the main texture "_MainTex"; the car bodies' paint
-// colour is "_DiffuseColor". Content files ("materials/Body.json"):
+// colour is "_DiffuseColor"; "_TileMetres" lays the main texture in metres over the object's
+// faces as scaled (one repeat per so many metres) instead of by the mesh's own coordinates.
+// Content files ("materials/Body.json"):
 //   {"shader": "Standard", "colors": {"_DiffuseColor": [1, 0, 0, 1]},
 //    "floats": {"_Glossiness": 0.5}, "textures": {"_MainTex": "textures/Road.png"}}
 // Materials from content are shared by every renderer that names them: changing one changes
@@ -23,6 +25,7 @@ public:
     static constexpr const char* kAssetKind = "Material";
     static constexpr const char* kColor = "_Color";
     static constexpr const char* kMainTexture = "_MainTex";
+    static constexpr const char* kTileMetres = "_TileMetres";
 
     Material() = default;
     explicit Material(std::string shader) : shader_(std::move(shader)) {}

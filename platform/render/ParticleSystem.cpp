@@ -46,10 +46,13 @@ void ParticleSystem::Update() {
     if (dt <= 0.0f)
         return;
     Vector3 g(0.0f, -9.81f * gravity, 0.0f);
+    const bool grows = endSize >= 0.0f;
     for (auto& p : particles_) {
         p.age += dt;
         p.velocity += g * dt;
         p.position += p.velocity * dt;
+        if (grows)
+            p.size = startSize + (endSize - startSize) * std::min(p.age / p.lifetime, 1.0f);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (emitting_) {
@@ -104,6 +107,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("startSpeed", &ParticleSystem::startSpeed)
         .Field("startSize", &ParticleSystem::startSize)
+        .Field("endSize", &ParticleSystem::endSize)
         .Field("startColor", &ParticleSystem::startColor)
         .Field("emissionRate", &ParticleSystem::emissionRate)
         .Field("burstCount", &ParticleSystem::burstCount)

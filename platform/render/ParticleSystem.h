@@ -33,6 +33,7 @@ public:
     float startLifetime = 2.0f;
     float startSpeed = 5.0f;
     float startSize = 0.5f;
+    float endSize = -1.0f;  // size at the end of a particle's life; below 0: startSize
     Color startColor = Color::White();
     float emissionRate = 10.0f;  // particles per second
     int burstCount = 0;          // particles emitted at once on Play

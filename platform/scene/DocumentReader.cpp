@@ -106,6 +106,12 @@ void DocumentReader::ReadScene(const std::string& file, const std::string& text)
         doc_.error_ = error;
         return;
     }
+    ReadScene(file, *json);
+}
+
+void DocumentReader::ReadScene(const std::string& file, const Json& parsed) {
+    doc_.file_ = file;
+    const Json* json = &parsed;
     if (!CheckKeys(*json, file, nullptr, "a scene file", {"objects"}))
         return;
     auto objects = json->find("objects");
@@ -130,6 +136,13 @@ void DocumentReader::ReadPrefab(const std::string& file, const std::string& text
         doc_.error_ = error;
         return;
     }
+    ReadPrefab(file, *json);
+}
+
+void DocumentReader::ReadPrefab(const std::string& file, const Json& parsed) {
+    doc_.file_ = file;
+    doc_.prefab_ = true;
+    const Json* json = &parsed;
     if (!CheckKeys(*json, file, nullptr, "a prefab file", {"root"}))
         return;
     if (!json->contains("root")) {
@@ -173,10 +186,11 @@ void DocumentReader::ReadContent(const std::string& path) {
         doc_.error_ = parseError;
         return;
     }
+    // Read from the JSON parsed here: the file is parsed once.
     if (json->is_object() && json->contains("root")) {
-        ReadPrefab(path, *text);
+        ReadPrefab(path, *json);
     } else {
-        ReadScene(path, *text);
+        ReadScene(path, *json);
     }
 }
 

@@ -43,6 +43,8 @@ public:
                                      SceneError& error);
 
 private:
+    void ReadScene(const std::string& file, const Json& json);
+    void ReadPrefab(const std::string& file, const Json& json);
     bool Fail(const std::string& file, const NodeSpec* node, std::string message);
     bool CheckKeys(const Json& j, const std::string& file, const NodeSpec* node, const char* what,
                    std::initializer_list<const char*> allowed);

@@ -3,14 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "platform/ads/PointerRouter.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/StopSignal.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdl/GamepadRumble.h"
-#include "platform/ads/PointerRouter.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/vehicle/DriverInputProvider.h"
@@ -61,8 +63,7 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
         // SDL answers 0 even where nothing can open the address, so only a refusal counts.
         return SDL_OpenURL(url.c_str()) == 0;
     });
-    pointerRouter_ = std::make_unique<PointerRouter>(engine_);
-    engine_.AddSystem(*pointerRouter_);
+    PointerRouter::Of(engine_);  // stays with the engine: a journal's presses need it headless
     renderSystem_ = std::make_unique<RenderSystem>(*this);
     engine_.AddSystem(*renderSystem_);
     open_ = true;
@@ -70,7 +71,9 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
     quitPosted_ = false;
     background_ = false;
     pausedByUs_ = false;
-    lastCounter_ = SDL_GetPerformanceCounter();
+    forceDraw_ = true;
+    stepped_ = drawn_ = 0;
+    lastCounter_ = frameStart_ = SDL_GetPerformanceCounter();
     Log::Info("[sdl] window " + std::to_string(config.window.width) + " x " +
               std::to_string(config.window.height) + ", " + window_.Describe());
     return true;
@@ -81,8 +84,6 @@ void DesktopRunner::Close() {
         return;
     engine_.RemoveSystem(*renderSystem_);
     renderSystem_.reset();
-    engine_.RemoveSystem(*pointerRouter_);
-    pointerRouter_.reset();
     engine_.App().SetUrlOpener(nullptr);
     if (dynamic_cast<GamepadRumble*>(&Haptics::Of(engine_)))
         Haptics::Install(engine_, nullptr);
@@ -118,6 +119,11 @@ void DesktopRunner::HandleWindowEvent(int windowEvent) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
             minimised_ = false;
+            forceDraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            forceDraw_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
@@ -156,7 +162,7 @@ void DesktopRunner::PumpEvents() {
     const DriverInput driver{d.throttle, d.brake, d.steer, d.boost, d.handbrake};
     if (!(driver == lastDriver_)) {
         lastDriver_ = driver;
-        DriverInputProvider::Of(engine_).Set(kDriverSource, driver);
+        DriverInputProvider::Post(engine_, kDriverSource, driver);
     }
 }
 
@@ -185,6 +191,7 @@ void DesktopRunner::UpdateBackground() {
         if (sound_)
             sound_->SetPaused(false);
         Log::Info("[sdl] back: resumed");
+        forceDraw_ = true;
     }
     // The time spent away does not count as a frame.
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -192,7 +199,9 @@ void DesktopRunner::UpdateBackground() {
 
 void DesktopRunner::StepAndDraw(double seconds) {
     rendered_ = false;
+    presented_ = false;
     engine_.Step(seconds);
+    ++stepped_;
     // The render phase does not run when a system is missing; draw anyway so the window
     // never shows garbage.
     if (!rendered_)
@@ -227,18 +236,47 @@ bool DesktopRunner::RunFrame() {
     const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     StepAndDraw(seconds);
+    WaitForDisplay();
     return !engine_.App().QuitRequested();
+}
+
+void DesktopRunner::WaitForDisplay() {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (config_.pace) {
+        // Where vsync works the swap has already waited for the display and little is left;
+        // where it does not (or nothing was presented) this is the whole wait.
+        const uint64_t period = frequency / uint64_t(std::max(window_.RefreshRate(), 1));
+        const uint64_t due = frameStart_ + period;
+        if (now < due) {
+            std::this_thread::sleep_for(
+                std::chrono::nanoseconds(int64_t(double(due - now) * 1e9 / double(frequency))));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    frameStart_ = now;
 }
 
 void DesktopRunner::RenderNow(float alpha) {
     int width = 0, height = 0;
     window_.DrawableSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawer_.Draw(width, height, alpha);
+    // A screenshot reads the back buffer, which holds nothing once a frame was skipped.
+    if (!config_.pace || forceDraw_ || !pendingShots_.empty()) {
+        drawer_.Draw(width, height, alpha);
+        presented_ = true;
+    } else {
+        presented_ = drawer_.DrawIfChanged(width, height, alpha) || presented_;
+    }
+    forceDraw_ = false;
     rendered_ = true;
 }
 
 void DesktopRunner::FinishFrame() {
+    // The picture on screen is still this frame's: nothing to present.
+    if (!presented_)
+        return;
+    ++drawn_;
     if (!pendingShots_.empty()) {
         int width = 0, height = 0;
         window_.DrawableSize(width, height);
@@ -262,6 +300,11 @@ int64_t DesktopRunner::Run(const RunLimits& limits) {
             double(SDL_GetPerformanceCounter() - start) / frequency >= *limits.seconds) {
             break;
         }
+        // A replay ends with its journal, whatever the window did meanwhile.
+        if (engine_.Events().PlaybackEnded())
+            break;
+        if (limits.beforePass)
+            limits.beforePass(frames);
         const bool stepped = !background_;
         if (!RunFrame())
             break;

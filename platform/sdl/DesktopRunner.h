@@ -7,13 +7,18 @@
 //  - Minimise or focus loss: OnApplicationPause(true) in one frame of no time, then the engine
 //    stops stepping (the time spent away is not counted); OnApplicationPause(false) on return.
 //    When something else (a full-screen ad) already paused the game, neither is sent.
+//  - Frames never come faster than the display refreshes: vsync where the driver gives it, and
+//    a frame limiter to the display's rate where it does not (Xvfb, software GL). A frame whose
+//    picture is the one already on screen is not drawn or presented, so a screen where nothing
+//    moves costs the game's step alone; the window is redrawn when it is exposed or resized.
 //  - F11 toggles full screen; F12 saves a screenshot to the screenshot folder.
 //  - The keyboard's and gamepads' driving goes to the player's driver input as the source
-//    "desktop"; the gamepads' rumble motors become the game's haptics.
+//    "desktop", through the event queue; the gamepads' rumble motors become the game's haptics.
 // Needs the engine to outlive it; the engine must be current on this thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +42,17 @@ struct DesktopConfig {
     bool pauseInBackground = true;
     // Sound through SDL_mixer; without a sound device the game runs silent.
     bool sound = true;
+    // Frames at most at the display's refresh rate, pictures only when they change. Off, every
+    // frame is drawn and presented as fast as the swap allows (benchmarks of the renderer).
+    bool pace = true;
     DrawerConfig drawing;
 };
 
 struct RunLimits {
     std::optional<int64_t> frames;
     std::optional<double> seconds;  // of real time
+    // Called before each pass pumps its events, with the number of frames stepped so far.
+    std::function<void(int64_t)> beforePass;
 };
 
 class DesktopRunner {
@@ -62,7 +72,8 @@ public:
     void AddContributor(RenderContributor& contributor);
     void RemoveContributor(RenderContributor& contributor);
 
-    // Runs frames until quit or a limit; returns the number of frames stepped.
+    // Runs frames until quit, a limit or the end of the journal being played; returns the number
+    // of frames stepped.
     int64_t Run(const RunLimits& limits = {});
     // One pass: events, a step of the engine (unless in the background), present. False once
     // the program should end.
@@ -76,6 +87,9 @@ public:
     DesktopInput& Inputs() { return input_; }
     const GL::RenderStats& LastStats() const { return drawer_.LastStats(); }
     bool InBackground() const { return minimised_ || !focused_; }
+    // Frames stepped and frames drawn and presented since Open.
+    int64_t FramesStepped() const { return stepped_; }
+    int64_t FramesDrawn() const { return drawn_; }
 
 private:
     class RenderSystem;
@@ -85,6 +99,8 @@ private:
     void StepAndDraw(double seconds);
     void RenderNow(float alpha);
     void FinishFrame();
+    // Sleeps out what is left of the display's frame period since the last frame began.
+    void WaitForDisplay();
 
     Engine& engine_;
     DesktopConfig config_;
@@ -92,7 +108,6 @@ private:
     FrameDrawer drawer_;
     DesktopInput input_;
     std::unique_ptr<RenderSystem> renderSystem_;
-    std::unique_ptr<EngineSystem> pointerRouter_;
     AudioBackend* sound_ = nullptr;  // owned by the engine's AudioSystem
     DriverInput lastDriver_;
     std::vector<std::string> pendingShots_;
@@ -104,7 +119,12 @@ private:
     bool focused_ = true;
     bool background_ = false;
     bool rendered_ = false;
+    bool presented_ = false;  // this frame's picture was drawn (and is to be swapped)
+    bool forceDraw_ = true;   // the window needs a picture whatever the frame holds
     uint64_t lastCounter_ = 0;
+    uint64_t frameStart_ = 0;  // performance counter when the last frame began
+    int64_t stepped_ = 0;
+    int64_t drawn_ = 0;
 };
 
 }  // namespace Platform

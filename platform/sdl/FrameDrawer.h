@@ -53,13 +53,17 @@ public:
     // Draws one frame of `width` x `height` pixels into the bound framebuffer; `alpha` is how
     // far game time is between the last two physics steps.
     void Draw(int width, int height, float alpha);
+    // The same, but when the frame is the one last drawn, at the same size and with no mesh or
+    // texture made, changed or dropped since, nothing is drawn (the framebuffer is left as it
+    // is) and it returns false: a screen where nothing moves costs no drawing.
+    bool DrawIfChanged(int width, int height, float alpha);
 
     GL::GlRenderer& Renderer() { return renderer_; }
     GL::FontAtlas& Fonts() { return *fonts_; }
     GL::TextureCache& Textures() { return *textures_; }
     const GL::RenderStats& LastStats() const { return renderer_.LastStats(); }
     // The frame last drawn (its items, lights and UI), for tests and tools.
-    const GL::RenderFrame& LastFrame() const { return frame_; }
+    const GL::RenderFrame& LastFrame() const { return drawn_; }
 
 private:
     Engine& engine_;
@@ -69,8 +73,15 @@ private:
     std::unique_ptr<SceneLayer> scene_;
     std::unique_ptr<UiLayer> ui_;
     std::unique_ptr<AdLayer> ads_;
+    void Build(int width, int height, float alpha);
+    void Render(int width, int height);
+
     std::vector<RenderContributor*> contributors_;
-    GL::RenderFrame frame_;
+    GL::RenderFrame frame_;  // being built
+    GL::RenderFrame drawn_;  // last drawn (the two swap, so neither allocates once warm)
+    bool hasDrawn_ = false;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    uint64_t drawnResources_ = 0;  // the renderer's ResourceChanges() after the last draw
 };
 
 }  // namespace Platform

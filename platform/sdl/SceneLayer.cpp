@@ -148,6 +148,7 @@ void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext
             item.surface.diffuse = DiffuseOf(*material);
             item.surface.mainTexture = TextureFor(material->MainTexture(), context.renderer);
             item.surface.unlit = IsUnlit(*material);
+            item.surface.tileMetres = material->GetFloat(Material::kTileMetres);
         }
         frame.items.push_back(item);
     }

@@ -172,6 +172,14 @@ void SdlWindow::Swap() {
         SDL_GL_SwapWindow(window_);
 }
 
+int SdlWindow::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 std::string SdlWindow::Describe() const {
     if (!window_)
         return "no window";

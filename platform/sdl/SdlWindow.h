@@ -45,6 +45,9 @@ public:
     // Size in window coordinates (what mouse events use).
     void WindowSize(int& width, int& height) const;
     void Swap();
+    // The display's refresh rate under the window, in frames per second; 60 where the display
+    // does not say (Xvfb, the offscreen driver).
+    int RefreshRate() const;
 
     GL::GlProfile Profile() const { return profile_; }
     // "OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe ..." for the log.

@@ -24,7 +24,7 @@ std::string LocateUiFont(const std::string& fontPath) {
 
 void UiLayer::Contribute(GL::RenderFrame& frame, RenderContext& context) {
     UISystem& ui = UISystem::Of(engine_);
-    ui.SetScreenSize({float(context.width), float(context.height)});
+    ui.SetDrawnSize({float(context.width), float(context.height)});
     list_.Build(ui);
     if (!painter_ || painterFont_ != &context.fonts) {
         painter_ = std::make_unique<GL::UiPainter>(context.renderer, context.fonts,

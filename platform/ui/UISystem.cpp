@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -16,10 +18,35 @@ UISystem::UISystem(Engine& engine)
 
 UISystem::~UISystem() = default;
 
+namespace {
+constexpr const char* kScreenChannel = "screen";
+}  // namespace
+
 UISystem& UISystem::Of(Engine& engine) {
     if (auto* ui = engine.GetService<UISystem>())
         return *ui;
-    return engine.AddService(std::make_unique<UISystem>(engine));
+    UISystem& ui = engine.AddService(std::make_unique<UISystem>(engine));
+    engine.Events().SetChannelHandler(kScreenChannel, [&ui](const std::string& payload) {
+        const auto j = nlohmann::json::parse(payload, nullptr, false);
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+            Log::Error("[ui] not a screen size: " + payload);
+            return;
+        }
+        ui.SetScreenSize({j[0].get<float>(), j[1].get<float>()});
+    });
+    return ui;
+}
+
+void UISystem::SetDrawnSize(const Vector2& pixels) {
+    EventQueue& events = engine_.Events();
+    if (events.Playing())
+        return;
+    SetScreenSize(pixels);
+    if (events.Recorder() && pixels != recordedSize_) {
+        recordedSize_ = pixels;
+        const nlohmann::json size = {double(pixels.x), double(pixels.y)};
+        events.Post(InputEvent::ChannelEvent(kScreenChannel, size.dump()));
+    }
 }
 
 UISystem& UISystem::Current() {

@@ -44,6 +44,10 @@ public:
     // Screen (window drawable) size in pixels; 1920 x 1080 until a backend says otherwise.
     const Vector2& ScreenSize() const { return screenSize_; }
     void SetScreenSize(const Vector2& pixels);
+    // The size a renderer draws the UI at, once a frame: taken at once and kept in a recording
+    // (channel "screen"), so that a replay lays the UI out and hit-tests its presses as the run
+    // did, in a window of another size or headless. While a journal plays, its sizes rule.
+    void SetDrawnSize(const Vector2& pixels);
 
     // Called by Canvas.
     void RegisterCanvas(Canvas& canvas);
@@ -65,6 +69,7 @@ private:
 
     Engine& engine_;
     Vector2 screenSize_{1920, 1080};
+    Vector2 recordedSize_{0, 0};
     std::vector<Ref<Canvas>> canvases_;
     std::unique_ptr<UIEventSystem> events_;
 };

@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicle/BulletTuning.h"
 #include "platform/vehicle/DriverInputProvider.h"
 #include "platform/vehicle/VehicleRaycaster.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -123,13 +124,7 @@ void CarController::EnsureVehicle() {
     btRigidBody* chassis = b->Bullet();
     if (!chassis)
         return;
-    btRaycastVehicle::btVehicleTuning bt;
-    bt.m_suspensionStiffness = tuning.suspensionStiffness;
-    bt.m_suspensionCompression = tuning.dampingCompression;
-    bt.m_suspensionDamping = tuning.dampingRelaxation;
-    bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravelCm;
-    bt.m_frictionSlip = tuning.frictionSlip;
-    bt.m_maxSuspensionForce = tuning.maxSuspensionForce;
+    btRaycastVehicle::btVehicleTuning bt = ToBulletTuning(tuning);
     raycaster_ = std::make_unique<VehicleRaycaster>(world.Bullet(), *chassis);
     void* room = btAlignedAlloc(sizeof(btRaycastVehicle), 16);
     vehicle_.reset(new (room) btRaycastVehicle(bt, chassis, raycaster_.get()));

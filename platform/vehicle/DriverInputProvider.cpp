@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
 namespace Platform {
 
 namespace {
+constexpr const char* kChannel = "driver";
+
 float Clamp(float v, float lo, float hi) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f;
 }
@@ -21,7 +26,35 @@ DriverInput DriverInput::Clamped() const {
 DriverInputProvider& DriverInputProvider::Of(Engine& engine) {
     if (auto* p = engine.GetService<DriverInputProvider>())
         return *p;
-    return engine.AddService(std::make_unique<DriverInputProvider>());
+    auto& provider = engine.AddService(std::make_unique<DriverInputProvider>());
+    engine.Events().SetChannelHandler(kChannel, [&provider](const std::string& payload) {
+        const auto j = nlohmann::json::parse(payload, nullptr, false);
+        const bool valid = j.is_object() && j.contains("source") && j["source"].is_string() &&
+                           j.contains("input") && j["input"].is_array() && j["input"].size() == 5;
+        if (!valid) {
+            Log::Error("[driver] not a driver input: " + payload);
+            return;
+        }
+        float v[5] = {};
+        for (size_t i = 0; i < 5; ++i)
+            v[i] = j["input"][i].is_number() ? float(j["input"][i].get<double>()) : 0.0f;
+        const DriverInput input{v[0], v[1], v[2], v[3], v[4]};
+        const std::string source = j["source"].get<std::string>();
+        if (input == DriverInput{})
+            provider.Release(source);
+        else
+            provider.Set(source, input);
+    });
+    return provider;
+}
+
+void DriverInputProvider::Post(Engine& engine, std::string_view source, const DriverInput& in) {
+    Of(engine);  // the channel's handler
+    const nlohmann::json payload = {{"source", source},
+                                    {"input",
+                                     {double(in.throttle), double(in.brake), double(in.steer),
+                                      double(in.boost), double(in.handbrake)}}};
+    engine.Events().Post(InputEvent::ChannelEvent(kChannel, payload.dump()));
 }
 
 DriverInputProvider& DriverInputProvider::Current() {

@@ -2,7 +2,9 @@
 // gamepad and touch buttons, automation scripts, tests) and read by the player's car every
 // physics step. Sources combine: the strongest throttle, brake, boost and handbrake win and the
 // steering values add up (then clamp), so a keyboard and a touch button held together behave.
-// Every change is raised on `Changed`, so a journal can record and replay the input stream.
+// Every change is raised on `Changed`. Input from outside the program (a keyboard, a gamepad)
+// goes in through `Post`, the engine's event queue, so that a journal records it and a replay
+// drives the car as the run did.
 // An engine service, found (and added on first use) through `Of`.
 #pragma once
 
@@ -25,6 +27,8 @@ public:
 
     // Sets what one source holds now (values are clamped into range).
     void Set(std::string_view source, const DriverInput& input);
+    // What `source` holds from the next frame on, through the event queue (channel "driver").
+    static void Post(Engine& engine, std::string_view source, const DriverInput& input);
     // The source lets go of everything.
     void Release(std::string_view source);
     void ReleaseAll();

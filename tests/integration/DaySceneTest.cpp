@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "game/driving/SpeedCapture.h"
@@ -184,6 +184,51 @@ TEST_F(DaySceneTest, TheWorldsEdgeIsSeenBeforeItIsHit) {
     EXPECT_LT(p.x, 700.0f);
     EXPECT_GT(p.x, 690.0f);
     EXPECT_NEAR(p.y, CarAssembly::kRideHeight, 0.3f);
+}
+
+// The roads are clear to drive: along every road line, across its width and up to a car's roof,
+// nothing solid stands but the ramps and the loose props the world puts there on purpose (the
+// buildings, lamp posts, trees and posters beside the roads, and the stunt areas off them,
+// keep out).
+TEST_F(DaySceneTest, NothingSolidStandsOnTheRoadsButTheirRampsAndProps) {
+    Scene& s = E().Scenes().ActiveScene();
+    auto error = SceneFile::Load("scenes/DayScene.json", s);
+    ASSERT_FALSE(error) << error->message;
+    Frames(1);
+    PhysicsWorld& world = PhysicsWorld::Of(E());
+    const float lines[] = {-520, -400, -150, 100, 350, 520};
+    auto meant = [](const SceneObject* o) {
+        for (; o; o = o->Parent()) {
+            if (!o->Parent())
+                return o->Name() == "Ramps" || o->Name() == "Props";
+        }
+        return false;
+    };
+    int checked = 0;
+    for (const float line : lines) {
+        for (const bool avenue : {true, false}) {
+            for (int step = 0; step <= 90; ++step) {
+                const float across = -6.75f + 0.15f * float(step);
+                for (const float height : {0.6f, 2.2f}) {
+                    const Vector3 dir = avenue ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
+                    Vector3 from = avenue ? Vector3(line + across, height, -527)
+                                          : Vector3(-527, height, line + across);
+                    for (float left = 1054; left > 0;) {
+                        auto hit = world.Raycast(from, dir, left, TriggerQuery::Ignore);
+                        if (!hit)
+                            break;
+                        const SceneObject& o = hit->GetCollider()->GetSceneObject();
+                        ASSERT_TRUE(meant(&o)) << o.Path() << " stands on the road at x "
+                                               << hit->point.x << ", z " << hit->point.z;
+                        from = hit->point + dir * 0.5f;
+                        left -= hit->distance + 0.5f;
+                    }
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 12 * 91 * 2);
 }
 
 }  // namespace

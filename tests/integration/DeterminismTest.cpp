@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kPinnedHash = "a060aaa2bbcda3b2";
+constexpr const char* kPinnedHash = "e2135dac1882f68d";
 
 TEST(Determinism, TheSeededAutopilotRunEndsInThePinnedState) {
     GameRunSupport::GameRun run;

@@ -300,7 +300,7 @@ TEST_F(GarageScene, TheDrivenCarsSpeedWheelsBodyAndBrakeLightsAnswerItsDriving) 
     Frames(1);
     EXPECT_NEAR(speedometer->Shown(), car->SpeedKmh(), 1.0f);
     EXPECT_EQ(TextOf("Canvas/Gameplay/Speedometer/Speed"), std::to_string(speedometer->Shown()));
-    EXPECT_NEAR(speedometer->dial->FillAmount(), car->SpeedKmh() / speedometer->topSpeedKmh, 0.01f);
+    EXPECT_NEAR(speedometer->dial->FillAmount(), car->SpeedKmh() / speedometer->fullScaleKmh, 0.01f);
     // The rear wheel turns about its axle from one frame to the next, and stays where the
     // car's wheel is.
     const Quaternion before = rearLeft.GetTransform().Rotation();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
+#include <vector>
 
-#include "apps/stuntdrive/Autopilot.h"
-#include "apps/stuntdrive/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "game/driving/HandleTyreGrip.h"
@@ -183,65 +185,107 @@ INSTANTIATE_TEST_SUITE_P(Levels, MarkerRun, ::testing::Range(0, kLevels),
                          [](const auto& info) { return "Path" + std::to_string(info.param + 1); });
 
 // Each level: accept it, drive its route, cross the finish: paid once, car back on the start
-// point a second later.
-class LevelRoute : public LevelCourses, public ::testing::WithParamInterface<int> {};
+// point a second later. A player who knows the level takes 30 to 90 s of game time from Accept
+// to the finish (the countdown included): the autopilot drives the route as such a player.
+class LevelRoute : public LevelCourses, public ::testing::WithParamInterface<int> {
+protected:
+    // Accepts `level` and drives `route` (the level's own when empty) until the level ends or
+    // 150 s have passed; answers the game time from Accept to the end.
+    double Drive(int level, std::vector<StuntDrive::Autopilot::Waypoint> route = {}) {
+        Car();
+        GlobalManager::SetCash(1000);
+        GlobalManager::isOver = false;
+        const double accepted = E().GetTimeState().gameTime;
+        Accept(level);
+        live = handler->CurrentLevelObject();
+        if (!live)
+            return 0;
+        start = live->Child(0).GetTransform().Position();
+        EXPECT_LT(glm::distance(Where(), start), 0.05f);
+        Frames(30);  // settles on its wheels
+        EXPECT_NEAR(Where().y, start.y, 0.2f) << "the start stands on the road";
+        std::string error;
+        if (route.empty())
+            route = StuntDrive::LevelWaypoints(routes, level, error);
+        EXPECT_FALSE(route.empty()) << error;
+        pilot.DriveWaypoints(
+            "drive the level", [route] { return route; }, 150,
+            [] { return GlobalManager::isOver; });
+        for (int f = 0; f < 60 * 150 && !GlobalManager::isOver && pilot.BeforeFrame(); ++f) {
+            before = GlobalManager::Cash();
+            Frames(1);
+        }
+        return E().GetTimeState().gameTime - accepted;
+    }
+    std::string Stopped() {
+        return "car at " + std::to_string(Where().x) + ", " + std::to_string(Where().y) + ", " +
+               std::to_string(Where().z) + "\n" + pilot.Report().dump(1);
+    }
+
+    StuntDrive::EngineAutomationHost host{E()};
+    StuntDrive::Autopilot pilot{E(), host};
+    SceneObject* live = nullptr;
+    Vector3 start{0, 0, 0};
+    int before = 0;  // the cash before the last frame driven
+};
 
 TEST_P(LevelRoute, TheAutopilotDrivesFromTheStartToTheFinish) {
     ASSERT_TRUE(Loaded());
     const int level = GetParam();
-    CarController& car = Car();
-    GlobalManager::SetCash(1000);
-    GlobalManager::isOver = false;
-    Accept(level);
-    SceneObject* live = handler->CurrentLevelObject();
+    StuntDrive::InstallAutomationHooks(E(), host);
+    const double seconds = Drive(level);
     ASSERT_TRUE(live);
-    const Vector3 start = live->Child(0).GetTransform().Position();
-    EXPECT_LT(glm::distance(Where(), start), 0.05f);
-    Frames(30);  // settles on its wheels
-    EXPECT_NEAR(Where().y, start.y, 0.2f) << "the start stands on the road";
-
-    // The route as the built-in autopilot reads it: it begins near the start and ends just past
-    // the finish gate (a routes file left behind by a moved course fails here).
+    // The route begins near the start and ends just past the finish gate (a routes file left
+    // behind by a moved course fails here).
     std::string error;
     const auto route = StuntDrive::LevelWaypoints(routes, level, error);
-    ASSERT_FALSE(route.empty()) << error;
     const FinishPoint* finish = live->GetComponentInChildren<FinishPoint>();
     ASSERT_TRUE(finish);
+    ASSERT_FALSE(route.empty());
     EXPECT_LT(Flat(route.front().point, start), 120.0f);
     EXPECT_LT(Flat(route.back().point, finish->GetTransform().Position()), 20.0f);
-    StuntDrive::EngineAutomationHost host(E());
-    StuntDrive::InstallAutomationHooks(E(), host);
-    StuntDrive::Autopilot pilot(E(), host);
-    pilot.DriveWaypoints(
-        "drive the level", [&] { return route; }, 150, [] { return GlobalManager::isOver; });
-    // Jumps pay on the way; the finish pays the level score on top, in the frame it is crossed.
-    int before = 0, frames = 0;
-    for (; frames < 60 * 150 && !GlobalManager::isOver && pilot.BeforeFrame(); ++frames) {
-        before = GlobalManager::Cash();
-        Frames(1);
-    }
     ASSERT_TRUE(GlobalManager::isOver)
-        << "no finish or fail after " << frames / 60 << " s; car at " << Where().x << ", "
-        << Where().y << ", " << Where().z << "\n"
-        << pilot.Report().dump(1);
+        << "no finish or fail after " << seconds << " s; " << Stopped();
+    // Jumps pay on the way; the finish pays the level score on top, in the frame it is crossed.
     const int score = Prefs::GetInt("LevelScore", 0);
-    EXPECT_GE(score, 1500) << "failed, not finished: car at " << Where().x << ", " << Where().y
-                           << ", " << Where().z << "\n"
-                           << pilot.Report().dump(1);
+    EXPECT_GE(score, 1500) << "failed, not finished: " << Stopped();
     EXPECT_EQ(GlobalManager::Cash(), before + score);
     // The coins lie on the way (and the jumps pay): a route that misses them all is off course.
     EXPECT_GE(before, 1000 + 3 * 100) << "cash before the finish";
     EXPECT_EQ(pilot.Failures(), 0) << pilot.Report().dump(1);
+    EXPECT_GE(seconds, 30.0) << "too short a level";
+    EXPECT_LE(seconds, 90.0) << "too long a level";
+    std::cout << "[ level " << level + 1 << " ] finished in " << seconds << " s of game time\n";
 
     // A second later the car stands still on the level's start point in the open world.
     host.Drive(StuntDrive::DriveInput{}, error);
     const Transform& back = handler->LevelsData[size_t(level)].StartPoint->GetTransform();
     EXPECT_TRUE(BackOn(back));
-    EXPECT_LT(car.SpeedKmh(), 2.0f);
+    EXPECT_LT(Car().SpeedKmh(), 2.0f);
     if (auto* ui = Game::UI::UIManager::Instance.Get(); ui && ui->completeScreen) {
         EXPECT_TRUE(ui->completeScreen->GetSceneObject().ActiveSelf());
     }
     ExpectNoLevelErrors();
+}
+
+// The last level's long jump needs the boost: the same route driven without it falls short of
+// the landing platform and fails the level.
+TEST_F(LevelRoute, TheLastLevelsJumpFallsShortWithoutTheBoost) {
+    ASSERT_TRUE(Loaded());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    std::string error;
+    auto route = StuntDrive::LevelWaypoints(routes, kLevels - 1, error);
+    ASSERT_FALSE(route.empty()) << error;
+    int boosted = 0;
+    for (auto& w : route) {
+        boosted += w.boost;
+        w.boost = false;
+    }
+    EXPECT_GT(boosted, 0) << "the route boosts somewhere";
+    Drive(kLevels - 1, route);
+    ASSERT_TRUE(GlobalManager::isOver) << Stopped();
+    EXPECT_EQ(Prefs::GetInt("LevelScore", 0), 0) << "finished: " << Stopped();
+    EXPECT_EQ(GlobalManager::Cash(), before) << "a fall pays nothing: " << Stopped();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRoute, ::testing::Range(0, kLevels),

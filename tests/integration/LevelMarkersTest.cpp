@@ -10,24 +10,7 @@ using namespace Platform;
 
 namespace {
 
-class LevelMarkers : public TestSupport::ShippedGameplay {
-protected:
-    void PutCarAt(const std::string& path) {
-        const Transform& at = Find(path)->GetTransform();
-        Player()->GetTransform().SetPositionAndRotation(at.Position(), at.Rotation());
-    }
-    // Markers whose start point is active, and those whose visible part (first child) is too.
-    std::pair<int, int> MarkersUp() {
-        SceneObject* missions = Find("Missions");
-        std::pair<int, int> up{0, 0};
-        for (size_t i = 0; missions && i < missions->ChildCount(); ++i) {
-            const SceneObject& point = missions->Child(i);
-            up.first += point.ActiveSelf();
-            up.second += point.ActiveSelf() && point.ChildCount() && point.Child(0).ActiveSelf();
-        }
-        return up;
-    }
-};
+class LevelMarkers : public TestSupport::ShippedGameplay {};
 
 TEST_F(LevelMarkers, AcceptedFromInsideFailedRestartedAndWon) {
     IntoTheWorld();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "apps/stuntdrive/ContentTypes.h"
 #include "game/state/GlobalManager.h"
@@ -83,6 +84,23 @@ protected:
 
     Platform::CarController* Player() {
         return Platform::VehicleRegistry::Of(E()).ActivePlayerVehicle();
+    }
+    // The player's car at the pose of the object at `path`.
+    void PutCarAt(const std::string& path) {
+        const Platform::Transform& at = Find(path)->GetTransform();
+        Player()->GetTransform().SetPositionAndRotation(at.Position(), at.Rotation());
+    }
+    // Mission markers whose start point is active, and those whose visible part (first child)
+    // is too.
+    std::pair<int, int> MarkersUp() {
+        Platform::SceneObject* missions = Find("Missions");
+        std::pair<int, int> up{0, 0};
+        for (size_t i = 0; missions && i < missions->ChildCount(); ++i) {
+            const Platform::SceneObject& point = missions->Child(i);
+            up.first += point.ActiveSelf();
+            up.second += point.ActiveSelf() && point.ChildCount() && point.Child(0).ActiveSelf();
+        }
+        return up;
     }
     void Drive(float throttle, double seconds) {
         Platform::DriverInputProvider::Of(E()).Set("test", {.throttle = throttle});

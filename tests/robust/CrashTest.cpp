@@ -342,6 +342,10 @@ TEST(CrashTest, EveryPurchaseIsInTheStoreWholeOrNotAtAll) {
 TEST(CrashTest, StopSignalsEndTheRunWithTheReportWrittenAndTheStoreSound) {
     for (const int signal : {SIGTERM, SIGINT}) {
         const bool pictures = signal == SIGTERM;
+#ifndef SD_HAVE_DESKTOP
+        if (pictures)
+            continue;  // no renderer to take pictures with in this build
+#endif
         SCOPED_TRACE(pictures ? "SIGTERM in a script taking pictures" : "SIGINT in a replay");
         TestSupport::TempDir dir;
         const std::string data = dir / "data", report = dir / "report.json";
@@ -402,6 +406,9 @@ TEST(CrashTest, StopSignalsEndTheRunWithTheReportWrittenAndTheStoreSound) {
 // The same in a window (SDL's off-screen driver stands in for a display): SDL turned the signal
 // into a closed window, and the run ended as if the player had closed it.
 TEST(CrashTest, StopSignalsEndAWindowedRun) {
+#ifndef SD_HAVE_DESKTOP
+    GTEST_SKIP() << "a build without the desktop front end has no window to run";
+#endif
     TestSupport::TempDir dir;
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     pid_t child =

@@ -177,13 +177,17 @@ Track Unlock() {
     return tr;
 }
 
-Track Impact() {
-    Track tr(0.4);
-    Noise n(11);
+// A knock: a low tone falling at `fall` per second over rumbling noise, dying away over
+// `decay` seconds.
+Track Thump(double seconds, int seed, double hz, double fall, double floorHz, double noise,
+            double decay) {
+    Track tr(seconds);
+    Noise n(seed);
     double low = 0;
-    tr.Add(0, 0.4, [&](double t) {
+    tr.Add(0, seconds, [&](double t) {
         low += 0.08 * (n.Next() - low);
-        return (0.8 * Sine(55 * std::exp(-t * 4), t) + 2.5 * low) * Pluck(t, 0.001, 0.07);
+        return (0.8 * Sine(hz * std::exp(-t * fall) + floorHz, t) + noise * low) *
+               Pluck(t, 0.001, decay);
     });
     tr.Normalize(0.8);
     tr.Fade(0.003);
@@ -198,6 +202,33 @@ Track Engine() {
         return 0.6 * Saw(base, t) + 0.3 * Square(base / 2, t) + 0.2 * Sine(base * 3, t);
     });
     tr.Normalize(0.5);
+    return tr;
+}
+
+// One band of the engine's sound: firing at `base` Hz with its growl, looping over a second
+// (whole cycles of every part). The driving sound fades between the bands as the revs rise.
+Track EngineBand(double base) {
+    Track tr(1.0);
+    tr.Add(0, 1.0, [base](double t) {
+        return 0.55 * Saw(base, t) + 0.3 * Square(base / 2, t) + 0.18 * Sine(base * 3, t) +
+               0.08 * Sine(base * 5, t);
+    });
+    tr.Normalize(0.5);
+    return tr;
+}
+
+// Tyres losing grip: a wavering screech over the hiss, looping over a second.
+Track Squeal() {
+    Track tr(1.0);
+    Noise n(31);
+    double low = 0;
+    tr.Add(0, 1.0, [&](double t) {
+        const double x = n.Next();
+        low += 0.3 * (x - low);
+        const double wobble = 40 * Sine(6, t);
+        return 0.55 * Sine(1150 + wobble, t) + 0.25 * Sine(2310 + 2 * wobble, t) + 0.35 * (x - low);
+    });
+    tr.Normalize(0.45);
     return tr;
 }
 
@@ -261,9 +292,15 @@ const std::map<std::string, std::function<Track()>>& Table() {
         {"Back", [] { return Swipe(900, 500, 0.12); }},
         {"Lose", Lose},
         {"Unlock", Unlock},
-        {"Impact", Impact},
+        {"Impact", [] { return Thump(0.4, 11, 55, 4, 0, 2.5, 0.07); }},
         {"Engine", Engine},
         {"Skid", Skid},
+        {"EngineLow", [] { return EngineBand(40); }},
+        {"EngineMid", [] { return EngineBand(75); }},
+        {"EngineHigh", [] { return EngineBand(130); }},
+        {"Squeal", Squeal},
+        // Coming down from a jump: deeper and longer, the body rattling.
+        {"Landing", [] { return Thump(0.5, 47, 70, 6, 30, 1.8, 0.12); }},
         {"Music", Music},
     };
     return table;

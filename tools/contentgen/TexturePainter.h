@@ -1,6 +1,7 @@
 // TexturePainter: the game's textures, painted from patterns and value noise: ground surfaces
-// (asphalt, road, grass, sand, concrete), markings (finish checker, hazard stripes, grid) and
-// interface shapes (disc, rounded panel, coin, lock, arrow). Every texture is a pure function
+// (asphalt, road, ring road, crossing, pavement, kerb, grass, sand, concrete, roof, water),
+// facades (brick, glass, concrete), roadside posters, markings (finish checker, hazard stripes,
+// grid) and interface shapes (disc, rounded panel, coin, lock, arrow). Every texture is a pure function
 // of its name. RGBA8, top row first, sizes a power of two.
 #pragma once
 

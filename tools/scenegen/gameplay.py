@@ -18,7 +18,7 @@ def main_camera(init):
     else:
         pose = {"pos": (100, 4, -160), "rot": (12, 0, 0)}
     return obj("Main Camera", **pose,
-               components=[comp("Camera", fieldOfView=60, isMain=True, farClip=1500),
+               components=[comp("Camera", fieldOfView=60, isMain=True, farClip=3200),
                            comp("FollowCamera", enabled=False, distance=6.5, height=2.6,
                                 lookHeight=1.0)])
 

@@ -53,41 +53,21 @@ START_YAW = 90.0                   # in the file the cars face east straight dow
                                    # a fresh world's first drive starts on its bay, square to the road
 SCREEN = "Canvas/Garage"
 
-# One palette for every car: the swatches on the colour plate show it in this order.
-PALETTE = [
-    ("Racing Red", [0.86, 0.09, 0.07, 1]), ("Sunset Orange", [1.0, 0.45, 0.05, 1]),
-    ("Taxi Yellow", [1.0, 0.80, 0.06, 1]), ("Lime", [0.40, 0.85, 0.12, 1]),
-    ("Ocean Blue", [0.07, 0.38, 0.90, 1]), ("Midnight Purple", [0.42, 0.12, 0.70, 1]),
-    ("Pearl White", [0.93, 0.93, 0.95, 1]), ("Graphite", [0.12, 0.12, 0.14, 1]),
-]
-
-# The catalogue. Stats are speed, acceleration and handling, and the tuning gives each car the
-# character its bars promise. Vehicle 0 is the free starter (the garage owns it from the start).
+# The catalogue and the paints are data a designer edits: content/garage/Vehicles.json. One
+# palette for every car (the swatches on the colour plate show it in this order); each car's stats
+# (speed, acceleration, handling), price, video unlock and tuning. Vehicle 0 is the free starter.
 # Each car is drawn by its model (content/models/cars/<model>.glb, tools/modelgen/cars.py), which
 # also gives its size, its paint's first colour and its wheel layout.
-VEHICLES = [
-    dict(name="Falcon GT", model="FalconGT", price=0, video=False, stats=(0.45, 0.40, 0.55),
-         tuning=dict(mass=1250, maxTorque=290, topSpeedKmh=170, boostTopSpeedKmh=200)),
-    dict(name="Viper RS", model="ViperRS", price=6000, video=False, stats=(0.75, 0.72, 0.68),
-         tuning=dict(mass=1150, maxTorque=360, topSpeedKmh=205, boostTopSpeedKmh=240,
-                     frictionSlip=2.2, maxSteerAngle=34)),
-    dict(name="Ridge Runner", model="RidgeRunner", price=9500, video=False,
-         stats=(0.50, 0.62, 0.42),
-         tuning=dict(mass=1900, maxTorque=560, topSpeedKmh=160, boostTopSpeedKmh=190,
-                     suspensionStiffness=45, maxSuspensionTravelCm=40, rollInfluence=0.06,
-                     frictionSlip=1.9, maxSteerAngle=30, frontDriveShare=0.5)),
-    dict(name="Nightshade", model="Nightshade", price=0, video=True, stats=(0.82, 0.78, 0.74),
-         tuning=dict(mass=1120, maxTorque=380, topSpeedKmh=215, boostTopSpeedKmh=250,
-                     frictionSlip=2.3, maxSteerAngle=35, handbrakeRearFrictionSlip=0.5)),
-    dict(name="Metro Cab", model="MetroCab", price=14000, video=False, stats=(0.66, 0.64, 0.86),
-         tuning=dict(mass=1300, maxTorque=340, topSpeedKmh=195, boostTopSpeedKmh=225,
-                     frictionSlip=2.5, maxSteerAngle=36, steerSpeed=4.2)),
-    dict(name="Thunder Hauler", model="ThunderHauler", price=22000, video=False,
-         stats=(0.88, 0.92, 0.60),
-         tuning=dict(mass=2100, maxTorque=820, topSpeedKmh=210, boostTopSpeedKmh=245,
-                     suspensionStiffness=50, maxSuspensionTravelCm=40, rollInfluence=0.06,
-                     frictionSlip=2.1, frontDriveShare=0.5)),
-]
+def read_catalogue():
+    path = os.path.join(HERE, "..", "..", "content", "garage", "Vehicles.json")
+    with open(path) as f:
+        data = json.load(f)
+    palette = [(p["name"], p["colour"]) for p in data["palette"]]
+    vehicles = [dict(v, stats=tuple(v["stats"])) for v in data["vehicles"]]
+    return palette, vehicles
+
+
+PALETTE, VEHICLES = read_catalogue()
 MODELS = {c["name"]: c for c in cars.CARS}
 for _k, _v in enumerate(VEHICLES):
     _m = MODELS[_v["model"]]

@@ -19,11 +19,13 @@ Each course also has a route for the autopilot: ROUTES (plain data) and LevelRou
 by write_routes():
 
   {"levels": [{"level": 1, "title": "...", "radius": 6,
-               "waypoints": [[x, y, z], ...], "cruiseKmh": [kmh, ...]}, ...]}
+               "waypoints": [[x, y, z], ...], "cruiseKmh": [kmh, ...],
+               "boost": [false, ..., true, ...]}, ...]}
 
 Waypoints are world positions of the car's origin (on the road surface plus the ride height),
 from the level's start to just past its finish; cruiseKmh[i] is the speed to drive toward
-waypoints[i]; a waypoint counts as reached within `radius` metres (horizontally).
+waypoints[i] and boost[i] (only in a route that boosts anywhere) whether the boost is held on the
+way there; a waypoint counts as reached within `radius` metres (horizontally).
 """
 import json
 import math
@@ -137,8 +139,8 @@ class Course:
         self.parts.append(obj("Start line", (x, top + 0.03, z + 3.2), scale=(6, 0.04, 0.8),
                               components=[mesh("Box", "Checker", shadows=False)]))
 
-    def waypoint(self, x, z, top, kmh):
-        self.route.append((x, top, z, kmh))
+    def waypoint(self, x, z, top, kmh, boost=False):
+        self.route.append((x, top, z, kmh, boost))
 
     def slab(self, a, b, width, thick=0.8, material="Deck", edges=True, supports="pillars",
              collide=True, kind="Deck", edge="DeckEdge", dashes=True):
@@ -284,46 +286,36 @@ class Course:
                    children=[self.start] + self.parts)
 
     def routed(self):
-        pts, speeds = [], []
-        for x, top, z, kmh in self.route:
+        pts, speeds, boosts = [], [], []
+        for x, top, z, kmh, boost in self.route:
             pts.append([round(v, 2) for v in self.world(x, top + RIDE, z)])
             speeds.append(kmh)
-        return {"level": self.number, "title": TITLES[self.number - 1], "radius": ROUTE_RADIUS,
-                "waypoints": pts, "cruiseKmh": speeds}
+            boosts.append(boost)
+        route = {"level": self.number, "title": TITLES[self.number - 1], "radius": ROUTE_RADIUS,
+                 "waypoints": pts, "cruiseKmh": speeds}
+        if any(boosts):
+            route["boost"] = boosts
+        return route
 
 
 def causeway():
-    """Level 1: an elevated causeway over the southern fields, two kicker jumps over gaps, a
-    slalom between cones and a narrow bridge to the finish."""
+    """Level 1, the first and easiest: a straight causeway over the southern fields with one
+    kicker over a gap; coins line the way."""
     c = Course(1, (-300.0, 0.0, -615.0), 90.0)
     H = 6.0
     c.set_start(0, 8, H, 16)
-    c.slab((0, -24, H), (0, 58, H), 16)
-    c.kicker(0, 58, H, 12, 2.6, 12)
-    c.slab((0, 65, H), (0, 176, H), 16)
-    # Slalom: a cluster of cones on one side, then the other; the way passes beside each.
-    slalom = [(100, -1), (122, 1), (144, -1)]
-    for z, side in slalom:
-        for k in range(3):
-            c.cone(side * (2.5 + 1.8 * k), z, H)
-    c.kicker(0, 176, H, 15, 3.6, 12)
-    c.slab((0, 184, H), (0, 262, H), 16)
-    c.slab((0, 260, H), (0, 322, H), 7)
-    c.slab((0, 320, H), (0, 370, H), 16)
-    c.finish(0, 350, H, 14)
-    c.coin_line(0, 22, 0, 40, H, 4)
-    c.jump_coins(0, 58, H + 2.6)
-    for z, side in slalom:
-        c.coin(-side * 3.5, z, H + 1.2)
-    c.jump_coins(0, 176, H + 3.6)
-    c.coin_line(0, 270, 0, 310, H, 5)
-    c.fail(-40, 40, -35, 380, -1, H - 2)
-    c.waypoint(0, 88, H, 70)
-    for z, side in slalom:
-        c.waypoint(-side * 3.5, z, H, 45)
-    c.waypoint(0, 240, H, 75)
-    c.waypoint(0, 300, H, 55)
-    c.waypoint(0, 362, H, 45)
+    c.slab((0, -24, H), (0, 330, H), 16)
+    c.kicker(0, 330, H, 14, 2.6, 12)
+    c.slab((0, 337, H), (0, 620, H), 16)
+    c.finish(0, 590, H, 14)
+    c.coin_line(0, 40, 0, 100, H, 4)
+    c.coin_line(0, 200, 0, 260, H, 4)
+    c.jump_coins(0, 330, H + 2.6)
+    c.coin_line(0, 430, 0, 560, H, 5)
+    c.fail(-40, 40, -35, 630, -1, H - 2)
+    c.waypoint(0, 100, H, 70)
+    c.waypoint(0, 320, H, 70)
+    c.waypoint(0, 600, H, 70)
     return c
 
 
@@ -430,13 +422,21 @@ def stunt_tower():
     return c
 
 
+LIP5 = 600.0          # level 5: where the kicker's lip stands on the boost run
+KICK5 = (18.0, 9.0)   # its length and height
+GAP5 = 46.0            # the drop from the lip to the landing platform
+PLATFORM5 = 90.0      # the platform's length
+
+
 def cone_loops():
-    """Level 5: a plateau over the northern fields, gates of cones to weave through, a loop
-    round a ring of cones and a sprint to the finish; the edges drop away."""
+    """Level 5, the hardest: a plateau over the northern fields, gates of cones to weave
+    through and a loop round a ring of cones; then a boost run onto a kicker, a long jump over
+    the drop and a landing on a platform on stilts, where the finish stands. Without the boost
+    the car falls short of the platform."""
     c = Course(5, (-250.0, 0.0, 615.0), 90.0)
     H = 4.0
     c.set_start(0, 8, H, 60)
-    c.slab((0, -24, H), (0, 300, H), 60, thick=H, supports=None)
+    c.slab((0, -24, H), (0, 262, H), 60, thick=H, supports=None)
     gates = [(-12, 60), (12, 100), (-12, 140)]
     for k, (x, z) in enumerate(gates):
         c.cone(x - 4, z, H)
@@ -453,24 +453,37 @@ def cone_loops():
     for k in range(14):
         a = 2 * math.pi * k / 14
         c.cone(ring[0] + ring[2] * math.sin(a), ring[1] + ring[2] * math.cos(a), H)
-    c.finish(0, 285, H, 20)
+    # The boost run: a deck off the plateau's north edge to the kicker, flags at its lip.
+    c.slab((0, 260, H), (0, LIP5 - KICK5[0], H), 16)
+    c.kicker(0, LIP5, H, KICK5[0], KICK5[1], 12)
+    c.flag(-7.5, LIP5, H + KICK5[1], "FlagRed")
+    c.flag(7.5, LIP5, H + KICK5[1], "FlagRed")
+    # The landing platform across the drop, with a barrier at its far end.
+    land = LIP5 + GAP5
+    c.slab((0, land, H), (0, land + PLATFORM5, H), 24)
+    c.parts.append(obj("End stop", (0, H + 0.6, land + PLATFORM5 - 0.5), scale=(24, 1.2, 0.8),
+                       components=[mesh("Box", "Barrier"), box()]))
+    c.finish(0, land + 45, H, 22)
     for x, z in gates:
         c.coin(x, z, H + 1.2)
     for deg in (270, 0, 90):
         a = math.radians(deg)
         c.coin(ring[0] + 17 * math.sin(a), ring[1] + 17 * math.cos(a), H + 1.2)
-    c.coin_line(-4, 258, 0, 278, H, 3)
-    c.fail(-45, 45, -40, 315, -1, H - 1.5)
+    c.coin_line(-4, 258, 0, 290, H, 3)
+    c.fail(-45, 45, -40, land + PLATFORM5 + 10, -1, H - 1.5)
     for x, z in gates:
         c.waypoint(x, z, H, 45)
     # Once and a quarter round the ring, clockwise seen from above, from its south point, 17 m
-    # out from its centre; then north past its west side to the finish.
+    # out from its centre; then north past its west side onto the boost run, boost held to the
+    # lip, and down to the finish on the platform.
     r = 17.0
     for deg in range(180, 180 + 450 + 1, 45):
         a = math.radians(deg)
         c.waypoint(ring[0] + r * math.sin(a), ring[1] + r * math.cos(a), H, 38)
     c.waypoint(-8, 245, H, 55)
-    c.waypoint(0, 292, H, 55)
+    c.waypoint(0, 280, H, 200, boost=True)
+    c.waypoint(0, land + 10, H, 200, boost=True)
+    c.waypoint(0, land + 55, H, 60)
     return c
 
 

@@ -24,7 +24,9 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
                       Canvas/Pause/Resume, Canvas/Pause/Home (reloads the scene: the menu);
                       Esc (a gamepad's Start) presses Pause, and Resume while the panel is up
                       Canvas/Gameplay/Reset            -> car back on the road (GameManager.ResetVehicle)
-                      Canvas/Gameplay/Garage           -> the garage (garage.OPEN_GARAGE)
+                      Canvas/Gameplay/Garage           -> the garage (garage.OPEN_GARAGE); a level
+                                                          being played is left first
+                                                          (LevelHandler.LeaveLevel)
   a mission:          (drive into a marker)            -> Canvas/Mission (it holds the car, as
                                                           Complete and Fail do, and any screen
                                                           switch closes it), then
@@ -52,7 +54,7 @@ import sys
 import garage
 import levels
 from common import bind, comp, obj
-from uikit import (BLUE, COIN, DISC, GOLD, GREEN, HAZARD, INK, MUTED, NAVY, NAVY_LIGHT, ORANGE,
+from uikit import (BLUE, COIN, DISC, DISC_FULL, GOLD, GREEN, HAZARD, INK, MUTED, NAVY, NAVY_LIGHT, ORANGE,
                    PURPLE, RED, SHADE, SKY, SLATE, WHITE, box, card, pill, rect, round_button,
                    screen, show, sound, stretch, text)
 
@@ -238,14 +240,41 @@ def floating(name, accent):
                          text("Text", "", size=(720, 110), font=54, color=WHITE)])
 
 
+MAP_RADIUS = 150
+MAP_ROADS, MAP_MARKERS, MAP_GUIDES, MAP_COINS = 16, 8, 6, 24
+
+
+def minimap():
+    """The round map under the cash and the timer: the car's heading up, the roads, the
+    markers, the garage, the live path guides and the coins near by (the Minimap component
+    places and hides the parts)."""
+    r = MAP_RADIUS
+    parts = [box("Rim", size=(2 * r + 16, 2 * r + 16), color="#FFFFFFCC", sprite=DISC),
+             box("Face", size=(2 * r * DISC_FULL, 2 * r * DISC_FULL), color="#1E3A2BE6",
+                 sprite=DISC)]
+    parts += [box(f"Road {i + 1}", size=(10, 7), color="#5D6B80") for i in range(MAP_ROADS)]
+    parts += [box(f"Coin {i + 1}", size=(9, 9), color=GOLD, sprite=DISC)
+              for i in range(MAP_COINS)]
+    parts += [box(f"Guide {i + 1}", size=(20, 20), color="#3DDCFF", sprite=DISC)
+              for i in range(MAP_GUIDES)]
+    parts += [box(f"Marker {i + 1}", size=(28, 28), color=ORANGE, sprite=DISC)
+              for i in range(MAP_MARKERS)]
+    parts += [box("Garage", size=(30, 30), color=BLUE, sprite=ROUNDED),
+              text("Car", "\u25B2", size=(40, 40), font=34, color=WHITE),
+              text("North", "MAP", pos=(0, r - 22), size=(80, 30), font=20, color=MUTED)]
+    return obj("Minimap", components=[rect((190, -430), (2 * r, 2 * r), "tl"),
+                                      comp("Minimap", radius=r - 6, range=260)],
+               children=parts)
+
+
 def speedometer():
     """The speed read-out above the steering buttons, clear of the car behind which the camera
     follows: a dial that fills with the speed and the number of km/h."""
-    size = 210
+    size = 200  # between the map above and the steering buttons below
     return obj("Speedometer", components=[
-        rect((285, 420), (size, size), "bl"),
-        comp("Speedometer", speedText="Canvas/Gameplay/Speedometer/Speed",
-             dial="Canvas/Gameplay/Speedometer/Dial", topSpeedKmh=250),
+        rect((285, 392), (size, size), "bl"),
+        comp("Speedometer", readout="Canvas/Gameplay/Speedometer/Speed",
+             dial="Canvas/Gameplay/Speedometer/Dial", fullScaleKmh=250),
     ], children=[
         box("Track", size=(size, size), color=NAVY_LIGHT, sprite=DISC),
         box("Dial", size=(size, size), color=ORANGE, sprite=DISC, type="Filled",
@@ -254,6 +283,61 @@ def speedometer():
         text("Speed", "0", pos=(0, 14), size=(size, 90), font=72),
         text("Unit", "KM/H", pos=(0, -50), size=(size, 40), font=28, color=MUTED),
     ])
+
+
+def particles(name, **fields):
+    """An emitter of the driving effects, placed by DrivingEffects each frame."""
+    f = {"playOnAwake": False, "looping": True, "gravity": 0, "coneAngle": 30}
+    f.update(fields)
+    return obj(name, components=[comp("ParticleSystem", **f)])
+
+
+def driving_effects():
+    """Tyre smoke, skid marks, landing dust and the nitro flame of the player's car, the speed
+    lines of slow motion (a ring of streaks at the screen's edge), and the car's sounds: the
+    engine's three bands, the tyres' squeal, and landings and knocks."""
+    E = "Canvas/Gameplay/Driving Effects"
+    smoke = dict(startLifetime=1.6, startSpeed=1.2, startSize=0.7, endSize=3.2,
+                 startColor="#E8E8E8B0", coneAngle=70, gravity=-0.05, maxParticles=200)
+    skid = dict(startLifetime=7, startSpeed=0, startSize=0.38, startColor="#1A1A1AD0",
+                maxParticles=600)
+    def loop(name, clip):
+        return obj(name, components=[comp("AudioSource", clip=clip, loop=True, playOnAwake=False,
+                                          volume=0)])
+    sounds = comp("DrivingAudio", engineLow=f"{E}/Engine Low", engineMid=f"{E}/Engine Mid",
+                  engineHigh=f"{E}/Engine High", squeal=f"{E}/Squeal", knocks=f"{E}/Knocks",
+                  effects=E, landingClip="audio/Landing.wav", impactClip="audio/Impact.wav")
+    return obj("Driving Effects", components=[sounds, comp("DrivingEffects", **{
+        "smokeLeft": f"{E}/Smoke Left", "smokeRight": f"{E}/Smoke Right",
+        "skidLeft": f"{E}/Skid Left", "skidRight": f"{E}/Skid Right",
+        "dust": f"{E}/Dust", "flame": f"{E}/Flame",
+        "speedLines": "Canvas/Gameplay/Speed Lines"})], children=[
+        particles("Smoke Left", **smoke), particles("Smoke Right", **smoke),
+        particles("Skid Left", **skid), particles("Skid Right", **skid),
+        obj("Dust", rot=(-90, 0, 0), components=[comp("ParticleSystem", playOnAwake=False,
+            looping=False, duration=0.1, burstCount=60, emissionRate=0, startLifetime=1.1,
+            startSpeed=5, startSize=0.8, endSize=2.6, startColor="#C9B48AC0", coneAngle=85,
+            gravity=0.6, maxParticles=120)]),
+        loop("Engine Low", "audio/EngineLow.wav"), loop("Engine Mid", "audio/EngineMid.wav"),
+        loop("Engine High", "audio/EngineHigh.wav"), loop("Squeal", "audio/Squeal.wav"),
+        obj("Knocks", components=[comp("AudioSource", playOnAwake=False)]),
+        particles("Flame", startLifetime=0.22, startSpeed=9, startSize=0.55, endSize=0.1,
+                  startColor="#FF9A2EE0", coneAngle=8, maxParticles=80),
+    ])
+
+
+def speed_lines(count=28):
+    import math
+    lines = []
+    for i in range(count):
+        a = 360.0 * i / count + (7 if i % 2 else 0)
+        r = 700 + (i * 37) % 180
+        x, y = math.cos(math.radians(a)) * r, math.sin(math.radians(a)) * r * 0.62
+        lines.append(obj(f"Streak {i + 1}", rot=(0, 0, a),
+                         components=[rect((x, y), (260 + (i * 53) % 200, 5)),
+                                     comp("Image", color="#FFFFFFB0", raycastTarget=False)]))
+    return obj("Speed Lines", components=[stretch(), comp("CanvasGroup", alpha=0)],
+               children=lines)
 
 
 def gameplay():
@@ -280,7 +364,10 @@ def gameplay():
         round_button("Reset", "\u21BB", (-225, -85), 120, SLATE, [sound(), gm("ResetVehicle")],
                      anchor="tr", font=64),
         pill("Garage", "GARAGE", (-155, -220), (260, 96), ORANGE,
-             [sound()] + list(garage.OPEN_GARAGE), anchor="tr", font=38),
+             [sound(), lh("LeaveLevel")] + list(garage.OPEN_GARAGE), anchor="tr", font=38),
+        driving_effects(),
+        speed_lines(),
+        minimap(),
         controls,
         speedometer(),
         floating("Speed Message", BLUE),

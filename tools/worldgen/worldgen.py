@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Writes the open world, content/scenes/DayScene.json, from a fixed seed.
 
-The world is 1.4 km square, fenced all round, with fields beyond it to the horizon: a grid of roads with a ring
-road, city blocks with windowed buildings, trees, hills, ramps of three sizes, a drift pad, a lake,
-coins along the roads and over the ramps, speed zones on the long straights, loose props, a garage
-with two doors and a driveway, and five chains of path guides that lead from the spawn crossing
-to the five mission spots (a ramp on a guided way faces the way the guides go). The mission markers themselves live in the
-gameplay scene (tools/scenegen/levels.py), which reads MISSION_SPOTS from here.
+The world is 1.4 km square, fenced all round, with fields beyond it out to a ring of low-poly
+mountains and two neighbouring towns on the horizon. Inside: a grid of textured roads laid
+between plain crossings, with zebra crossings, pavements and lamp posts in the city and a
+four-lane ring road with red and white kerbs; city blocks walled with brick, concrete and glass
+buildings (storeys, shop fronts, roofs) that rise to a downtown skyline; trees, hills, ramps of
+three sizes on the roads, a drift pad, a lake with a quay and jetties, posters facing the ring
+road, a ramp park with a pond jump south of the ring; coins along the roads and over the ramps,
+speed zones on the long straights, loose props, a garage with two doors and a driveway, and
+five chains of path guides that lead from the spawn crossing to the five mission spots (a ramp
+on a guided way faces the way the guides go, and nothing solid stands on the straight legs
+between guides). The mission markers themselves live in the gameplay scene
+(tools/scenegen/levels.py), which reads MISSION_SPOTS from here; its level courses run in the
+lake and on the grass outside the ring, which the world keeps clear.
 
 Run it after changing the layout: tools/worldgen/worldgen.py [--scale N] [OUT]. The output is
 committed; the game only ever reads the JSON. --scale multiplies coins, props and trigger volumes
@@ -47,6 +54,12 @@ def mesh(mesh_name, material):
     return comp("MeshRenderer", mesh=mesh_name, material=material)
 
 
+def flat(mesh_name, material):
+    """A renderer for what lies flat on the ground or stands far off: it casts no shadow (the
+    sun's shadow map only covers the ground round the car, where these would only fill it)."""
+    return comp("MeshRenderer", mesh=mesh_name, material=material, castShadows=False)
+
+
 def box_collider(size=(1, 1, 1), trigger=False, center=(0, 0, 0)):
     f = {"size": vec(*size)}
     if trigger:
@@ -61,6 +74,19 @@ def sphere_collider(radius, trigger=False):
     if trigger:
         f["isTrigger"] = True
     return comp("SphereCollider", **f)
+
+
+def placed(prefab, name, pos, rot=(0, 0, 0), scale=(1, 1, 1), fields=None):
+    """An instance of `prefab` at this pose, sized by `scale`."""
+    o = instance(prefab, name, pos, rot, fields=fields)
+    if tuple(scale) != (1, 1, 1):
+        o.setdefault("transform", {})["scale"] = vec(*scale)
+    return o
+
+
+# Turns a unit cube to stand on one corner with the opposite corner straight up: under a
+# scaled parent it is a low three-sided peak.
+CORNER_UP = (-35.264, 0, 45)
 
 
 # The five places the path guides lead to, on the roads, in mission order. The gameplay scene's
@@ -100,12 +126,49 @@ def mission_heading(n):
     return 0.0
 
 
+def guide_points(n):
+    """Where path n's guides stand, (x, z, heading) each, ending with mission spot n: along
+    each leg of its route, one every 70 m or so, short of the corners."""
+    corners = mission_route(n)
+    gx, gz = corners[-1]
+    points = []
+    for (ax, az), (bx, bz) in zip(corners, corners[1:]):
+        length = math.hypot(bx - ax, bz - az)
+        steps = int(length // 70)
+        yaw = math.degrees(math.atan2(bx - ax, bz - az))
+        for k in range(1, steps + 1):
+            points.append((ax + (bx - ax) * k / (steps + 1), az + (bz - az) * k / (steps + 1), yaw))
+    points.append((gx, gz, 0))
+    return points
+
+
+def guided_ways():
+    """The straight legs a car drives following the guides, from the spawn guide to guide and
+    on to the spot: at a turn they cut across the corner of the block."""
+    ways = []
+    for n in range(len(MISSION_SPOTS)):
+        stops = [(SPAWN[0], SPAWN[2])] + [(x, z) for x, z, _ in guide_points(n)]
+        ways += list(zip(stops, stops[1:]))
+    return ways
+
+
 class World:
     def __init__(self, scale):
         self.rng = random.Random(2026)
         self.scale = scale
         self.roots = []
         self.counts = {}
+        self.ways = guided_ways()
+
+    def clear_of_ways(self, x0, x1, z0, z1, margin=8.0):
+        """True when the rectangle stands at least `margin` metres off every guided way."""
+        for (ax, az), (bx, bz) in self.ways:
+            steps = int(math.hypot(bx - ax, bz - az) // 2) + 1
+            for k in range(steps + 1):
+                px, pz = ax + (bx - ax) * k / steps, az + (bz - az) * k / steps
+                if x0 - margin <= px <= x1 + margin and z0 - margin <= pz <= z1 + margin:
+                    return False
+        return True
 
     def add(self, group, o):
         self.counts[group] = self.counts.get(group, 0) + 1
@@ -121,8 +184,13 @@ class World:
         return g
 
     # --- ground, water, roads ------------------------------------------------------------------
+    GRASSES = ["materials/Grass.json", "materials/GrassLush.json", "materials/GrassDry.json"]
+
     def ground(self):
+        """Ground tiles, the country's in a patchwork of three grasses (one texture, so one
+        draw), none in the lake basin, and fields beyond the edge out to the mountains."""
         lake = self.lake_rect()
+        rng = random.Random(11)
         n = int(2 * HALF / TILE)
         for i in range(n):
             for j in range(n):
@@ -130,17 +198,17 @@ class World:
                 cz = -HALF + TILE * (j + 0.5)
                 if lake[0] <= cx <= lake[1] and lake[2] <= cz <= lake[3]:
                     continue  # the lake basin has no ground: cars that drive in sink to its bed
+                grass = self.GRASSES[0] if abs(cx) < RING and abs(cz) < RING else rng.choice(self.GRASSES)
                 self.add("Ground", obj(f"Tile {i}-{j}", (cx, -0.5, cz), scale=(TILE, 1, TILE),
-                                       components=[mesh("Box", "materials/Grass.json"),
-                                                   box_collider()]))
+                                       components=[flat("Box", grass), box_collider()]))
         # Fields beyond the edge, to the horizon: only drawn, never driven on.
-        far = 1800.0
+        far = 2600.0
         for k, (px, pz, sx, sz) in enumerate([(0, HALF + far / 2, 2 * (HALF + far), far),
                                              (0, -HALF - far / 2, 2 * (HALF + far), far),
                                              (HALF + far / 2, 0, far, 2 * HALF),
                                              (-HALF - far / 2, 0, far, 2 * HALF)]):
             self.add("Ground", obj(f"Far field {k + 1}", (px, -0.52, pz), scale=(sx, 1, sz),
-                                   components=[mesh("Box", "materials/Grass.json")]))
+                                   components=[flat("Box", self.GRASSES[2 if k % 2 else 1])]))
 
     # --- the world's edge -----------------------------------------------------------------------
     EDGE_IN = HALF - 1.0   # the barrier's inner face, a metre inside the last ground tiles
@@ -190,42 +258,83 @@ class World:
         return (-700.0, -600.0, 200.0, 700.0)  # x0, x1, z0, z1: beyond the ring, north-west
 
     def water(self):
+        """The lake: a sandy bed under see-through water, a harbour quay along its east and
+        south shores with bollards, and short jetties with boats moored at them."""
         x0, x1, z0, z1 = self.lake_rect()
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         self.add("Water", obj("Lake bed", (cx, -6.5, cz), scale=(x1 - x0, 1, z1 - z0),
-                              components=[mesh("Box", "materials/Sand.json"), box_collider()]))
+                              components=[flat("Box", "materials/Sand.json"), box_collider()]))
         self.add("Water", obj("Lake surface", (cx, -0.6, cz), scale=((x1 - x0) / 10, 1, (z1 - z0) / 10),
-                              components=[mesh("Plane", "materials/Water.json")]))
+                              components=[flat("Plane", "materials/Water.json")]))
+        quay = [obj("East wall", (x1 + 1.0, -3.1, cz), scale=(2.0, 6.2, z1 - z0),
+                    components=[mesh("Box", "materials/Concrete.json")]),
+                obj("South wall", (cx, -3.1, z0 + 1.0), scale=(x1 - x0, 6.2, 2.0),
+                    components=[mesh("Box", "materials/Concrete.json")])]
+        for k in range(12):
+            z = z0 + 30 + k * 38
+            quay.append(obj(f"Bollard {k + 1}", (x1 + 1.2, 0.4, z), scale=(0.5, 0.8, 0.5),
+                            components=[mesh("Cylinder", "materials/FenceSteel.json")]))
+        self.add("Harbour", obj("Quay", children=quay))
+        # Short jetties off the quay (clear of level 3's pontoons further out), a boat at each.
+        for k, (jz, hull) in enumerate([(330.0, "BoatWhite"), (450.0, "BoatRed"), (570.0, "BoatBlue")]):
+            jetty = [obj("Deck", (x1 - 7, 0.25, jz), scale=(14, 0.3, 4),
+                         components=[mesh("Box", "materials/Wood.json")])]
+            for n in range(3):
+                jetty.append(obj(f"Post {n + 1}", (x1 - 3 - n * 5, -3.0, jz + 1.8), scale=(0.4, 6.5, 0.4),
+                                 components=[mesh("Cylinder", "materials/Bark.json")]))
+            self.add("Harbour", obj(f"Jetty {k + 1}", children=jetty))
+            self.add("Harbour", instance(BOAT, f"Boat {k + 1}", (x1 - 9, -0.6, jz + 5), (0, 90, 0),
+                                         fields={"MeshRenderer": {"material": f"materials/{hull}.json"}}))
 
-    def road(self, name, x0, z0, x1, z1):
-        length = math.hypot(x1 - x0, z1 - z0)
-        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-        dashes = []
-        self.add("Roads", obj(name, (cx, 0.02, cz), (0, yaw, 0), (ROAD_W, 0.04, length),
-                              components=[mesh("Box", "materials/Asphalt.json")]))
-        # Centre line dashes every 12 m.
-        steps = int(length // 12)
-        crossings = ROADS + [-RING, RING]
-        for k in range(steps):
-            t = (k + 0.5) / steps
-            dx, dz = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
-            along = dz if x0 == x1 else dx  # crossings lie across the road's own direction
-            if any(abs(along - c) < ROAD_W / 2 + 1.5 for c in crossings):
-                continue  # no centre line across a junction
-            dashes.append(obj(f"Dash {k}", (dx, 0.05, dz), (0, yaw, 0), (0.3, 0.02, 3),
-                              components=[mesh("Box", "materials/RoadLine.json")]))
-        self.group("Road markings")["children"].append(obj(name, children=dashes))
+    def road_piece(self, name, x, z, yaw, width, length, material, height=0.04, group="Roads"):
+        self.add(group, obj(name, (x, height / 2, z), (0, yaw, 0), (width, height, length),
+                            components=[flat("Box", material)]))
 
     def roads(self):
-        for i, x in enumerate(ROADS):
-            self.road(f"Avenue {i + 1}", x, -RING, x, RING)
-        for i, z in enumerate(ROADS):
-            self.road(f"Street {i + 1}", -RING, z, RING, z)
-        self.road("Ring north", -RING, RING, RING, RING)
-        self.road("Ring south", -RING, -RING, RING, -RING)
-        self.road("Ring east", RING, -RING, RING, RING)
-        self.road("Ring west", -RING, -RING, -RING, RING)
+        """The grid of roads and the ring road, laid between the crossings: a plain square at
+        each crossing, a zebra crossing at each end of the city's streets, pavements with kerbs
+        along them, and red and white kerbs along the ring road, four lanes all round."""
+        lines = [-RING] + ROADS + [RING]
+        half = ROAD_W / 2
+        zebra = 3.0
+        for j, z in enumerate(lines):
+            for i, x in enumerate(lines):
+                self.road_piece(f"Crossing {i + 1}-{j + 1}", x, z, 0, ROAD_W, ROAD_W, "materials/Asphalt.json")
+        names = ([(f"Avenue {k + 1}", True, x) for k, x in enumerate(ROADS)] +
+                 [(f"Street {k + 1}", False, z) for k, z in enumerate(ROADS)] +
+                 [("Ring west", True, -RING), ("Ring east", True, RING),
+                  ("Ring south", False, -RING), ("Ring north", False, RING)])
+        for name, avenue, line in names:
+            ring = abs(line) == RING
+            yaw = 0 if avenue else 90
+
+            def at(along, across=0.0):
+                return (line + across, along) if avenue else (along, line + across)
+            for k, (a, b) in enumerate(zip(lines, lines[1:])):
+                start, end = a + half, b - half
+                ends = 0.0 if ring else zebra
+                mid = (start + end) / 2
+                x, z = at(mid)
+                material = "materials/RingRoad.json" if ring else "materials/Street.json"
+                self.road_piece(f"{name} {k + 1}", x, z, yaw, ROAD_W, end - start - 2 * ends, material)
+                if not ring:
+                    for e, along in (("a", start + zebra / 2), ("b", end - zebra / 2)):
+                        x, z = at(along)
+                        self.road_piece(f"{name} {k + 1} zebra {e}", x, z, yaw, ROAD_W, zebra,
+                                        "materials/Zebra.json")
+                for side in (-1, 1):
+                    # Each side turned so that its texture's u = 0 edge (the kerb) meets the road.
+                    turn = yaw + (90 - 90 * side)
+                    if ring:
+                        x, z = at(mid, side * (half + 0.75))
+                        self.road_piece(f"{name} {k + 1} kerb {'LR'[side > 0]}", x, z, turn, 1.5,
+                                        end - start, "materials/RacingKerb.json", 0.06, "Kerbs")
+                        continue
+                    # The avenues' pavements stop short of the corners, which the streets' cover.
+                    trim = 4.0 if avenue else 0.0
+                    x, z = at(mid, side * (half + 2.0))
+                    self.road_piece(f"{name} {k + 1} {'LR'[side > 0]}", x, z, turn, 4.0,
+                                    end - start - 2 * trim, "materials/Pavement.json", 0.08, "Pavements")
 
     # --- terrain features ------------------------------------------------------------------------
     def hills(self):
@@ -235,25 +344,32 @@ class World:
                                   components=[mesh("Sphere", "materials/Grass.json"),
                                               sphere_collider(0.5)]))
 
-    def ramp(self, name, x, z, yaw, length, height, width=10.0):
-        """A wedge whose slope rises along +Z (before the yaw): the front lip at (x, z)."""
+    @staticmethod
+    def wedge(x, z, yaw, length, height, width, y=0.0, look="Wedge"):
+        """A ramp's two parts: the drawn wedge, whose slope rises along +Z (before the yaw) from
+        its front lip at (x, y, z), and the collider, a tilted slab whose top face is the
+        slope."""
         slope = math.hypot(length, height)
         angle = math.degrees(math.atan2(height, length))
         thickness = 1.0
-        # The collider is a tilted slab whose top face is the slope; the wedge mesh is drawn.
         ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
         mid = length / 2
         # Slab centre: halfway up the slope, pushed half a thickness below the surface.
         ny = math.cos(math.radians(angle))
         nf = -math.sin(math.radians(angle))
-        cy = height / 2 - ny * thickness / 2
+        cy = y + height / 2 - ny * thickness / 2
         cf = mid - nf * thickness / 2
         slab = obj("Slope", (x + ux * cf, cy, z + uz * cf), (-angle, yaw, 0),
                    components=[box_collider((width, thickness, slope))])
-        look = obj("Wedge", (x + ux * mid, height / 2, z + uz * mid), (0, yaw, 0),
-                   (width, height, length), components=[mesh("Ramp", "materials/RampStripes.json")])
-        self.add("Ramps", obj(name, children=[look, slab]))
+        drawn = obj(look, (x + ux * mid, y + height / 2, z + uz * mid), (0, yaw, 0),
+                    (width, height, length), components=[mesh("Ramp", "materials/RampStripes.json")])
+        return [drawn, slab]
+
+    def ramp(self, name, x, z, yaw, length, height, width=10.0):
+        """A ramp on the roads, where the road finder knows it: the front lip at (x, z)."""
+        self.add("Ramps", obj(name, children=self.wedge(x, z, yaw, length, height, width)))
         # The landing end: where the car leaves the ramp.
+        ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
         return (x + ux * length, height, z + uz * length, ux, uz)
 
     def ramps(self):
@@ -268,7 +384,7 @@ class World:
     def drift_pad(self):
         cx, cz = -275.0, -470.0
         self.add("Drift pad", obj("Pad", (cx, 0.03, cz), scale=(110, 0.04, 90),
-                                  components=[mesh("Box", "materials/Concrete.json")]))
+                                  components=[flat("Box", "materials/Concrete.json")]))
         for k in range(16):
             a = 2 * math.pi * k / 16
             self.add("Drift pad", obj(f"Cone {k + 1}", (cx + 28 * math.cos(a), 0.4, cz + 22 * math.sin(a)),
@@ -276,48 +392,91 @@ class World:
                                       components=[mesh("Cylinder", "materials/Cone.json")]))
 
     # --- city --------------------------------------------------------------------------------------
+    OPEN_BLOCKS = [(0, 0), (1, 0), (1, 1), (1, 3), (3, 3), (4, 0), (3, 0), (0, 2), (4, 3)]
+    DOWNTOWN = (-20.0, -20.0)   # the towers stand thickest and tallest round here
+    STYLES = {
+        "glass": ["materials/GlassBlue.json", "materials/GlassTeal.json", "materials/GlassSilver.json"],
+        "brick": ["materials/BrickRed.json", "materials/BrickBrown.json", "materials/BrickCream.json"],
+        "concrete": ["materials/ConcreteWhite.json", "materials/ConcreteSand.json"],
+    }
+    STOREY = 3.0
+    SHOPS = ["materials/ShopRed.json", "materials/ShopGreen.json", "materials/ShopBlue.json",
+             "materials/ShopYellow.json"]
+
+    def building(self, name, x, z, w, d, storeys, style, rng, group="City", collide=True):
+        """A block of `storeys` storeys with the style's facade on every side, a gravel roof
+        with a parapet and, on some, a plant room, a water tank or a spire."""
+        h = storeys * self.STOREY
+        mat = rng.choice(self.STYLES[style])
+        parts = [obj("Roof", (0, 0.5 + 0.15 / h, 0), scale=(1 + 0.6 / w, 0.3 / h, 1 + 0.6 / d),
+                     components=[mesh("Box", "materials/Roof.json")])]
+        if storeys >= 6 and rng.random() < 0.7:
+            pw, pd = rng.uniform(0.25, 0.45), rng.uniform(0.25, 0.45)
+            parts.append(obj("Plant room", (rng.uniform(-0.2, 0.2), 0.5 + 1.6 / h, rng.uniform(-0.2, 0.2)),
+                             scale=(pw, 3.2 / h, pd), components=[mesh("Box", "materials/ConcreteWhite.json")]))
+        if style == "brick" and rng.random() < 0.5:
+            parts.append(obj("Water tank", (0.25, 0.5 + 2.5 / h, -0.2), scale=(3.0 / w, 3.0 / h, 3.0 / d),
+                             components=[mesh("Cylinder", "materials/Wood.json")]))
+        if style != "glass" and group == "City":
+            # Shops along the ground floor, a little proud of the wall.
+            parts.append(obj("Shops", (0, -0.5 + 1.75 / h, 0), scale=(1 + 0.1 / w, 3.5 / h, 1 + 0.1 / d),
+                             components=[mesh("Box", rng.choice(self.SHOPS))]))
+        if style == "glass" and storeys >= 24:
+            parts.append(obj("Spire", (0, 0.5 + 8 / h, 0), scale=(0.6 / w, 16 / h, 0.6 / d),
+                             components=[mesh("Cylinder", "materials/FenceSteel.json")]))
+        components = [mesh("Box", mat)] + ([box_collider()] if collide else [])
+        self.add(group, obj(name, (x, h / 2, z), scale=(w, h, d), components=components, children=parts))
+
+    def pick_style(self, downtown, rng):
+        roll = rng.random()
+        if roll < 0.12 + 0.6 * downtown:
+            return "glass", rng.randint(9, 13) + int(downtown * downtown * rng.randint(8, 30))
+        if roll < 0.6 + 0.2 * downtown:
+            return "concrete", rng.randint(5, 11)
+        return "brick", rng.randint(3, 7)
+
     def buildings(self):
+        """City blocks: buildings along each block's four sides, set back behind the
+        pavement, taller and glassier towards downtown, so the streets are walled and the
+        towers stand up as a skyline; the middle of each block is a yard."""
         edges = [-RING] + ROADS + [RING]
         k = 0
         x0, x1, z0, z1 = self.lake_rect()
+        rng = self.rng
         for i in range(len(edges) - 1):
             for j in range(len(edges) - 1):
-                bx0, bx1 = edges[i] + ROAD_W, edges[i + 1] - ROAD_W
-                bz0, bz1 = edges[j] + ROAD_W, edges[j + 1] - ROAD_W
+                bx0, bx1 = edges[i] + ROAD_W + 1, edges[i + 1] - ROAD_W - 1
+                bz0, bz1 = edges[j] + ROAD_W + 1, edges[j + 1] - ROAD_W - 1
                 cx, cz = (bx0 + bx1) / 2, (bz0 + bz1) / 2
-                if (i, j) in [(0, 0), (1, 0), (1, 1), (1, 3), (3, 3), (4, 0), (3, 0), (0, 2), (4, 3)]:
+                if (i, j) in self.OPEN_BLOCKS:
                     continue  # blocks kept open for hills, the drift pad and the garage
                 if x0 <= cx <= x1 and z0 <= cz <= z1:
                     continue
-                for n in range(3):
-                    w = self.rng.uniform(14, 30)
-                    d = self.rng.uniform(14, 30)
-                    h = self.rng.choice([8, 12, 18, 26, 40, 55])
-                    px = self.rng.uniform(bx0 + w / 2 + 4, bx1 - w / 2 - 4) if bx1 - bx0 > w + 8 else cx
-                    pz = self.rng.uniform(bz0 + d / 2 + 4, bz1 - d / 2 - 4) if bz1 - bz0 > d + 8 else cz
-                    mat = self.rng.choice(["materials/BuildingBlue.json", "materials/BuildingSand.json",
-                                           "materials/BuildingGrey.json", "materials/BuildingRed.json"])
-                    k += 1
-                    self.add("City", obj(f"Building {k}", (px, h / 2, pz), scale=(w, h, d),
-                                         components=[mesh("Box", mat), box_collider()],
-                                         children=self.facade(h)))
-
-    @staticmethod
-    def facade(h):
-        """Bands of windows every 4 m up a building of height h, and a darker roof. Children of
-        the scaled building, so their sizes are fractions of it."""
-        parts = []
-        y = 3.0
-        while y < h - 1.5:
-            parts.append(obj(f"Windows {len(parts) + 1}", (0, (y - h / 2) / h, 0),
-                             scale=(1.02, 1.4 / h, 1.02), components=[mesh("Box", "materials/Windows.json")]))
-            y += 4.0
-        parts.append(obj("Roof", (0, 0.5 + 0.25 / h, 0), scale=(1.03, 0.5 / h, 1.03),
-                         components=[mesh("Box", "materials/Roof.json")]))
-        return parts
+                centre = math.hypot(cx - self.DOWNTOWN[0], cz - self.DOWNTOWN[1])
+                downtown = max(0.0, 1.0 - centre / 420.0)
+                depth = min(30.0, (min(bx1 - bx0, bz1 - bz0) - 4) / 2)
+                # Each side of the block: (from, to, the street-side line, inward, along x?);
+                # the east and west sides fill in between the north and south rows.
+                sides = [(bx0, bx1, bz0, 1, True), (bx0, bx1, bz1, -1, True),
+                         (bz0 + depth + 3, bz1 - depth - 3, bx0, 1, False),
+                         (bz0 + depth + 3, bz1 - depth - 3, bx1, -1, False)]
+                for a, b, fixed, inward, along_x in sides:
+                    t = a
+                    while t < b - 12:
+                        w = min(rng.uniform(16, 34), b - t)
+                        d = rng.uniform(min(18.0, depth), depth)
+                        style, storeys = self.pick_style(downtown, rng)
+                        along, across = t + w / 2, fixed + inward * d / 2
+                        px, pz = (along, across) if along_x else (across, along)
+                        sx, sz = (w, d) if along_x else (d, w)
+                        if self.clear_of_ways(px - sx / 2, px + sx / 2, pz - sz / 2, pz + sz / 2):
+                            k += 1
+                            self.building(f"Building {k}", px, pz, sx, sz, storeys, style, rng)
+                        t += w + rng.uniform(3, 9)
 
     def trees(self):
-        """Trees in the open blocks and on the hills: solid trunks, leafy crowns."""
+        """Trees in the open blocks and on the hills, round and pointed kinds mixed, and woods
+        on the grass between the ring road and the edge."""
         rng = random.Random(77)  # apart from the layout's own sequence
         edges = [-RING] + ROADS + [RING]
         blocks = [(0, 0), (1, 1), (1, 3), (3, 3), (4, 0), (3, 0), (0, 2)]
@@ -325,17 +484,35 @@ class World:
         for i, j in blocks:
             bx0, bx1 = edges[i] + ROAD_W + 8, edges[i + 1] - ROAD_W - 8
             bz0, bz1 = edges[j] + ROAD_W + 8, edges[j + 1] - ROAD_W - 8
-            for n in range(9):
+            for n in range(16):
                 x, z = rng.uniform(bx0, bx1), rng.uniform(bz0, bz1)
-                base = self.ground_height(x, z)
-                size = rng.uniform(0.8, 1.3)
                 k += 1
-                self.add("Trees", obj(f"Tree {k}", (x, base, z), (0, rng.uniform(0, 360), 0), children=[
-                    obj("Trunk", (0, 1.6 * size, 0), scale=(0.6 * size, 3.2 * size, 0.6 * size),
-                        components=[mesh("Cylinder", "materials/Bark.json"), box_collider()]),
-                    obj("Crown", (0, 4.4 * size, 0), scale=(4.2 * size, 4.6 * size, 4.2 * size),
-                        components=[mesh("Sphere", "materials/Leaves.json")]),
-                ]))
+                self.tree(f"Tree {k}", x, z, rng)
+        for n in range(90):
+            side = rng.randrange(4)
+            along, out = rng.uniform(-600, 600), rng.uniform(RING + 25, HALF - 70)
+            x, z = [(along, out), (along, -out), (out, along), (-out, along)][side]
+            if self.in_lake(x, z, 15) or self.kept_clear(x, z):
+                continue
+            k += 1
+            self.tree(f"Tree {k}", x, z, rng)
+
+    def tree(self, name, x, z, rng):
+        if not self.clear_of_ways(x, x, z, z, 5.0):
+            return
+        kind = TREE if rng.random() < 0.6 else PINE
+        size = rng.uniform(0.8, 1.4)
+        self.add("Trees", placed(kind, name, (x, self.ground_height(x, z), z),
+                                 (0, rng.uniform(0, 360), 0), (size, size, size)))
+
+    def in_lake(self, x, z, margin=0.0):
+        x0, x1, z0, z1 = self.lake_rect()
+        return x0 - margin <= x <= x1 + margin and z0 - margin <= z <= z1 + margin
+
+    def kept_clear(self, x, z):
+        """True in the ramp park and on the level courses (with 10 m to spare)."""
+        return any(ax0 - 10 <= x <= ax1 + 10 and az0 - 10 <= z <= az1 + 10
+                   for ax0, ax1, az0, az1 in self.STUNT_AREAS + self.LEVEL_AREAS)
 
     HILLS = [(-275, -275, 120, 14), (225, 225, 90, 10), (-275, 225, 110, 18),
              (470, -470, 80, 12), (225, -470, 70, 8), (-470, -20, 60, 9)]
@@ -381,6 +558,131 @@ class World:
         g = obj("Garage", (gx, 0, gz), children=walls + doors + [drive])
         self.roots.append(g)
         self.counts["doors"] = 2
+
+    # --- stunt areas -------------------------------------------------------------------------------
+    # x0, x1, z0, z1 of the ramp park, on the grass south of the ring road east of level 1's
+    # causeway.
+    STUNT_AREAS = [(85.0, 480.0, -628.0, -545.0)]
+    # Where the gameplay scene's level courses run (tools/scenegen/levels.py), with a margin:
+    # nothing of the world's stands there.
+    LEVEL_AREAS = [(-335.0, 80.0, -635.0, -595.0), (590.0, 680.0, -595.0, 50.0),
+                   (-705.0, -595.0, 175.0, 705.0), (-640.0, -590.0, -675.0, -200.0),
+                   (-290.0, 60.0, 570.0, 660.0)]
+
+    def stunt_ramp(self, group, name, x, z, yaw, length, height, width=12.0, y=0.0):
+        """A ramp like the road ramps, kept apart from them: its drawn part is not a "Wedge",
+        so the road finder, which only minds the ramps on the roads, leaves it out."""
+        self.add(group, obj(name, children=self.wedge(x, z, yaw, length, height, width, y, "Look")))
+
+    def deck(self, group, name, x0, x1, z, top, width=12.0):
+        """A raised flat deck from x0 to x1 whose top is `top` metres up."""
+        self.add(group, obj(name, ((x0 + x1) / 2, top / 2, z), scale=(x1 - x0, top, width),
+                            components=[mesh("Box", "materials/DeckPark.json"), box_collider()]))
+
+    def stunt_park(self):
+        """Two lines of jumps running east on an asphalt apron south of the ring road: a mega
+        ramp over a 56 m gap onto a landing slope, then a big air ramp over a pond; a table-top
+        and a row of kickers. Concrete barriers on the edge side, cones along the run-ups,
+        flags at the lips and a poster at each end."""
+        g = "Stunt park"
+        x0, x1, z0, z1 = self.STUNT_AREAS[0]
+        self.add(g, obj("Apron", ((x0 + x1) / 2, 0.02, (z0 + z1) / 2 - 1), scale=(x1 - x0, 0.04, z1 - z0 - 2),
+                        components=[flat("Box", "materials/Asphalt.json")]))
+        a, b = -562.0, -594.0
+        self.stunt_ramp(g, "Mega ramp", 110, a, 90, 34, 9)
+        self.deck(g, "Mega ramp top", 144, 150, a, 9)
+        self.stunt_ramp(g, "Mega landing", 250, a, 270, 44, 7)
+        self.stunt_ramp(g, "Big air", 300, a, 90, 26, 8)
+        self.stunt_ramp(g, "Big air landing", 410, a, 270, 36, 6)
+        # The pond under the big air's gap: shallow water in a sand rim.
+        self.add(g, obj("Pond rim", (345, 0.03, a), scale=(40, 0.06, 26),
+                        components=[flat("Box", "materials/Sand.json")]))
+        self.add(g, obj("Pond", (345, 0.07, a), scale=(3.4, 1, 2.2),
+                        components=[flat("Plane", "materials/Water.json")]))
+        self.stunt_ramp(g, "Table-top up", 110, b, 90, 16, 4)
+        self.deck(g, "Table-top", 126, 166, b, 4)
+        self.stunt_ramp(g, "Table-top down", 182, b, 270, 16, 4)
+        for k, x in enumerate([240, 290, 340, 390]):
+            self.stunt_ramp(g, f"Kicker {k + 1}", x, b, 90, 8, 2.0 + 0.5 * k)
+        for k in range(10):
+            self.add(g, placed(JERSEY, f"Barrier {k + 1}", (x0 + 12 + k * 40, 0.5, z0 + 4), (0, 90, 0)))
+        for k in range(9):
+            x = x0 + 20 + k * 42
+            for side, z in (("a", a + 8.5), ("b", b - 8.5)):
+                self.add(g, placed(CONE, f"Cone {k + 1}{side}", (x, 0.04, z)))
+        for k, (x, z, flag) in enumerate([(147, a - 7, "FlagRed"), (147, a + 7, "FlagBlue"),
+                                          (326, a - 7, "FlagRed"), (326, a + 7, "FlagBlue")]):
+            self.add(g, placed(FLAGS[flag], f"Flag {k + 1}", (x, 0, z)))
+        self.billboard(g, "Poster west", x0 - 6, (a + b) / 2, 90, 1)
+        self.billboard(g, "Poster east", x1 + 6, (a + b) / 2, 270, 2)
+
+    # --- distant scenery ---------------------------------------------------------------------------
+    def scenery(self):
+        """What stands on the horizon, never reached: a ring of low-poly mountains, some with
+        snow, rolling hills in front of them, and the towers of two neighbouring towns."""
+        rng = random.Random(314)
+        rocks = ["materials/MountainBlue.json", "materials/MountainGreen.json", "materials/MountainGrey.json"]
+        for k in range(40):
+            a = 2 * math.pi * (k + rng.uniform(-0.3, 0.3)) / 40
+            r = rng.uniform(1650, 2300)
+            h = rng.uniform(220, 520)
+            w = rng.uniform(1.5, 2.6) * h
+            x, z = r * math.sin(a), r * math.cos(a)
+            parts = [obj("Rock", rot=CORNER_UP, components=[flat("Box", rng.choice(rocks))])]
+            if h > 380:
+                s = 0.3
+                parts.append(obj("Snow", (0, 0.866 * (1 - s) + 0.012, 0), CORNER_UP, (s, s, s),
+                                 components=[flat("Box", "materials/Snow.json")]))
+            self.add("Scenery", obj(f"Mountain {k + 1}", (x, -0.1 * h, z), (0, rng.uniform(0, 360), 0),
+                                    (w, h, w * rng.uniform(0.6, 1.0)), children=parts))
+        for k in range(28):
+            a = 2 * math.pi * (k + 0.5) / 28
+            r = rng.uniform(1050, 1350)
+            size = rng.uniform(260, 480)
+            self.add("Scenery", obj(f"Far hill {k + 1}", (r * math.sin(a), -size * 0.42, r * math.cos(a)),
+                                    scale=(size, size * rng.uniform(0.55, 0.75), size),
+                                    components=[flat("Sphere", self.GRASSES[k % 3])]))
+        for t, (tx, tz) in enumerate([(1150, -900), (-1000, -1150)]):
+            for k in range(16):
+                x, z = tx + rng.uniform(-160, 160), tz + rng.uniform(-120, 120)
+                style, storeys = self.pick_style(rng.uniform(0.3, 1.0), rng)
+                self.building(f"Town {t + 1} tower {k + 1}", x, z, rng.uniform(20, 40), rng.uniform(20, 40),
+                              storeys + 6, style, rng, group="Scenery", collide=False)
+
+    # --- street furniture --------------------------------------------------------------------------
+    def furniture(self):
+        """Lamp posts on the city's pavements, clear of the crossings, on alternate sides, and
+        posters facing the ring road from outside it. The avenue through the spawn is left
+        clear where the car jumps and drifts, and the spawn street where the gameplay scene's
+        showroom stands."""
+        lines = [-RING] + ROADS + [RING]
+        k = 0
+        for avenue in (True, False):
+            for line in ROADS:
+                for a, b in zip(lines, lines[1:]):
+                    n = int((b - a - 40) // 55)
+                    for m in range(n):
+                        along = a + 20 + ROAD_W / 2 + (b - a - 40 - ROAD_W) * (m + 0.5) / n
+                        side = 1 if m % 2 else -1
+                        if avenue and line == SPAWN[0] and -420 < along < -60:
+                            continue
+                        if not avenue and line == SPAWN[2] and SPAWN[0] < along < SPAWN[0] + 90:
+                            continue  # the garage's showroom stands on this verge
+                        across = line + side * (ROAD_W / 2 + 3.4)
+                        x, z = (across, along) if avenue else (along, across)
+                        yaw = (0 if avenue else 90) + (90 if side < 0 else -90)
+                        if not self.clear_of_ways(x, x, z, z, 4.0):
+                            continue
+                        k += 1
+                        self.add("Street lights", placed(LAMP, f"Lamp {k}", (x, 0.08, z), (0, yaw, 0)))
+        posters = [(-300, RING + 24, 180), (260, RING + 24, 180), (RING + 24, -200, 270),
+                   (RING + 24, 330, 270), (-RING - 24, -330, 90), (-RING - 24, -120, 90),
+                   (150, -RING - 24, 0), (-120, RING + 24, 180)]
+        for n, (x, z, yaw) in enumerate(posters):
+            self.billboard("Posters", f"Poster {n + 1}", x, z, yaw, n)
+
+    def billboard(self, group, name, x, z, yaw, style):
+        self.add(group, placed(BILLBOARDS[style % len(BILLBOARDS)], name, (x, 0, z), (0, yaw, 0)))
 
     # --- pickups, zones, props -----------------------------------------------------------------
     def coin(self, name, pos):
@@ -471,17 +773,7 @@ class World:
         return arms
 
     def path(self, n):
-        corners = mission_route(n)
-        gx, gz = corners[-1]
-        points = []
-        for (ax, az), (bx, bz) in zip(corners, corners[1:]):
-            length = math.hypot(bx - ax, bz - az)
-            steps = int(length // 70)
-            yaw = math.degrees(math.atan2(bx - ax, bz - az))
-            for k in range(1, steps + 1):
-                points.append((ax + (bx - ax) * k / (steps + 1), az + (bz - az) * k / (steps + 1),
-                               yaw))
-        points.append((gx, gz, 0))
+        points = guide_points(n)
         names = [f"Guide {k + 1}" for k in range(len(points))]
         chain = []
         base = f"Path guides/Path {n + 1}"
@@ -508,6 +800,9 @@ class World:
         self.drift_pad()
         self.buildings()
         self.trees()
+        self.stunt_park()
+        self.scenery()
+        self.furniture()
         self.garage()
         self.coins(lips)
         self.speed_zones()
@@ -516,12 +811,41 @@ class World:
         return {"objects": self.roots}
 
 
-# Every material the world names: a colour each (linear 0..1), and how glossy it is.
+# Every material the world names: a colour each (linear 0..1), and how glossy it is; then
+# optionally its shader (None: the standard lit one), its texture and the metres of surface one
+# repeat of the texture covers (laid over the object as scaled; none: the mesh's own layout).
 MATERIALS = {
-    "Grass": ([0.33, 0.55, 0.22, 1], 0.05), "Sand": ([0.76, 0.70, 0.50, 1], 0.05),
-    "Water": ([0.15, 0.40, 0.65, 0.85], 0.9), "Asphalt": ([0.16, 0.16, 0.18, 1], 0.2),
-    "RoadLine": ([0.95, 0.95, 0.90, 1], 0.3), "RampStripes": ([0.95, 0.55, 0.10, 1], 0.4),
-    "Concrete": ([0.62, 0.62, 0.60, 1], 0.1), "Cone": ([1.0, 0.40, 0.05, 1], 0.3),
+    "Grass": ([0.95, 1.0, 0.95, 1], 0.05, None, "Grass", 25),
+    "GrassLush": ([0.82, 1.0, 0.8, 1], 0.05, None, "Grass", 25),
+    "GrassDry": ([1.0, 0.98, 0.72, 1], 0.05, None, "Grass", 25),
+    "Sand": ([1, 1, 1, 1], 0.05, None, "Sand", 12),
+    "Water": ([0.9, 0.95, 1.0, 0.82], 0.9, None, "Water", 40),
+    "Asphalt": ([1, 1, 1, 1], 0.2, None, "Asphalt", 14),
+    "Street": ([1, 1, 1, 1], 0.2, None, "Road", 14), "RingRoad": ([1, 1, 1, 1], 0.2, None, "Motorway", 14),
+    "Zebra": ([1, 1, 1, 1], 0.2, None, "Crossing", 14), "Pavement": ([1, 1, 1, 1], 0.1, None, "Pavement", 4),
+    "RacingKerb": ([1, 1, 1, 1], 0.2, None, "RacingKerb", 4),
+    "BrickRed": ([0.86, 0.45, 0.36, 1], 0.1, None, "FacadeBrick", 12),
+    "BrickBrown": ([0.66, 0.46, 0.36, 1], 0.1, None, "FacadeBrick", 12),
+    "BrickCream": ([0.98, 0.88, 0.70, 1], 0.1, None, "FacadeBrick", 12),
+    "GlassBlue": ([0.82, 0.92, 1.0, 1], 0.8, None, "FacadeGlass", 12),
+    "GlassTeal": ([0.75, 1.0, 0.95, 1], 0.8, None, "FacadeGlass", 12),
+    "GlassSilver": ([0.95, 0.95, 0.97, 1], 0.8, None, "FacadeGlass", 12),
+    "ConcreteWhite": ([0.96, 0.95, 0.93, 1], 0.1, None, "FacadeConcrete", 12),
+    "ConcreteSand": ([0.95, 0.84, 0.66, 1], 0.1, None, "FacadeConcrete", 12),
+    "ShopRed": ([0.95, 0.45, 0.42, 1], 0.3, None, "Shopfront", 12),
+    "ShopGreen": ([0.5, 0.85, 0.55, 1], 0.3, None, "Shopfront", 12),
+    "ShopBlue": ([0.55, 0.7, 1.0, 1], 0.3, None, "Shopfront", 12),
+    "ShopYellow": ([1.0, 0.86, 0.45, 1], 0.3, None, "Shopfront", 12),
+    "DeckPark": ([0.55, 0.57, 0.62, 1], 0.2, None, "Concrete", 8),
+    "MountainBlue": ([0.36, 0.42, 0.52, 1], 0.0), "MountainGreen": ([0.30, 0.42, 0.34, 1], 0.0),
+    "MountainGrey": ([0.46, 0.46, 0.50, 1], 0.0), "Snow": ([0.96, 0.97, 1.0, 1], 0.2),
+    "LampGlow": ([1.0, 0.93, 0.72, 1], 0.0, "Unlit"), "Poster1": ([1, 1, 1, 1], 0.3, None, "Billboard1"),
+    "Poster2": ([1, 1, 1, 1], 0.3, None, "Billboard2"), "Poster3": ([1, 1, 1, 1], 0.3, None, "Billboard3"),
+    "LeavesLight": ([0.36, 0.62, 0.22, 1], 0.05), "Pine": ([0.22, 0.48, 0.28, 1], 0.05),
+    "BoatWhite": ([0.94, 0.94, 0.96, 1], 0.5), "BoatRed": ([0.80, 0.16, 0.14, 1], 0.5),
+    "BoatBlue": ([0.16, 0.32, 0.70, 1], 0.5),
+    "RoadLine": ([0.95, 0.95, 0.90, 1], 0.3), "RampStripes": ([1.0, 0.62, 0.16, 1], 0.4, None, "Hazard", 4),
+    "Concrete": ([0.95, 0.95, 0.93, 1], 0.1, None, "Concrete", 8), "Cone": ([1.0, 0.40, 0.05, 1], 0.3),
     "BuildingBlue": ([0.35, 0.50, 0.70, 1], 0.3), "BuildingSand": ([0.80, 0.72, 0.55, 1], 0.1),
     "BuildingGrey": ([0.55, 0.56, 0.58, 1], 0.2), "BuildingRed": ([0.66, 0.30, 0.25, 1], 0.1),
     "Door": ([0.30, 0.32, 0.36, 1], 0.5), "Gold": ([1.0, 0.80, 0.15, 1], 0.9),
@@ -541,7 +865,7 @@ MATERIALS = {
     "TrafficCone": ([1.0, 0.42, 0.02, 1], 0.4), "FlagBlue": ([0.10, 0.35, 0.95, 1], 0.2),
     "FlagRed": ([0.92, 0.12, 0.12, 1], 0.2),
     "GuideGlow": ([0.25, 1.0, 0.45, 1], 0.0, "Unlit"),
-    "Windows": ([0.16, 0.24, 0.34, 1], 0.9), "Roof": ([0.28, 0.28, 0.30, 1], 0.1),
+    "Windows": ([0.16, 0.24, 0.34, 1], 0.9), "Roof": ([1, 1, 1, 1], 0.1, None, "Roof", 10),
     "Bark": ([0.40, 0.27, 0.16, 1], 0.05), "Leaves": ([0.20, 0.48, 0.18, 1], 0.05),
 }
 
@@ -556,6 +880,8 @@ def write_materials(folder):
         m = {"shader": shader, "colors": {"_Color": color}, "floats": {"_Glossiness": gloss}}
         if len(spec) > 3:
             m["textures"] = {"_MainTex": f"textures/{spec[3]}.png"}
+        if len(spec) > 4:
+            m["floats"]["_TileMetres"] = spec[4]
         with open(os.path.join(folder, name + ".json"), "w") as f:
             json.dump(m, f)
             f.write("\n")
@@ -569,6 +895,70 @@ PATH_GUIDE = "prefabs/World/Path guide.json"
 PROPS = {"Crate": ("Box", "materials/Crate.json", (1.2, 1.2, 1.2), 40),
          "Barrel": ("Cylinder", "materials/Barrel.json", (0.9, 1.2, 0.9), 30),
          "Barrier": ("Box", "materials/Barrier.json", (2.5, 1.0, 0.5), 60)}
+
+
+# The world's static furniture, placed many times.
+TREE = "prefabs/World/Tree.json"
+PINE = "prefabs/World/Pine.json"
+LAMP = "prefabs/World/Lamp post.json"
+CONE = "prefabs/World/Traffic cone.json"
+JERSEY = "prefabs/World/Jersey barrier.json"
+BOAT = "prefabs/World/Boat.json"
+FLAGS = {"FlagRed": "prefabs/World/Flag red.json", "FlagBlue": "prefabs/World/Flag blue.json"}
+BILLBOARDS = [f"prefabs/World/Poster {n}.json" for n in (1, 2, 3)]
+
+
+def furniture_prefabs():
+    """{content path: root object} of the static furniture. Roots stand on the ground at their
+    origin; instances scale them whole."""
+    out = {
+        TREE: obj("Tree", children=[
+            obj("Trunk", (0, 1.6, 0), scale=(0.6, 3.2, 0.6),
+                components=[mesh("Cylinder", "materials/Bark.json"), box_collider()]),
+            obj("Crown", (0, 4.6, 0), scale=(4.4, 4.0, 4.4), components=[mesh("Sphere", "materials/Leaves.json")]),
+            obj("Crown top", (0.5, 6.2, 0.3), scale=(2.8, 2.6, 2.8),
+                components=[mesh("Sphere", "materials/LeavesLight.json")])]),
+        PINE: obj("Pine", children=[
+            obj("Trunk", (0, 1.0, 0), scale=(0.5, 2.0, 0.5),
+                components=[mesh("Cylinder", "materials/Bark.json"), box_collider()]),
+            obj("Needles", (0, 4.2, 0), scale=(4.0, 6.5, 4.0), children=[
+                obj("Cone", rot=CORNER_UP, components=[mesh("Box", "materials/Pine.json")])]),
+            obj("Needles top", (0, 7.4, 0), scale=(2.6, 4.2, 2.6), children=[
+                obj("Cone", rot=CORNER_UP, components=[mesh("Box", "materials/Pine.json")])])]),
+        LAMP: obj("Lamp post", children=[
+            obj("Pole", (0, 4.0, 0), scale=(0.22, 8.0, 0.22),
+                components=[mesh("Cylinder", "materials/FenceSteel.json"), box_collider()]),
+            obj("Arm", (0, 7.9, 1.1), scale=(0.14, 0.14, 2.2), components=[mesh("Box", "materials/FenceSteel.json")]),
+            obj("Lamp", (0, 7.75, 2.0), scale=(0.5, 0.16, 0.9), components=[mesh("Box", "materials/LampGlow.json")])]),
+        CONE: obj("Traffic cone", children=[
+            obj("Base", (0, 0.03, 0), scale=(0.55, 0.06, 0.55), components=[mesh("Box", "materials/TrafficCone.json")]),
+            obj("Body", (0, 0.4, 0), scale=(0.32, 0.7, 0.32), components=[mesh("Cylinder", "materials/TrafficCone.json")]),
+            obj("Band", (0, 0.45, 0), scale=(0.34, 0.12, 0.34), components=[mesh("Cylinder", "materials/Barrier.json")])]),
+        JERSEY: obj("Jersey barrier", scale=(0.8, 1.0, 3.8),
+                    components=[mesh("Box", "materials/Concrete.json"), box_collider()],
+                    children=[obj("Stripe", (0, 0.3, 0), scale=(1.02, 0.18, 1.0),
+                                  components=[mesh("Box", "materials/EdgeBand.json")])]),
+        BOAT: obj("Boat", scale=(3.2, 1.4, 9.0), components=[mesh("Box", "materials/BoatWhite.json")], children=[
+            obj("Bow", (0, 0, 0.62), (0, 0, 0), (1.0, 1.0, 0.25), components=[mesh("Ramp", "materials/BoatWhite.json")]),
+            obj("Deck", (0, 0.52, -0.05), scale=(0.92, 0.05, 0.9), components=[mesh("Box", "materials/Wood.json")]),
+            obj("Cabin", (0, 1.0, -0.15), scale=(0.7, 0.9, 0.35), components=[mesh("Box", "materials/Float.json")]),
+            obj("Windscreen", (0, 1.2, 0.035), scale=(0.72, 0.4, 0.02), components=[mesh("Box", "materials/Glass.json")])]),
+    }
+    for name, path in FLAGS.items():
+        out[path] = obj("Flag", children=[
+            obj("Pole", (0, 3.0, 0), scale=(0.12, 6.0, 0.12), components=[mesh("Cylinder", "materials/FenceSteel.json")]),
+            obj("Cloth", (0, 5.2, 0.9), scale=(0.05, 1.2, 1.8), components=[mesh("Box", f"materials/{name}.json")])])
+    for n, path in enumerate(BILLBOARDS):
+        # The poster's printed face is its box's -z side, which faces the way the instance looks.
+        out[path] = obj("Poster", children=[
+            obj("Post L", (-4.5, 3.0, 0.3), scale=(0.35, 6.0, 0.35),
+                components=[mesh("Box", "materials/FenceSteel.json"), box_collider()]),
+            obj("Post R", (4.5, 3.0, 0.3), scale=(0.35, 6.0, 0.35),
+                components=[mesh("Box", "materials/FenceSteel.json"), box_collider()]),
+            obj("Board", (0, 7.5, 0), (0, 180, 0), (12.0, 6.0, 0.3),
+                components=[mesh("Box", f"materials/Poster{n + 1}.json")]),
+            obj("Back", (0, 7.5, 0.2), scale=(12.2, 6.2, 0.1), components=[mesh("Box", "materials/FenceSteel.json")])])
+    return out
 
 
 def prop_prefab(name):
@@ -591,6 +981,7 @@ def prefabs():
             box_collider((ROAD_W, 3, 2), trigger=True), comp("PathGuider")],
             children=World.chevrons()),
     }
+    out.update(furniture_prefabs())
     for name, (m, mat, size, mass) in PROPS.items():
         out[prop_prefab(name)] = obj(name, scale=size, components=[
             mesh(m, mat), box_collider(), comp("RigidBody", mass=mass, isKinematic=True),

@@ -95,9 +95,12 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     const Color& c = frame.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky after the opaque meshes fills only the pixels they left, then what is see-through
+    // blends over both.
+    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn, false);
     if (frame.drawSky)
         DrawSky(frame, viewProj);
-    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn);
+    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn, true);
     DrawParticles(frame, viewProj, view);
     DrawUi(frame.ui, width, height);
     glBindVertexArray(0);
@@ -107,8 +110,9 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
             .count();
 }
 
-// Sorts the visible items into batches (opaque first, by mesh, texture and flags; then
-// transparent ones far to near), followed by the shadow casters' batches keyed by mesh alone.
+// Sorts the visible items into batches (opaque first, by mesh, texture and flags, each batch's
+// instances near to far; then transparent ones far to near), followed by the shadow casters'
+// batches keyed by mesh alone.
 void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj) {
     Plane planes[6];
     FrustumPlanes(viewProj, planes);
@@ -130,25 +134,38 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
         uint64_t key = (uint64_t(transparent) << 63) | (uint64_t(item.mesh) << 34) |
                        (uint64_t(item.surface.mainTexture) << 2) |
                        (uint64_t(item.castShadow) << 1) | uint64_t(item.surface.unlit);
-        float depth = transparent ? -glm::length(centre - eye) : 0.0f;
-        sorted_.push_back({key, depth, i});
+        const float distance = glm::length(centre - eye);
+        float depth = transparent ? -distance : distance;
+        sorted_.push_back({key, std::max(item.surface.tileMetres, 0.0f), depth, i});
     }
     std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {
         if ((a.key >> 63) != (b.key >> 63))
             return a.key < b.key;
         if (a.key >> 63)
             return a.depth < b.depth;  // transparent: far first
-        return a.key < b.key;
+        if (a.key != b.key)
+            return a.key < b.key;
+        if (a.tileMetres != b.tileMetres)
+            return a.tileMetres < b.tileMetres;
+        return a.depth < b.depth;  // opaque: near first, so what is hidden fails the depth test
     });
     for (const SortEntry& e : sorted_) {
         const DrawItem& item = frame.items[e.item];
-        if (batches_.empty() || batches_.back().key != e.key) {
+        if (batches_.empty() || batches_.back().key != e.key ||
+            batches_.back().tileMetres != e.tileMetres) {
             batches_.push_back({e.key, item.mesh, item.surface.mainTexture, item.surface.unlit,
-                                item.castShadow, uint32_t(instances_.size()), 0});
+                                item.castShadow, e.tileMetres, e.depth, uint32_t(instances_.size()),
+                                0});
         }
         instances_.push_back({item.model, item.surface.diffuse});
         ++batches_.back().count;
     }
+    // Opaque batches in the order of their nearest instance: what stands close and hides the
+    // most is drawn before what it hides.
+    const auto opaqueEnd = std::find_if(batches_.begin(), batches_.end(),
+                                        [](const Batch& b) { return (b.key >> 63) != 0; });
+    std::stable_sort(batches_.begin(), opaqueEnd,
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     stats_.instances = int(instances_.size());
 }
 
@@ -238,7 +255,9 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj)
 
 void GlRenderer::DrawSky(const RenderFrame& frame, const Matrix4& viewProj) {
     const Environment& env = frame.environment;
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: drawn only where the depth buffer is still clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -294,10 +313,10 @@ void GlRenderer::SetLightUniforms(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
-                            const Matrix4& lightViewProj, bool shadowsOn) {
+                            const Matrix4& lightViewProj, bool shadowsOn, bool transparent) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
@@ -313,22 +332,23 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     int unlit = -1;
-    bool blending = false;
+    float tileMetres = -1;
     for (const Batch& b : batches_) {
         const MeshSlot* mesh = FindMesh(b.mesh);
-        if (!mesh)
+        if (!mesh || bool(b.key >> 63) != transparent)
             continue;
-        if ((b.key >> 63) && !blending) {
-            blending = true;
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
         if (int(b.unlit) != unlit) {
             unlit = int(b.unlit);
             lit_.Set("uUnlit", unlit);
+        }
+        if (b.tileMetres != tileMetres) {
+            tileMetres = b.tileMetres;
+            lit_.Set("uTileMetres", tileMetres);
         }
         glBindTexture(GL_TEXTURE_2D, FindTexture(b.texture));
         glBindVertexArray(mesh->vao);

@@ -1,8 +1,9 @@
 // GlRenderer: draws a RenderFrame with OpenGL 3.3 core or OpenGL ES 3.0 into the framebuffer
 // bound when Render is called. Per frame: the shadow map of the sun (casters inside a square
-// around the shadow focus), the sky gradient, opaque meshes in instanced batches (one call per
-// mesh, texture and flags, whatever the colours), transparent meshes back to front, particles as
-// camera-facing quads, then the UI on top.
+// around the shadow focus), opaque meshes in instanced batches (one call per mesh, texture and
+// flags, whatever the colours; near to far within a batch), the sky gradient where they left the
+// background, transparent meshes back to front, particles as camera-facing quads, then the UI on
+// top.
 //
 // Owns its GPU resources (meshes, textures, shaders); every call needs the GL context that was
 // current at Initialize, and Shutdown (or the destructor) must run while it still is. A handle
@@ -56,6 +57,9 @@ public:
     void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                        const uint8_t* rgba);
     void DestroyTexture(TextureHandle texture);
+    // Counts every creation, change and removal of a mesh or texture: the same RenderFrame
+    // drawn with the same count makes the same picture.
+    uint64_t ResourceChanges() const { return resourceChanges_; }
     // The 1 x 1 white texture used where a surface has none.
     TextureHandle WhiteTexture() const { return white_; }
 
@@ -92,10 +96,13 @@ private:
         TextureHandle texture = 0;
         bool unlit = false;
         bool castShadow = false;
+        float tileMetres = 0;
+        float nearest = 0;              // opaque: the distance of its nearest instance
         uint32_t first = 0, count = 0;  // range in instances_
     };
     struct SortEntry {
         uint64_t key;
+        float tileMetres;
         float depth;
         uint32_t item;
     };
@@ -105,8 +112,9 @@ private:
     void BindInstances(uint32_t first);
     void DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj);
     void DrawSky(const RenderFrame& frame, const Matrix4& viewProj);
+    // The opaque batches, or the transparent ones.
     void DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj, const Matrix4& lightViewProj,
-                    bool shadowsOn);
+                    bool shadowsOn, bool transparent);
     void DrawParticles(const RenderFrame& frame, const Matrix4& viewProj, const Matrix4& view);
     void DrawUi(const UiDrawList& ui, int width, int height);
     void SetLightUniforms(const RenderFrame& frame);
@@ -115,6 +123,7 @@ private:
     void EnsureShadowMap();
 
     bool ready_ = false;
+    uint64_t resourceChanges_ = 0;
     GlProfile profile_ = GlProfile::Core33;
     GlShader lit_, depth_, sky_, particle_, ui_;
     std::vector<MeshSlot> meshes_;       // index = handle - 1

@@ -129,6 +129,7 @@ void GlRenderer::Shutdown() {
 }
 
 MeshHandle GlRenderer::CreateMesh(const MeshData& mesh) {
+    ++resourceChanges_;
     if (!ready_)
         return 0;
     if (mesh.vertices.empty() || mesh.indices.size() < 3) {
@@ -181,6 +182,7 @@ MeshHandle GlRenderer::CreateMesh(const MeshData& mesh) {
 }
 
 void GlRenderer::DestroyMesh(MeshHandle handle) {
+    ++resourceChanges_;
     if (handle == 0 || handle > meshes_.size() || !meshes_[handle - 1].live)
         return;
     MeshSlot& m = meshes_[handle - 1];
@@ -199,6 +201,7 @@ const GlRenderer::MeshSlot* GlRenderer::FindMesh(MeshHandle handle) {
 }
 
 TextureHandle GlRenderer::CreateTexture(const ImageData& image, const TextureOptions& options) {
+    ++resourceChanges_;
     if (!ready_)
         return 0;
     if (image.width <= 0 || image.height <= 0 ||
@@ -222,7 +225,7 @@ TextureHandle GlRenderer::CreateTexture(const ImageData& image, const TextureOpt
     GLint min = mag;
     if (options.mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        min = options.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+        min = options.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
@@ -232,6 +235,7 @@ TextureHandle GlRenderer::CreateTexture(const ImageData& image, const TextureOpt
 
 void GlRenderer::UpdateTexture(TextureHandle handle, int x, int y, int width, int height,
                                const uint8_t* rgba) {
+    ++resourceChanges_;
     if (handle == 0 || handle > textures_.size() || !textures_[handle - 1].live) {
         ReportOnce(reportedTextures_, handle, "texture");
         return;
@@ -250,6 +254,7 @@ void GlRenderer::UpdateTexture(TextureHandle handle, int x, int y, int width, in
 }
 
 void GlRenderer::DestroyTexture(TextureHandle handle) {
+    ++resourceChanges_;
     if (handle == 0 || handle == white_ || handle > textures_.size() ||
         !textures_[handle - 1].live) {
         return;

@@ -5,7 +5,10 @@ namespace Platform::GL::ShaderSources {
 // Normals go through the cofactor of the model matrix: the inverse transpose up to a scale that
 // normalising removes, so non-uniform scale keeps normals right at the cost of three cross
 // products per vertex instead of an inverse. Texture v runs bottom to top on meshes while images
-// are stored top row first, hence the flip.
+// are stored top row first, hence the flip. A tiled surface (uTileMetres > 0) lays its texture in
+// metres over the object's faces as scaled: each face takes the two object axes it spans (up the
+// side faces, so a facade's image stands upright from the object's base), measured from the
+// object's corner; the axis lengths come from the model matrix's columns.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -18,6 +21,7 @@ layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aVertexColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform float uTileMetres;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -34,7 +38,13 @@ void main() {
     mat3 cofactor = mat3(x12, cross(c2, c0), cross(c0, c1));
     vNormal = handed * (cofactor * aNormal);
     vWorld = world.xyz;
-    vUv = vec2(aUv.x, 1.0 - aUv.y);
+    vec2 uv = aUv;
+    if (uTileMetres > 0.0) {
+        vec3 p = (aPosition + 0.5) * vec3(length(c0), length(c1), length(c2));
+        vec3 a = abs(aNormal);
+        uv = (a.y >= max(a.x, a.z) ? p.xz : (a.x >= a.z ? p.zy : p.xy)) / uTileMetres;
+    }
+    vUv = vec2(uv.x, 1.0 - uv.y);
     vColor = aColor * aVertexColor;
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;
@@ -123,7 +133,9 @@ const char* const kDepthFragment = R"(
 void main() {}
 )";
 
-// One triangle that covers the screen; the view ray of each pixel picks the gradient.
+// One triangle that covers the screen; the view ray of each pixel picks the gradient. Above the
+// horizon a layer of fair-weather clouds drifts in value noise over a plane high up (thinning
+// towards the horizon, where the haze takes over), lit on the side facing the sun.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
@@ -143,12 +155,31 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
+float Hash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x),
+               mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
 void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPos);
     vec3 color = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
                               : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
     float sun = max(dot(dir, -uSunDir), 0.0);
+    if (dir.y > 0.01) {
+        vec2 p = dir.xz / (dir.y + 0.1) * 1.3 + uCameraPos.xz * 0.0004;
+        float n = Noise(p) * 0.55 + Noise(p * 2.1 + 5.3) * 0.3 + Noise(p * 4.7 + 1.7) * 0.15;
+        float cover = smoothstep(0.5, 0.75, n) * smoothstep(0.01, 0.2, dir.y);
+        vec3 cloud = mix(uHorizon * 0.9, vec3(1.0), 0.6 + 0.4 * sun);
+        color = mix(color, cloud, cover * 0.9);
+    }
     color += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.12);
     fragColor = vec4(color, 1.0);
 }

@@ -36,13 +36,18 @@ struct ImageData {
     std::vector<uint8_t> rgba;
 };
 
-// How a surface is shaded. Items with the same mesh, texture and flags are drawn in one instanced
-// call whatever their colours.
+// How a surface is shaded. Items with the same mesh, texture, tiling and flags are drawn in one
+// instanced call whatever their colours.
 struct SurfaceDesc {
     Color diffuse = Color::White();
     TextureHandle mainTexture = 0;
     // Emissive surfaces ignore light and fog darkening (lamps, markers).
     bool unlit = false;
+    // Metres of surface one repeat of the texture covers, laid over each face of the object as
+    // scaled (a road's markings, a facade's windows keep their size whatever the object's); 0
+    // uses the mesh's own texture coordinates.
+    float tileMetres = 0;
+    bool operator==(const SurfaceDesc&) const = default;
 };
 
 struct DrawItem {
@@ -50,6 +55,7 @@ struct DrawItem {
     SurfaceDesc surface;
     Matrix4 model{1.0f};
     bool castShadow = true;
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct CameraView {
@@ -58,6 +64,7 @@ struct CameraView {
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    bool operator==(const CameraView&) const = default;
 };
 
 struct Environment {
@@ -68,14 +75,15 @@ struct Environment {
     Color ambient{0.38f, 0.42f, 0.5f};
     bool fog = true;
     Color fogColor{0.72f, 0.8f, 0.9f};
-    float fogStart = 80.0f;
-    float fogEnd = 600.0f;
+    float fogStart = 150.0f;
+    float fogEnd = 2800.0f;
     Color skyTop{0.22f, 0.45f, 0.85f};
     Color skyHorizon{0.72f, 0.8f, 0.9f};
     Color skyGround{0.35f, 0.34f, 0.32f};
     // Shadow map coverage: a square of this many metres around the shadow focus.
     float shadowExtent = 60.0f;
     bool shadows = true;
+    bool operator==(const Environment&) const = default;
 };
 
 // A cone light such as a car's low-beam headlight.
@@ -86,12 +94,14 @@ struct SpotLight {
     float intensity = 1.5f;
     float range = 30.0f;
     float spotAngle = 50.0f;  // full cone, degrees
+    bool operator==(const SpotLight&) const = default;
 };
 
 struct ParticleQuad {
     Vector3 position{0, 0, 0};
     float size = 0.5f;  // metres, edge length
     Color color = Color::White();
+    bool operator==(const ParticleQuad&) const = default;
 };
 
 // One UI vertex in window pixels.
@@ -99,6 +109,7 @@ struct UiVertex {
     Vector2 position{0, 0};
     Vector2 uv{0, 0};
     Color color = Color::White();
+    bool operator==(const UiVertex&) const = default;
 };
 
 // A run of UI triangles sharing one texture (0: plain colour).
@@ -106,6 +117,7 @@ struct UiBatch {
     TextureHandle texture = 0;
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
+    bool operator==(const UiBatch&) const = default;
 };
 
 // The UI for one frame: triangles in draw order, later ones on top.
@@ -122,6 +134,7 @@ struct UiDrawList {
     // An axis-aligned quad: `min`/`max` in pixels, `uvMin`/`uvMax` texture coordinates.
     void AddQuad(TextureHandle texture, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax,
                  Color color);
+    bool operator==(const UiDrawList&) const = default;
 };
 
 struct RenderFrame {
@@ -140,6 +153,8 @@ struct RenderFrame {
     UiDrawList ui;
 
     void Clear();
+    // Every field alike: the same frame, drawn with the same resources, is the same picture.
+    bool operator==(const RenderFrame&) const = default;
 };
 
 inline constexpr int kMaxSpotLights = 4;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "apps/stuntdrive/LevelRoutes.h"
+#include "apps/stuntdrive/autopilot/LevelRoutes.h"
 
 namespace {
 

@@ -64,6 +64,13 @@ TEST_F(BannerTest, HideAndDestroyQueueTheBackdropHide) {
     Frames(1);
     EXPECT_TRUE(canvas->ActiveSelf());
 
+    // A banner still loading that a new request replaces takes its backdrop with it.
+    controller->ShowBanner(BannerPosition::Top);
+    controller->ShowBanner(BannerPosition::Bottom);
+    Frames(1);
+    EXPECT_FALSE(canvas->ActiveSelf());
+    canvas->SetActive(true);
+
     controller->ShowBanner(BannerPosition::Top);
     Deliver(AdFormat::Banner);
     controller->ShowBanner(BannerPosition::Top);
@@ -79,6 +86,12 @@ TEST_F(BannerTest, HideAndDestroyQueueTheBackdropHide) {
     Frames(1);
     EXPECT_FALSE(canvas->ActiveSelf());
     EXPECT_TRUE(Main().visible);
+
+    // Destroyed, the banner takes its backdrop with it.
+    canvas->SetActive(true);
+    controller->DestroyBannerAd();
+    Frames(1);
+    EXPECT_FALSE(canvas->ActiveSelf());
 }
 
 TEST_F(BannerTest, AdsRemovedDestroysBothBannersAndRequestsNothing) {

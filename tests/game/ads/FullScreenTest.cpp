@@ -182,6 +182,31 @@ TEST_F(FullScreenTest, RewardCallbackGetsFailedAtOnceWhenNothingIsHeld) {
     EXPECT_TRUE(Logged("Rewarded interstitial ad is not ready yet."));
 }
 
+// Removed ads are the ones the player did not ask for: a rewarded video, chosen for its reward,
+// still plays and pays, in both rewarded formats.
+TEST_F(FullScreenTest, RewardedAdsStillPlayAndPayWithAdsRemoved) {
+    Boot();
+    SetAdsRemoved(true);
+    controller->RequestAndLoadRewardedAd();
+    Deliver(AdFormat::Rewarded);
+    Results r;
+    controller->ShowRewardedAd(Count(r));
+    EXPECT_EQ(network.ShowRequests(AdFormat::Rewarded), 1);
+    network.Reward(25);
+    network.Close();
+    Frames(1);
+    EXPECT_EQ(r.finished, 1);
+
+    controller->RequestAndLoadRewardedInterstitialAd();
+    Deliver(AdFormat::RewardedInterstitial);
+    Results ri;
+    controller->ShowRewardedInterstitialAd(Count(ri));
+    EXPECT_EQ(network.ShowRequests(AdFormat::RewardedInterstitial), 1);
+    network.Reward(5);
+    Frames(1);
+    EXPECT_EQ(ri.finished, 1);
+}
+
 TEST_F(FullScreenTest, RewardedShowOfflineDoesNothingAtAll) {
     Boot();
     SetAdsRemoved(true);  // rewarded ads ignore the setting

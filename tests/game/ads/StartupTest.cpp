@@ -206,3 +206,21 @@ TEST_F(StartupTest, IdentifiersComeFromTheProductionSetOrTheTestUnits) {
 }
 
 }  // namespace
+
+// Status lines come out one a frame, in order; those still queued when the controller goes are
+// written then, not lost.
+TEST_F(StartupTest, StatusLinesStillQueuedAreWrittenWhenTheControllerGoes) {
+    auto& c = CreateController();
+    Frames(1);
+    const int notReady = Lines("Interstitial ad is not ready yet.");
+    const int requests = Lines("Requesting Interstitial ad.");
+    c.ShowInterstitialAd();  // two lines each: not ready, then the request for one
+    c.ShowInterstitialAd();
+    Platform::DestroyImmediate(c.GetSceneObject());
+    EXPECT_EQ(Lines("Interstitial ad is not ready yet."), notReady + 2);
+    EXPECT_EQ(Lines("Requesting Interstitial ad."), requests + 2);
+    const auto lines = LogCapture().Captured();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4].message, "Interstitial ad is not ready yet.");
+    EXPECT_EQ(lines[lines.size() - 3].message, "Requesting Interstitial ad.");
+}

@@ -205,3 +205,12 @@ TEST_F(RadialTest, LongFramePastFullEndsAtExactlyFull) {
     EXPECT_EQ(percent->GetText(), "Done!");
     EXPECT_FALSE(object->ActiveSelf());
 }
+
+TEST_F(RadialTest, AMissingTextIsReportedOnceAndNothingFills) {
+    bar->loadingpercent = {};
+    object->SetActive(true);
+    Frames(30);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "is missing its loadingpercent text"), 1);
+    EXPECT_FLOAT_EQ(image->FillAmount(), 0.0f);
+    EXPECT_TRUE(object->ActiveSelf());
+}

@@ -27,9 +27,11 @@ protected:
         pile->AddComponent<RectTransform>();
         for (int i = 0; i < coinCount; ++i) {
             SceneObject& coin = SceneObject::Create("Coin" + std::to_string(i), pile);
-            coin.AddComponent<RectTransform>().SetAnchoredPosition({10.0f * i, -5.0f * i});
+            // Away from the origin, the first coin too: a layout left unsaved shows.
+            coin.AddComponent<RectTransform>().SetAnchoredPosition(
+                {10.0f * i + 30, -5.0f * i - 20});
             coin.AddComponent<Image>();
-            coin.GetTransform().SetLocalEulerAngles({0, 0, 15.0f * i});
+            coin.GetTransform().SetLocalEulerAngles({0, 0, 15.0f * i + 10});
             coin.GetTransform().SetLocalScale(Vector3(0));  // hidden until it pops up
             coins.push_back(&coin);
         }
@@ -108,13 +110,18 @@ TEST_F(CoinRewardAnimatedTest, SecondActivationStartsFromTheSavedLayout) {
 TEST_F(CoinRewardAnimatedTest, CoinsFollowEachOtherAndTheCounterFramePulses) {
     Build(10);
     reward->coinsAmount = 250;
+    pile->SetActive(false);  // hidden in the scene until a reward shows it
     host->SetActive(true);
+    EXPECT_TRUE(pile->ActiveSelf());
+    EXPECT_EQ(LogCapture().Count(LogLevel::Warning, "only the first 10"), 0)
+        << "ten coins are all animated";
     Seconds(0.05);
     EXPECT_GT(Scale(0), 0.0f);
     EXPECT_FLOAT_EQ(Scale(9), 0.0f);  // the last coin starts 0.54 s later
     Seconds(1.2);                     // 1.25 s: the frame swells
     EXPECT_GT(frame->GetTransform().LocalScale().x, 1.0f);
     Seconds(0.85);  // 2.1 s: the last coin is shrinking away
+    EXPECT_GT(frame->GetTransform().LocalScale().x, 1.05f) << "the fifth swell is at its top";
     EXPECT_GT(Scale(9), 0.0f);
     EXPECT_LT(Scale(9), 1.0f);
     Seconds(0.15);  // 2.25 s: five swells over, the frame back at its size
@@ -140,7 +147,7 @@ TEST_F(CoinRewardAnimatedTest, MissingReferencesAreLoggedNotFollowed) {
     reward->SetTargetPos({});
     reward->SetCounter({});
     Run();
-    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "no targetPos"));
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "no targetPos"), 1) << "once a run, not a coin";
     EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "no counter frame"));
     EXPECT_NEAR(Scale(0), 0.0f, 1e-4f);  // the coins still pop and vanish
 }

@@ -4,7 +4,7 @@
 #include "platform/engine/Application.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
-#include "tests/game/flow/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace FlowTest;
 using Platform::Ads::AdFormat;
@@ -34,25 +34,28 @@ protected:
     }
 };
 
-TEST_F(UIManagerMenu, AFirstLaunchShowsThePrivacyScreenThenAsksForTheBanner) {
-    for (int stored : {0, 1}) {  // absent, or any value but the marker
-        SCOPED_TRACE(stored);
-        if (stored)
-            Platform::Prefs::SetInt("Privacy", stored);
-        BootAndPreload();
-        const int loads = BannerLoads();
-        Begin();
-        EXPECT_TRUE(Shown(privacy));
-        EXPECT_FALSE(Shown(menu));
-        EXPECT_EQ(BannerLoads(), loads) << "no banner request before acceptance";
-        Seconds(1.4);
-        EXPECT_EQ(BannerLoads(), loads);
-        Seconds(0.2);
-        EXPECT_EQ(BannerLoads(), loads + 1) << "ShowBanner(Top) loads the banner it lacks";
-        if (!stored)
-            break;
-    }
+// The stored "Privacy" value of a first launch: absent, or any value but the marker.
+class UIManagerFirstLaunch : public UIManagerMenu, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UIManagerFirstLaunch, ShowsThePrivacyScreenThenAsksForTheBanner) {
+    if (const int stored = GetParam())
+        Platform::Prefs::SetInt("Privacy", stored);
+    BootAndPreload();
+    const int loads = BannerLoads();
+    Begin();
+    EXPECT_TRUE(Shown(privacy));
+    EXPECT_FALSE(Shown(menu));
+    EXPECT_EQ(BannerLoads(), loads) << "no banner request before acceptance";
+    Seconds(1.4);
+    EXPECT_EQ(BannerLoads(), loads);
+    Seconds(0.2);
+    EXPECT_EQ(BannerLoads(), loads + 1) << "ShowBanner(Top) loads the banner it lacks";
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredPrivacy, UIManagerFirstLaunch, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? "AnyValueButTheMarker" : "Absent";
+                         });
 
 TEST_F(UIManagerMenu, AcceptingPrivacyStoresTheMarkerOpensTheMenuAndTheNextLaunchSkipsIt) {
     BootAndPreload();

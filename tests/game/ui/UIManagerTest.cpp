@@ -270,6 +270,31 @@ TEST_F(UIManagerTest, ScreenWithoutCanvasGroupMovesWithoutFading) {
     EXPECT_FALSE(Active(privacy));
 }
 
+// A screen with nothing to slide (no RectTransform) is shown at once, fully opaque, and taken
+// out at once when the next screen comes in; both are logged as faults of the scene.
+TEST_F(UIManagerTest, ScreenWithoutRectTransformIsShownAndTakenOutAtOnce) {
+    Begin(Screens::SwoopMove);
+    manager->ActivateScreen(a);
+    Seconds(1.1);
+    DestroyImmediate(*b->GetComponent<RectTransform>());
+    manager->ActivateScreen(b);
+    EXPECT_TRUE(Active(b));
+    EXPECT_FLOAT_EQ(Alpha(b), 1.0f);
+    EXPECT_TRUE(
+        LogCapture().Contains(LogLevel::Error, "has no RectTransform to slide; shown at once"));
+    Seconds(1.1);
+    EXPECT_FALSE(Active(a)) << "the screen before it still goes";
+
+    manager->ActivateScreen(c);
+    Frames(2);  // C's slide has started: B goes at once
+    EXPECT_FALSE(Active(b));
+    EXPECT_TRUE(Active(c));
+    EXPECT_TRUE(
+        LogCapture().Contains(LogLevel::Error, "has no RectTransform to slide; hidden at once"));
+    Seconds(1.1);
+    EXPECT_EQ(manager->PreviousScreen(), c);
+}
+
 TEST_F(UIManagerTest, ScoreUpdatePrintsWholeCashWithoutSeparators) {
     Begin(Screens::Simple);
     SceneObject& textObject = SceneObject::Create("Cash", canvas);

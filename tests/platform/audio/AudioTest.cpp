@@ -99,3 +99,25 @@ TEST_F(AudioTest, ASceneFileSpeakerPlaysItsClipOnLoad) {
     EXPECT_FALSE(horn.IsPlaying());
     EXPECT_TRUE(horn.Clip());
 }
+
+// A fade sets a volume every frame: the journal keeps each voice's run of changes as its
+// latest, so it does not grow by a frame's worth each frame; a play in between starts a new run.
+TEST_F(AudioTest, AFadeIsJournalledAsItsLatestVolume) {
+    AudioSource& other = SceneObject::Create("Other").AddComponent<AudioSource>();
+    source.SetClip(music);
+    other.SetClip(music);
+    source.Play();
+    other.Play();
+    const size_t before = Device().Events().size();
+    for (int i = 1; i <= 100; ++i) {
+        source.SetVolume(i / 100.0f);
+        other.SetVolume(1.0f - i / 100.0f);
+    }
+    ASSERT_EQ(Device().Events().size(), before + 2);
+    EXPECT_FLOAT_EQ(Device().Events()[before].volume, 1.0f);
+    EXPECT_FLOAT_EQ(Device().Events()[before + 1].volume, 0.0f);
+    source.Play();
+    source.SetVolume(0.3f);
+    EXPECT_EQ(Device().Events().size(), before + 5);  // stop, play, and the new run's volume
+    EXPECT_FLOAT_EQ(Device().Events().back().volume, 0.3f);
+}

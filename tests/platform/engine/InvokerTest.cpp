@@ -145,3 +145,35 @@ TEST_F(InvokerOrder, WhatAFiringMethodSchedulesWaitsAndWhatItCancelsDoesNotRun) 
     RunUntil(3.0);
     EXPECT_EQ(log.size(), 6u);
 }
+
+TEST_F(InvokerOrder, CancellingSomeOfACrowdedBucketLeavesTheRestToFire) {
+    // Forty due at the same moment share one bucket (several chunks of it); every third one is
+    // cancelled, near and far alike.
+    std::vector<Recorder*> near, far;
+    for (int id = 0; id < 40; ++id) {
+        near.push_back(&Make(id));
+        invoker.Schedule(*near.back(), FireMethod(), 0.5, 0);
+        far.push_back(&Make(100 + id));
+        invoker.Schedule(*far.back(), FireMethod(), 30.0, 0);
+    }
+    std::vector<int> expected;
+    for (int id = 0; id < 40; ++id) {
+        if (id % 3 == 0) {
+            invoker.Cancel(*near[size_t(id)]);
+            invoker.Cancel(*far[size_t(id)]);
+            EXPECT_FALSE(invoker.IsPending(*near[size_t(id)]));
+        } else {
+            EXPECT_TRUE(invoker.IsPending(*near[size_t(id)]));
+            expected.push_back(id);
+        }
+    }
+    for (int id : std::vector<int>(expected))
+        expected.push_back(100 + id);
+    EXPECT_EQ(invoker.Count(), expected.size());
+    RunUntil(31.0);
+    std::vector<int> fired;
+    for (const Fired& f : log)
+        fired.push_back(f.id);
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(invoker.Count(), 0u);
+}

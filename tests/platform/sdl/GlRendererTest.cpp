@@ -178,6 +178,48 @@ TEST_F(GlRendererTest, BatchesByMeshAndTextureWhateverTheColours) {
     EXPECT_EQ(renderer.LastStats().triangles, 40 * 12);
 }
 
+// A tiled surface repeats its texture every so many metres of the object as scaled: a stretched
+// box shows as many stripes as it is long, while the mesh's own coordinates show one, and the
+// two are drawn in separate calls though they share mesh and texture.
+TEST_F(GlRendererTest, ATiledSurfaceRepeatsItsTextureByTheMetre) {
+    frame.drawSky = false;
+    frame.environment.shadows = false;
+    frame.clearColor = Color(1, 0, 0);
+    ImageData stripe{16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x)
+            std::fill_n(&stripe.rgba[size_t(y * 16 + x) * 4], 3, uint8_t(0));
+    }
+    const TextureHandle texture = renderer.CreateTexture(stripe);
+    // Stripes along the middle row of the box's front face: dark-to-light changes.
+    auto stripes = [&](float tileMetres) {
+        frame.items.clear();
+        DrawItem item;
+        item.mesh = box;
+        item.surface = {Color::White(), texture, true, tileMetres};
+        item.model = glm::scale(Matrix4(1.0f), Vector3(4, 1, 1));
+        frame.items.push_back(item);
+        ImageData image = Draw();
+        int changes = 0;
+        bool light = false;
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = PixelAt(image, x, kHeight / 2);
+            if (p.g > 50 && p.g < 200)
+                continue;  // a blended edge
+            const bool now = p.g >= 200;
+            changes += (now && !light) ? 1 : 0;
+            light = now;
+        }
+        return changes;
+    };
+    EXPECT_EQ(stripes(0), 1);
+    EXPECT_EQ(stripes(0.5f), 8);
+    frame.items.push_back(frame.items.back());
+    frame.items.back().surface.tileMetres = 0;
+    Draw();
+    EXPECT_EQ(renderer.LastStats().drawCalls, 2);
+}
+
 TEST_F(GlRendererTest, UnknownHandlesAreSkippedAndLoggedOnce) {
     frame.drawSky = false;
     DrawItem item;

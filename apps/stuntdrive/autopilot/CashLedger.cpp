@@ -1,0 +1,145 @@
+#include "apps/stuntdrive/autopilot/CashLedger.h"
+
+#include <algorithm>
+
+#include "game/driving/HandleTyreGrip.h"
+#include "game/driving/SpeedCapture.h"
+#include "game/state/GlobalManager.h"
+#include "game/ui/UIManager.h"
+#include "game/world/Coins.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+
+namespace StuntDrive {
+
+using namespace Platform;
+
+namespace {
+
+constexpr float kPaidAir = 0.5f;    // the tyre-grip handler pays a jump from this air time
+constexpr float kPaidDrift = 0.5f;  // and a drift longer than this
+constexpr int64_t kRescanFrames = 120;
+
+bool Up(const Game::UI::Screen& screen) {
+    return screen && screen->GetSceneObject().ActiveInHierarchy();
+}
+
+void Collect(SceneObject& o, std::vector<Ref<SceneObject>>& coins,
+             std::vector<Ref<SceneObject>>& zones, std::vector<Ref<Component>>& grips) {
+    if (o.GetComponent<Coins>())
+        coins.emplace_back(o);
+    if (o.GetComponent<SpeedCapture>())
+        zones.emplace_back(o);
+    if (HandleTyreGrip* grip = o.GetComponent<HandleTyreGrip>())
+        grips.emplace_back(static_cast<Component*>(grip));
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        Collect(o.Child(i), coins, zones, grips);
+}
+
+}  // namespace
+
+void CashLedger::Rescan() {
+    SceneManager& scenes = engine_.Scenes();
+    std::vector<const void*>& loaded = loadedNow_;  // kept: two looks a frame allocate nothing
+    loaded.clear();
+    for (size_t i = 0; i < scenes.LoadedCount(); ++i)
+        loaded.push_back(&scenes.LoadedAt(i));
+    loaded.push_back(&scenes.PersistentScene());
+    const int64_t frame = engine_.GetTimeState().frameCount;
+    if (loaded == scenes_ && scannedFrame_ >= 0 &&
+        (frame - scannedFrame_ < kRescanFrames || ObjectTable::MadeCount() == scannedMade_)) {
+        return;  // nothing made since the last walk: it would find the same pickups
+    }
+    sceneChange_ = loaded != scenes_;
+    scenes_ = loaded;
+    scannedFrame_ = frame;
+    scannedMade_ = ObjectTable::MadeCount();
+    coins_.clear();
+    zones_.clear();
+    grips_.clear();
+    for (const void* s : loaded) {
+        const Scene& scene = *static_cast<const Scene*>(s);
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+            Collect(scene.Root(i), coins_, zones_, grips_);
+    }
+}
+
+CashLedger::Look CashLedger::Observe() {
+    Rescan();
+    Look l;
+    l.cash = Global::GlobalManager::Cash();
+    for (const auto& c : coins_)
+        l.coins += c && c->ActiveInHierarchy() ? 1 : 0;
+    for (const auto& z : zones_)
+        l.speedZones += z && z->ActiveInHierarchy() ? 1 : 0;
+    for (const auto& g : grips_) {
+        auto* grip = static_cast<HandleTyreGrip*>(g.Get());
+        if (!grip || !grip->Enabled() || !grip->GetSceneObject().ActiveInHierarchy())
+            continue;
+        l.airTime = std::max(l.airTime, grip->AirTime());
+        l.driftTime = std::max(l.driftTime, grip->DriftTime());
+    }
+    if (Game::UI::UIManager* ui = Game::UI::UIManager::Instance.Get()) {
+        l.complete = Up(ui->completeScreen);
+        l.rewarded = Up(ui->rewardedReceivedScreen);
+    }
+    l.complete = l.complete || Global::GlobalManager::isOver;
+    return l;
+}
+
+std::string CashLedger::Classify(const Look& b, const Look& a) const {
+    if (a.cash < b.cash)
+        return "spent";
+    if (a.coins < b.coins)
+        return "coins";
+    if (a.speedZones < b.speedZones)
+        return "speedZone";
+    if (b.airTime >= kPaidAir && a.airTime == 0)
+        return "jump";
+    if (b.driftTime > kPaidDrift && a.driftTime == 0)
+        return "drift";
+    if (a.complete || b.complete)
+        return "level";
+    if (a.rewarded && !b.rewarded)
+        return "rewardedOffer";
+    return "other";
+}
+
+void CashLedger::BeforeFrame() {
+    before_ = Observe();
+}
+
+void CashLedger::AfterFrame() {
+    // Pickups of scenes that came or went in this frame are not counted as picked up.
+    sceneChange_ = false;
+    Look after = Observe();
+    if (sceneChange_) {
+        before_.coins = after.coins;
+        before_.speedZones = after.speedZones;
+    }
+    if (after.cash == before_.cash)
+        return;
+    Entry& e = entries_[Classify(before_, after)];
+    e.cash += int64_t(after.cash) - int64_t(before_.cash);
+    if (after.cash > before_.cash)
+        ++e.payments;
+}
+
+int64_t CashLedger::From(const std::string& source) const {
+    auto it = entries_.find(source);
+    return it == entries_.end() ? 0 : it->second.cash;
+}
+
+int CashLedger::Payments(const std::string& source) const {
+    auto it = entries_.find(source);
+    return it == entries_.end() ? 0 : it->second.payments;
+}
+
+nlohmann::json CashLedger::Report() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [source, e] : entries_)
+        out[source] = {{"cash", e.cash}, {"payments", e.payments}};
+    return out;
+}
+
+}  // namespace StuntDrive

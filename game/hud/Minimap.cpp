@@ -1,0 +1,179 @@
+#include "game/hud/Minimap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+using Platform::SceneObject;
+using Platform::Vector2;
+using Platform::Vector3;
+
+namespace {
+
+bool Named(std::string_view name, std::string_view prefix) {
+    return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+           name[prefix.size()] == ' ';
+}
+
+}  // namespace
+
+void Minimap::Awake() {
+    SceneObject& self = GetSceneObject();
+    for (size_t i = 0; i < self.ChildCount(); ++i) {
+        SceneObject& child = self.Child(i);
+        Part part{&child, child.GetComponent<Platform::Image>()};
+        if (!part.image)
+            continue;
+        const std::string_view name = child.Name();
+        if (Named(name, "Road"))
+            roads_.push_back(part);
+        else if (Named(name, "Marker"))
+            markers_.push_back(part);
+        else if (Named(name, "Guide"))
+            guides_.push_back(part);
+        else if (Named(name, "Coin"))
+            coins_.push_back(part);
+        else if (name == "Garage")
+            garage_ = part;
+    }
+}
+
+void Minimap::FindWorld() {
+    if (Platform::Time::UnscaledTime() < nextLookup_)
+        return;
+    nextLookup_ = Platform::Time::UnscaledTime() + 1.0f;
+    Platform::SceneManager& scenes = GetSceneObject().GetEngine().Scenes();
+    const auto find = [&scenes](Platform::Ref<SceneObject>& slot, const std::string& path) {
+        if (!slot)
+            slot = Platform::Ref<SceneObject>(scenes.FindObject(path));
+    };
+    find(roadsWorld_, roadsPath);
+    find(missionsWorld_, missionsPath);
+    find(garageWorld_, garagePath);
+    find(guidesWorld_, guidesPath);
+    find(coinsWorld_, coinsPath);
+}
+
+Vector2 Minimap::ToMap(const Vector3& car, const Vector3& forward, const Vector3& point) const {
+    Vector2 f(forward.x, forward.z);
+    const float len = std::sqrt(f.x * f.x + f.y * f.y);
+    f = len > 1e-4f ? f / len : Vector2(0, 1);
+    const Vector2 right(f.y, -f.x);
+    const Vector2 d(point.x - car.x, point.z - car.z);
+    const float scale = radius / std::max(range, 1.0f);
+    return Vector2(d.x * right.x + d.y * right.y, d.x * f.x + d.y * f.y) * scale;
+}
+
+void Minimap::LateUpdate() {
+    FindWorld();
+    Platform::CarController* car =
+        Platform::VehicleRegistry::Of(GetSceneObject().GetEngine()).ActivePlayerVehicle();
+    if (!car) {
+        for (auto* parts : {&roads_, &markers_, &guides_, &coins_})
+            for (Part& p : *parts)
+                Show(p, false);
+        Show(garage_, false);
+        return;
+    }
+    const Platform::Transform& t = car->GetTransform();
+    const Vector3 at = t.Position(), forward = t.Forward();
+    DrawRoads(at, forward);
+    DrawBlips(missionsWorld_.Get(), markers_, true, at, forward);
+    DrawBlips(guidesWorld_.Get(), guides_, true, at, forward);
+    DrawBlips(coinsWorld_.Get(), coins_, false, at, forward);
+    if (garage_.object) {
+        if (SceneObject* g = garageWorld_.Get()) {
+            Place(garage_, ToMap(at, forward, g->GetTransform().Position()), true);
+        } else {
+            Show(garage_, false);
+        }
+    }
+}
+
+void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
+    SceneObject* world = roadsWorld_.Get();
+    size_t used = 0;
+    for (size_t i = 0; world && i < world->ChildCount() && used < roads_.size(); ++i) {
+        const Platform::Transform& road = world->Child(i).GetTransform();
+        // A road is a box: its length along its own forward axis.
+        const Vector3 half = road.Forward() * (road.LossyScale().z * 0.5f);
+        const Vector2 a = ToMap(car, forward, road.Position() - half);
+        const Vector2 b = ToMap(car, forward, road.Position() + half);
+        // The part of the centre line inside the rim: |a + s (b - a)| <= radius.
+        const Vector2 d = b - a;
+        const float qa = glm::dot(d, d), qb = 2.0f * glm::dot(a, d),
+                    qc = glm::dot(a, a) - radius * radius;
+        const float disc = qb * qb - 4.0f * qa * qc;
+        if (qa < 1e-6f || disc <= 0.0f)
+            continue;
+        const float root = std::sqrt(disc);
+        const float s0 = std::max((-qb - root) / (2.0f * qa), 0.0f);
+        const float s1 = std::min((-qb + root) / (2.0f * qa), 1.0f);
+        if (s1 - s0 < 1e-3f)
+            continue;
+        Part& part = roads_[used++];
+        const Vector2 from = a + d * s0, to = a + d * s1;
+        auto* rect = part.object->GetComponent<Platform::RectTransform>();
+        if (!rect)
+            continue;
+        rect->SetAnchoredPosition((from + to) * 0.5f);
+        rect->SetSizeDelta(Vector2(glm::length(to - from), roadWidth));
+        const float angle = glm::degrees(std::atan2(d.y, d.x));
+        part.object->GetTransform().SetLocalRotation(
+            Platform::Math::FromEuler(Vector3(0, 0, angle)));
+        Show(part, true);
+    }
+    for (size_t i = used; i < roads_.size(); ++i)
+        Show(roads_[i], false);
+}
+
+void Minimap::DrawBlips(SceneObject* group, std::vector<Part>& parts, bool pin, const Vector3& car,
+                        const Vector3& forward) {
+    size_t used = 0;
+    for (size_t i = 0; group && i < group->ChildCount() && used < parts.size(); ++i) {
+        const SceneObject& item = group->Child(i);
+        if (!item.ActiveInHierarchy())
+            continue;
+        const Vector2 at = ToMap(car, forward, item.GetTransform().Position());
+        if (!pin && glm::dot(at, at) > radius * radius)
+            continue;
+        Place(parts[used++], at, pin);
+    }
+    for (size_t i = used; i < parts.size(); ++i)
+        Show(parts[i], false);
+}
+
+void Minimap::Place(Part& part, const Vector2& at, bool pin) {
+    Vector2 p = at;
+    const float len = glm::length(p);
+    if (pin && len > radius)
+        p *= radius / len;
+    if (auto* rect = part.object->GetComponent<Platform::RectTransform>())
+        rect->SetAnchoredPosition(p);
+    Show(part, true);
+}
+
+void Minimap::Show(Part& part, bool shown) {
+    if (part.object && part.object->ActiveSelf() != shown)
+        part.object->SetActive(shown);
+}
+
+void Minimap::Reflect(Platform::TypeBuilder<Minimap>& t) {
+    t.Field("range", &Minimap::range)
+        .Field("radius", &Minimap::radius)
+        .Field("roadWidth", &Minimap::roadWidth)
+        .Field("roadsPath", &Minimap::roadsPath)
+        .Field("missionsPath", &Minimap::missionsPath)
+        .Field("garagePath", &Minimap::garagePath)
+        .Field("guidesPath", &Minimap::guidesPath)
+        .Field("coinsPath", &Minimap::coinsPath);
+}

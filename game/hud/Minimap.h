@@ -1,0 +1,68 @@
+// Minimap: the round map in a corner of the HUD, turned so that the car's heading is up. It
+// draws the roads of the open world as bars cut to the map's circle, the mission markers that
+// stand, the garage, the path guides that are live and the coins close by. A marker, the garage
+// or a guide beyond the map's reach sits on its rim, in its direction, so the way there is
+// always on screen.
+//
+// The drawing parts are children of its own object, made by the scene: "Road 1".."Road N",
+// "Marker 1"..,"Guide 1"..,"Coin 1".. and one "Garage", each with an Image; the map uses as many
+// of each as it has and hides the rest. The world is looked up by path (`roadsPath` and the
+// others) until it is there, at most once a second; nothing is taken from the heap per frame.
+//
+// Relies on the active player vehicle: with none the parts are hidden.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+#include "platform/core/Ref.h"
+#include "platform/engine/Component.h"
+#include "platform/scene/TypeBuilder.h"
+
+namespace Platform {
+class Image;
+class SceneObject;
+}  // namespace Platform
+
+class Minimap : public Platform::Component {
+public:
+    float range = 260.0f;    // metres from the car to the map's rim
+    float radius = 150.0f;   // canvas units from the map's centre to its rim
+    float roadWidth = 7.0f;  // canvas units, whatever the road's own width
+    std::string roadsPath = "Roads";
+    std::string missionsPath = "Missions";
+    std::string garagePath = "Garage";
+    std::string guidesPath = "Path guides";
+    std::string coinsPath = "Coins";
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    static void Reflect(Platform::TypeBuilder<Minimap>& t);
+
+    // Where a world point lies on the map (canvas units from its centre) for a car at `car`
+    // heading `forward`; beyond the rim when the point is out of reach.
+    Platform::Vector2 ToMap(const Platform::Vector3& car, const Platform::Vector3& forward,
+                            const Platform::Vector3& point) const;
+
+private:
+    struct Part {
+        Platform::SceneObject* object = nullptr;
+        Platform::Image* image = nullptr;
+    };
+    void FindWorld();
+    void DrawRoads(const Platform::Vector3& car, const Platform::Vector3& forward);
+    // Puts the blips on the live children of `group` (pinned to the rim when `pin`), hides the
+    // unused ones; coins further than the rim are left out.
+    void DrawBlips(Platform::SceneObject* group, std::vector<Part>& parts, bool pin,
+                   const Platform::Vector3& car, const Platform::Vector3& forward);
+    void Place(Part& part, const Platform::Vector2& at, bool pin);
+    static void Show(Part& part, bool shown);
+
+    std::vector<Part> roads_, markers_, guides_, coins_;
+    Part garage_;
+    Platform::Ref<Platform::SceneObject> roadsWorld_, missionsWorld_, garageWorld_, guidesWorld_,
+        coinsWorld_;
+    double nextLookup_ = 0.0;
+};

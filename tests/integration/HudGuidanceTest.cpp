@@ -1,0 +1,73 @@
+// The HUD's guidance in the shipped scenes: the speedometer reads the car's speed, and the map
+// shows the car's surroundings turned to its heading, with every standing marker, the garage
+// and the next path guide on it (on its rim when far), and the markers gone from it in a level.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "integration/ShippedGameplay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+using namespace Platform;
+
+namespace {
+
+class HudGuidance : public TestSupport::ShippedGameplay {
+protected:
+    int PartsShown(const std::string& prefix) {
+        SceneObject* map = Find("Canvas/Gameplay/Minimap");
+        int n = 0;
+        for (size_t i = 0; map && i < map->ChildCount(); ++i) {
+            const SceneObject& c = map->Child(i);
+            n += c.ActiveSelf() && c.Name().rfind(prefix, 0) == 0;
+        }
+        return n;
+    }
+    Vector2 At(const std::string& part) {
+        return Find("Canvas/Gameplay/Minimap/" + part)
+            ->GetComponent<RectTransform>()
+            ->AnchoredPosition();
+    }
+};
+
+TEST_F(HudGuidance, TheSpeedometerAndTheMapFollowTheCar) {
+    IntoTheWorld();
+    Drive(1.0f, 3);
+    const std::string shown =
+        std::string(Find("Canvas/Gameplay/Speedometer/Speed")->GetComponent<Text>()->GetText());
+    EXPECT_NEAR(std::stof(shown), Player()->SpeedKmh(), 3.0f);
+    EXPECT_GT(std::stof(shown), 20.0f);
+
+    const int markers = int(Find("Missions")->ChildCount());
+    EXPECT_EQ(PartsShown("Marker "), markers);
+    EXPECT_EQ(PartsShown("Garage"), 1);
+    EXPECT_GE(PartsShown("Guide "), 1) << "the next path guide is not on the map";
+    EXPECT_GE(PartsShown("Road "), 1);
+    // Every pinned blip stays on the face of the map.
+    for (int i = 1; i <= markers; ++i)
+        EXPECT_LE(glm::length(At("Marker " + std::to_string(i))), 150.0f) << i;
+
+    // 52 m behind mission 1's marker and facing it: the marker is straight up the map, at
+    // 52/260 of its radius from the centre.
+    const Transform& marker = Find("Missions/Start point 1")->GetTransform();
+    Player()->GetTransform().SetPositionAndRotation(marker.Position() - marker.Forward() * 52.0f,
+                                                    marker.Rotation());
+    Frames(1);
+    int ahead = 0;
+    for (int i = 1; i <= markers; ++i) {
+        const Vector2 p = At("Marker " + std::to_string(i));
+        ahead += std::abs(p.x) < 3 && std::abs(p.y - 144.0f * 52 / 260) < 3;
+    }
+    EXPECT_EQ(ahead, 1);
+
+    PutCarAt("Missions/Start point 1");
+    // In a level the markers are off the map (their start points are hidden).
+    Drive(0.6f, 2.5f);
+    Tap("Canvas/Mission/Accept");
+    Seconds(1);
+    EXPECT_EQ(PartsShown("Marker "), 0);
+    EXPECT_EQ(NewErrors(), "");
+}
+
+}  // namespace
