@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/stuntdrive/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "bench/BenchReport.h"
 #include "bench/GameHarness.h"
 #include "game/interaction/CheckTriggers.h"
@@ -283,7 +283,8 @@ int main(int argc, char** argv) {
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
-    bool ok = true;
+    using BenchReport::Bound;
+    BenchReport::Checks checks;
     if (figures.frames > 0) {
         baselinePeakMiB = BaselinePeakMiB(figures.frames);
         const Figures whole = WholeLargeWorld();
@@ -307,22 +308,23 @@ int main(int argc, char** argv) {
                 whole.settleMs, whole.medianMs, whole.p99Ms, whole.worstMs, whole.peakMiB,
                 whole.legs);
         }
-        ok = BenchReport::Limit("streaming, legs of the route not driven",
-                                double(std::size(kRoute) - 1 - f.legs), "legs", 0) &&
-             ok;
-        ok = BenchReport::Limit("streaming, cells not in within 150 m of the camera",
-                                double(f.poppedIn), "cell-frames", 0) &&
-             ok;
-        // The worst frame is one that builds a cell: 2.4-3.8 ms on a busy machine; the limit
-        // leaves twice that for noise (frames over 33 ms are held to none apart).
-        ok = BenchReport::Limit("streaming, worst frame CPU", f.worstMs, "ms", 8) && ok;
-        ok = BenchReport::Limit("streaming, frames over 33 ms", f.overLimit, "frames", 0) && ok;
+        checks.AtLeast("streaming, legs of the route driven", f.legs, "legs",
+                       Bound::Fixed(double(std::size(kRoute) - 1), "the whole route"));
+        checks.AtMost("streaming, cells not in within 150 m of the camera", f.poppedIn,
+                      "cell-frames", Bound::Fixed(0, "none may be seen popping in"));
+        // The worst frame is one that builds a cell: 2.4-3.8 ms on a busy machine.
+        checks.AtMost("streaming, worst frame CPU", f.worstMs, "ms", Bound::Near(3.8, 1.0));
+        checks.AtMost("streaming, frames over 33 ms", f.overLimit, "frames",
+                      Bound::Fixed(0, "the target"));
         if (baselinePeakMiB > 0) {
-            ok = BenchReport::Limit("streaming, peak memory 16x streamed / 1x whole",
-                                    f.peakMiB / baselinePeakMiB, "times", 1.5) &&
-                 ok;
+            checks.AtMost("streaming, peak memory 16x streamed / 1x whole",
+                          f.peakMiB / baselinePeakMiB, "times", Bound::Fixed(1.5, "the target"));
+        } else {
+            checks.Missing("streaming, peak memory 16x streamed / 1x whole", "the 1x baseline run");
         }
+    } else {
+        checks.Missing("streaming, the route", "BM_Streaming_Route");
     }
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return checks.Finish();
 }
