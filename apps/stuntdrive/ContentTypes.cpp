@@ -10,11 +10,12 @@
 #include "game/ui/UiGameTypes.h"
 #include "game/world/WorldTypes.h"
 #include "platform/audio/AudioTypes.h"
-#include "platform/ui/UiTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/SceneTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/vehicle/VehicleTypes.h"
+#include "platform/world/StreamingTypes.h"
 
 namespace StuntDrive {
 
@@ -25,6 +26,7 @@ void RegisterContentTypes() {
     Platform::RegisterAudioTypes();
     Platform::RegisterPhysicsTypes();
     Platform::RegisterVehicleTypes();
+    Platform::RegisterStreamingTypes();
     Velkar::Ads::RegisterAdsTypes();
     ::RegisterGarageTypes();
     Velkar::RegisterServicesTypes();

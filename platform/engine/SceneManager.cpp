@@ -180,6 +180,11 @@ Scene& SceneManager::CreateScene(std::string name, int buildIndex) {
     return *active_;
 }
 
+Scene& SceneManager::AddScene(std::string name) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name), -1));
+    return *scenes_.back();
+}
+
 Scene& SceneManager::ActiveScene() {
     if (!active_) {
         if (scenes_.empty())

@@ -59,6 +59,10 @@ public:
 
     // An empty scene made active (tests and tools build into it directly).
     Scene& CreateScene(std::string name, int buildIndex = -1);
+    // An empty scene added to the loaded ones without becoming active and without the
+    // scene-loaded notifications: a streamed piece of a world, which the game's own flow of
+    // scenes does not hear of. Fill it with SceneFile::Load, drop it with Unload.
+    Scene& AddScene(std::string name);
     Scene& ActiveScene();
     void SetActiveScene(Scene& scene);
     Scene& PersistentScene() { return *persistent_; }

@@ -1,0 +1,128 @@
+// WorldStreamer: keeps a world cut into cells (CellIndex) loaded around a moving target, the
+// player's car. Cells whose ground rectangle is within loadRadius of the target are loaded in
+// full; a loaded cell stays until it is beyond unloadRadius (the gap keeps a car on a cell's edge
+// from loading and unloading it every frame). Every other cell within farRadius shows its
+// low-detail version instead, so the horizon is never empty; a cell's far version stays up until
+// its full version is in, so nothing goes missing while a load waits its turn.
+//
+// The work is spread over frames: each Update does at most loadsPerFrame full loads or unloads
+// (nearest first) and farLoadsPerFrame far ones. Settle() does all of it at once, for the start
+// (behind the loading screen) and for teleports. Cells are scenes of their own, added quietly
+// (SceneManager::AddScene), so the game's scene-loaded handlers never hear of them; the base file
+// (what is never streamed) loads with the first Update or Settle. The first Update settles at
+// once, so the ground under the car is there from the first frame the world is open.
+//
+// In a scene file: {"type": "WorldStreamer", "fields": {"indexPath": "cells/index.json"}}; the
+// index opens when the streamer first runs, and without a target set in code it follows the
+// active player vehicle.
+//
+// State kept while a cell is away: when a cell unloads, every object of it that differs from how
+// its file left it (its own active flag: coins taken, guides shown or hidden; its world pose:
+// props moved; a rigid body released from kinematic: props knocked loose) is written down by its
+// place in the cell's tree, and put back right after the cell loads again, before any of its
+// objects starts. Objects made at run time inside a cell are not kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+#include "platform/core/Ref.h"
+#include "platform/engine/Component.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/world/CellIndex.h"
+
+namespace Platform {
+
+class Scene;
+class SceneObject;
+
+class WorldStreamer : public Component {
+public:
+    enum class Shown { None, Far, Full };
+
+    struct Stats {
+        int fullLoads = 0, fullUnloads = 0, farLoads = 0, farUnloads = 0, failed = 0;
+        // Wall-clock seconds spent building full cells: all of them, and the slowest one.
+        double fullLoadSeconds = 0, worstFullLoadSeconds = 0;
+    };
+
+    // The cell index opened when the streamer first runs (when not opened in code before).
+    std::string indexPath;
+    float loadRadius = 400;
+    float unloadRadius = 550;
+    float farRadius = 1e9f;
+    int loadsPerFrame = 1;
+    int farLoadsPerFrame = 4;
+
+    // Reads the cell index at content path `path`; false (with an error logged naming the file
+    // and the entry) when it cannot be read. Cells already shown from an earlier index go.
+    bool Open(const std::string& path);
+    void SetTarget(SceneObject* target) { target_ = target; }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    // Loads and unloads everything the target's place asks for, now.
+    void Settle();
+
+    const CellIndex& Index() const { return index_; }
+    Shown ShownOf(size_t cell) const { return cells_[cell].shown; }
+    // Index of the cell named `name`, or -1.
+    int Find(const std::string& name) const;
+    // The loaded full scene of a cell, or null.
+    Scene* FullScene(size_t cell) const { return cells_[cell].full; }
+    const Stats& GetStats() const { return stats_; }
+
+    static void Reflect(TypeBuilder<WorldStreamer>& t);
+
+private:
+    struct Pose {
+        bool active = true;
+        bool kinematic = false;
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+    };
+    struct Kept {
+        uint32_t place = 0;
+        Pose pose;
+    };
+    struct Live {
+        Shown shown = Shown::None;
+        Scene* full = nullptr;
+        Scene* far = nullptr;
+        // A file that did not load is not tried again (its error is logged once).
+        bool brokenFull = false;
+        bool brokenFar = false;
+        std::vector<Pose> asLoaded;
+        std::vector<Kept> kept;
+    };
+
+    void Step(int fullBudget, int farBudget);
+    SceneObject* Target() const;
+    Shown Wanted(size_t cell, float x, float z) const;
+    Scene* LoadFile(const std::string& name, const std::string& file);
+    void LoadFull(size_t cell);
+    void UnloadFull(size_t cell);
+    void LoadFar(size_t cell);
+    void UnloadFar(size_t cell);
+    void DropScene(Scene*& scene);
+    void LoadBase();
+    // Every object of a scene in tree order (the places state is kept by).
+    void Walk(Scene& scene);
+    static Pose PoseOf(const SceneObject& o);
+
+    CellIndex index_;
+    std::vector<Live> cells_;
+    Ref<SceneObject> target_;
+    Scene* base_ = nullptr;
+    bool baseTried_ = false;
+    bool opened_ = false;
+    bool settled_ = false;
+    Stats stats_;
+    std::vector<SceneObject*> walk_;
+    std::vector<std::pair<float, uint32_t>> queue_;
+};
+
+}  // namespace Platform
