@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -52,15 +53,21 @@ void Minimap::FindWorld() {
         return;
     nextLookup_ = Platform::Time::UnscaledTime() + 1.0f;
     Platform::SceneManager& scenes = GetSceneObject().GetEngine().Scenes();
-    const auto find = [&scenes](Platform::Ref<SceneObject>& slot, const std::string& path) {
-        if (!slot)
-            slot = Platform::Ref<SceneObject>(scenes.FindObject(path));
+    const auto gather = [&scenes](Groups& groups, const std::string& path) {
+        size_t n = 0;
+        for (size_t s = 0; s < scenes.LoadedCount() && n < groups.size(); ++s) {
+            if (SceneObject* group = scenes.LoadedAt(s).Find(path))
+                groups[n++] = Platform::Ref<SceneObject>(group);
+        }
+        for (; n < groups.size(); ++n)
+            groups[n] = {};
     };
-    find(roadsWorld_, roadsPath);
-    find(missionsWorld_, missionsPath);
-    find(garageWorld_, garagePath);
-    find(guidesWorld_, guidesPath);
-    find(coinsWorld_, coinsPath);
+    gather(roadGroups_, roadsPath);
+    gather(missionGroups_, missionsPath);
+    gather(guideGroups_, guidesPath);
+    gather(coinGroups_, coinsPath);
+    if (!garageWorld_)
+        garageWorld_ = Platform::Ref<SceneObject>(scenes.FindObject(garagePath));
 }
 
 Vector2 Minimap::ToMap(const Vector3& car, const Vector3& forward, const Vector3& point) const {
@@ -87,9 +94,9 @@ void Minimap::LateUpdate() {
     const Platform::Transform& t = car->GetTransform();
     const Vector3 at = t.Position(), forward = t.Forward();
     DrawRoads(at, forward);
-    DrawBlips(missionsWorld_.Get(), markers_, true, at, forward);
-    DrawBlips(guidesWorld_.Get(), guides_, true, at, forward);
-    DrawBlips(coinsWorld_.Get(), coins_, false, at, forward);
+    DrawBlips(missionGroups_, markers_, true, at, forward);
+    DrawBlips(guideGroups_, guides_, true, at, forward);
+    DrawBlips(coinGroups_, coins_, false, at, forward);
     if (garage_.object) {
         if (SceneObject* g = garageWorld_.Get()) {
             Place(garage_, ToMap(at, forward, g->GetTransform().Position()), true);
@@ -100,53 +107,58 @@ void Minimap::LateUpdate() {
 }
 
 void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
-    SceneObject* world = roadsWorld_.Get();
     size_t used = 0;
-    for (size_t i = 0; world && i < world->ChildCount() && used < roads_.size(); ++i) {
-        const Platform::Transform& road = world->Child(i).GetTransform();
-        // A road is a box: its length along its own forward axis.
-        const Vector3 half = road.Forward() * (road.LossyScale().z * 0.5f);
-        const Vector2 a = ToMap(car, forward, road.Position() - half);
-        const Vector2 b = ToMap(car, forward, road.Position() + half);
-        // The part of the centre line inside the rim: |a + s (b - a)| <= radius.
-        const Vector2 d = b - a;
-        const float qa = glm::dot(d, d), qb = 2.0f * glm::dot(a, d),
-                    qc = glm::dot(a, a) - radius * radius;
-        const float disc = qb * qb - 4.0f * qa * qc;
-        if (qa < 1e-6f || disc <= 0.0f)
-            continue;
-        const float root = std::sqrt(disc);
-        const float s0 = std::max((-qb - root) / (2.0f * qa), 0.0f);
-        const float s1 = std::min((-qb + root) / (2.0f * qa), 1.0f);
-        if (s1 - s0 < 1e-3f)
-            continue;
-        Part& part = roads_[used++];
-        const Vector2 from = a + d * s0, to = a + d * s1;
-        auto* rect = part.object->GetComponent<Platform::RectTransform>();
-        if (!rect)
-            continue;
-        rect->SetAnchoredPosition((from + to) * 0.5f);
-        rect->SetSizeDelta(Vector2(glm::length(to - from), roadWidth));
-        const float angle = glm::degrees(std::atan2(d.y, d.x));
-        part.object->GetTransform().SetLocalRotation(
-            Platform::Math::FromEuler(Vector3(0, 0, angle)));
-        Show(part, true);
+    for (const Platform::Ref<SceneObject>& group : roadGroups_) {
+        SceneObject* world = group.Get();
+        for (size_t i = 0; world && i < world->ChildCount() && used < roads_.size(); ++i) {
+            const Platform::Transform& road = world->Child(i).GetTransform();
+            // A road is a box: its length along its own forward axis.
+            const Vector3 half = road.Forward() * (road.LossyScale().z * 0.5f);
+            const Vector2 a = ToMap(car, forward, road.Position() - half);
+            const Vector2 b = ToMap(car, forward, road.Position() + half);
+            // The part of the centre line inside the rim: |a + s (b - a)| <= radius.
+            const Vector2 d = b - a;
+            const float qa = glm::dot(d, d), qb = 2.0f * glm::dot(a, d),
+                        qc = glm::dot(a, a) - radius * radius;
+            const float disc = qb * qb - 4.0f * qa * qc;
+            if (qa < 1e-6f || disc <= 0.0f)
+                continue;
+            const float root = std::sqrt(disc);
+            const float s0 = std::max((-qb - root) / (2.0f * qa), 0.0f);
+            const float s1 = std::min((-qb + root) / (2.0f * qa), 1.0f);
+            if (s1 - s0 < 1e-3f)
+                continue;
+            Part& part = roads_[used++];
+            const Vector2 from = a + d * s0, to = a + d * s1;
+            auto* rect = part.object->GetComponent<Platform::RectTransform>();
+            if (!rect)
+                continue;
+            rect->SetAnchoredPosition((from + to) * 0.5f);
+            rect->SetSizeDelta(Vector2(glm::length(to - from), roadWidth));
+            const float angle = glm::degrees(std::atan2(d.y, d.x));
+            part.object->GetTransform().SetLocalRotation(
+                Platform::Math::FromEuler(Vector3(0, 0, angle)));
+            Show(part, true);
+        }
     }
     for (size_t i = used; i < roads_.size(); ++i)
         Show(roads_[i], false);
 }
 
-void Minimap::DrawBlips(SceneObject* group, std::vector<Part>& parts, bool pin, const Vector3& car,
-                        const Vector3& forward) {
+void Minimap::DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin,
+                        const Vector3& car, const Vector3& forward) {
     size_t used = 0;
-    for (size_t i = 0; group && i < group->ChildCount() && used < parts.size(); ++i) {
-        const SceneObject& item = group->Child(i);
-        if (!item.ActiveInHierarchy())
-            continue;
-        const Vector2 at = ToMap(car, forward, item.GetTransform().Position());
-        if (!pin && glm::dot(at, at) > radius * radius)
-            continue;
-        Place(parts[used++], at, pin);
+    for (const Platform::Ref<SceneObject>& ref : groups) {
+        SceneObject* group = ref.Get();
+        for (size_t i = 0; group && i < group->ChildCount() && used < parts.size(); ++i) {
+            const SceneObject& item = group->Child(i);
+            if (!item.ActiveInHierarchy())
+                continue;
+            const Vector2 at = ToMap(car, forward, item.GetTransform().Position());
+            if (!pin && glm::dot(at, at) > radius * radius)
+                continue;
+            Place(parts[used++], at, pin);
+        }
     }
     for (size_t i = used; i < parts.size(); ++i)
         Show(parts[i], false);

@@ -12,6 +12,8 @@
 // Relies on the active player vehicle: with none the parts are hidden.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -51,18 +53,21 @@ private:
         Platform::SceneObject* object = nullptr;
         Platform::Image* image = nullptr;
     };
+    // A streamed world has a group of each name in every loaded cell: the map takes them all.
+    static constexpr size_t kGroups = 32;
+    using Groups = std::array<Platform::Ref<Platform::SceneObject>, kGroups>;
     void FindWorld();
     void DrawRoads(const Platform::Vector3& car, const Platform::Vector3& forward);
-    // Puts the blips on the live children of `group` (pinned to the rim when `pin`), hides the
+    // Puts the blips on the live children of `groups` (pinned to the rim when `pin`), hides the
     // unused ones; coins further than the rim are left out.
-    void DrawBlips(Platform::SceneObject* group, std::vector<Part>& parts, bool pin,
+    void DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin,
                    const Platform::Vector3& car, const Platform::Vector3& forward);
     void Place(Part& part, const Platform::Vector2& at, bool pin);
     static void Show(Part& part, bool shown);
 
     std::vector<Part> roads_, markers_, guides_, coins_;
     Part garage_;
-    Platform::Ref<Platform::SceneObject> roadsWorld_, missionsWorld_, garageWorld_, guidesWorld_,
-        coinsWorld_;
+    Groups roadGroups_, missionGroups_, guideGroups_, coinGroups_;
+    Platform::Ref<Platform::SceneObject> garageWorld_;
     double nextLookup_ = 0.0;
 };

@@ -3,9 +3,11 @@
 // and the next path guide on it (on its rim when far), and the markers gone from it in a level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "integration/ShippedGameplay.h"
+#include "platform/engine/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -60,6 +62,23 @@ TEST_F(HudGuidance, TheSpeedometerAndTheMapFollowTheCar) {
         ahead += std::abs(p.x) < 3 && std::abs(p.y - 144.0f * 52 / 260) < 3;
     }
     EXPECT_EQ(ahead, 1);
+
+    // Far from the spawn the roads around come from other cells of the streamed world: the map
+    // shows them too (it once drew only the first cell's).
+    for (const Vector3 corner : {Vector3(520, 0.8f, 520), Vector3(-520, 0.8f, -520)}) {
+        Player()->GetTransform().SetPosition(corner);
+        Seconds(2);
+        int near = 0;  // road pieces of every loaded cell whose middle is well inside the map
+        for (size_t c = 0; c < E().Scenes().LoadedCount(); ++c) {
+            const SceneObject* roads = E().Scenes().LoadedAt(c).Find("Roads");
+            for (size_t i = 0; roads && i < roads->ChildCount(); ++i) {
+                const Vector3 d = roads->Child(i).GetTransform().Position() - corner;
+                near += std::hypot(d.x, d.z) < 200.0f;
+            }
+        }
+        ASSERT_GT(near, 1);
+        EXPECT_GE(PartsShown("Road "), std::min(near, 16)) << corner.x << ", " << corner.z;
+    }
 
     PutCarAt("Missions/Start point 1");
     // In a level the markers are off the map (their start points are hidden).
