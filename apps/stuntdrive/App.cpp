@@ -14,6 +14,7 @@
 #include "platform/ads/SimulatedNetworkSetup.h"
 #include "platform/engine/Engine.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/prefs/PreferenceFiles.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/scene/ContentValidator.h"
 #include "platform/scene/SceneIndex.h"
@@ -129,6 +130,26 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         }
     }
     const Options& run = replay.player ? replay.options : o;
+    // One game per data folder (a replay keeps its store in memory and touches none). Made
+    // before the engine, so the lock outlives the store's last save.
+    DataFolderLock folderLock;
+    std::string unlocked;
+    if (!replay.player) {
+        const std::string dataDir = ResolveDataDir(run.dataDir);
+        std::string reason;
+        DataFolderLock::Status lock = folderLock.Acquire(dataDir, reason);
+        if (lock == DataFolderLock::Status::InUse) {
+            const std::string message = "the data folder '" + dataDir +
+                                        "' is in use by another Stunt Drive; close that one "
+                                        "first, or give this one its own with --data-dir";
+            std::cerr << "stuntdrive: " << message << "\n";
+            if (WantsWindow(run))
+                ShowStartupError(message);
+            return 1;
+        }
+        if (lock == DataFolderLock::Status::Unavailable)
+            unlocked = reason;
+    }
     EngineConfig config;
     config.seed = run.seed;
     // From the first line on: the report's first dump holds everything logged at start-up.
@@ -136,6 +157,10 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     Engine engine(config);
     if (!run.logFile.empty() && !engine.GetLogger().OpenFile(run.logFile))
         return 1;
+    if (!unlocked.empty()) {
+        Log::Warning("[app] cannot make sure no other game uses the data folder (" + unlocked +
+                     ")");
+    }
     RegisterContentTypes();
     SceneIndex::RegisterContentScenes(engine.Scenes());
     if (replay.player)

@@ -49,6 +49,14 @@ bool EngineAutomationHost::SetTimeScale(float scale, std::string& error) {
     return true;
 }
 
+bool EngineAutomationHost::TapKey(Platform::Key key, std::string&) {
+    // Through the event queue like the keyboard's own events, so a recording keeps them.
+    Platform::EventQueue& events = engine_.Events();
+    events.Post(Platform::InputEvent::KeyEvent(key, true));
+    events.Post(Platform::InputEvent::KeyEvent(key, false));
+    return true;
+}
+
 bool EngineAutomationHost::Screenshot(const std::string& path, std::string& error) {
     if (!screenshotHook) {
         error = "this build cannot take screenshots (no renderer)";

@@ -31,6 +31,8 @@ public:
                          std::string& error) = 0;
     // Sets the game's time scale (0 or more).
     virtual bool SetTimeScale(float scale, std::string& error) = 0;
+    // Presses `key` and lets it go, as a tap on the keyboard would (seen by the next frame).
+    virtual bool TapKey(Platform::Key key, std::string& error) = 0;
     // Writes a PNG of the current frame to `path`.
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
     // Adds the game's own part of a state dump (screens, vehicle pose and speed, ...).
@@ -54,6 +56,7 @@ public:
     bool MoveCar(const Platform::Vector3& position, const Platform::Vector3& rotation,
                  std::string& error) override;
     bool SetTimeScale(float scale, std::string& error) override;
+    bool TapKey(Platform::Key key, std::string& error) override;
     bool Screenshot(const std::string& path, std::string& error) override;
     void DescribeState(nlohmann::json& state) override;
 

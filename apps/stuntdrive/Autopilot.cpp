@@ -288,6 +288,8 @@ void Autopilot::Finish(Status status) {
 }
 
 bool Autopilot::BeforeFrame() {
+    if (beforeTask && next_ < tasks_.size())
+        beforeTask();
     while (next_ < tasks_.size()) {
         const double now = engine_.GetTimeState().unscaledTime;
         Entry& e = tasks_[next_];

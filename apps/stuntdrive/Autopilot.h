@@ -110,6 +110,8 @@ public:
 
     // The player car's pose, when there is one (tests give their own).
     std::function<std::optional<CarPose>()> carPose;
+    // Runs before the task of every frame (the route answers what pops up on the way).
+    std::function<void()> beforeTask;
 
 private:
     struct Entry {

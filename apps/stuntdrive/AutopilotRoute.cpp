@@ -122,10 +122,11 @@ Vector3 MarkerRing(SceneObject& marker) {
 
 // The shared state of one run of the route.
 struct RouteState {
-    bool ui = true;         // the game has its screens (false: free drive)
-    bool levelWon = false;  // the complete screen came up
-    double nextPress = 0;   // real time before which the menu flow presses nothing more
-    int attempts = 0;       // tries at the level
+    bool ui = true;              // the game has its screens (false: free drive)
+    bool levelWon = false;       // the complete screen came up
+    double nextPress = 0;        // real time before which the menu flow presses nothing more
+    int attempts = 0;            // tries at the level
+    bool declineOffers = false;  // the missions are done: a marker on the way is driven past
 };
 
 }  // namespace
@@ -214,6 +215,7 @@ public:
         Mission();  // a second try when the first one failed
         Claim();
         EnterWorld("back to driving", false);
+        FreeDriving();
         Garage();
         CollectCoins(3);
         SpeedZone();
@@ -615,6 +617,19 @@ private:
             }
             return Status::Running;
         });
+    }
+
+    // From here on a mission offer on the way is turned down: it holds the car while it is up.
+    void FreeDriving() {
+        auto s = state_;
+        pilot_.Then("free driving", 1, [s](double) {
+            s->declineOffers = true;
+            return Status::Done;
+        });
+        pilot_.beforeTask = [this, s] {
+            if (s->declineOffers && CanPress(engine_, "Canvas/Mission/Close"))
+                Press("Canvas/Mission/Close");
+        };
     }
 
     // The garage from the gameplay screen: the next vehicle, a picture, back to the car the

@@ -42,6 +42,10 @@ std::optional<int> RunWindowed(Engine& engine, const Options& options, const std
     return 0;
 }
 
+void ShowStartupError(const std::string& message) {
+    SdlWindow::ShowError("Stunt Drive", message);
+}
+
 void InstallOffscreenScreenshots(Engine& engine, EngineAutomationHost& host,
                                  const Options& options) {
     if (host.screenshotHook)
@@ -63,6 +67,8 @@ void InstallOffscreenScreenshots(Engine& engine, EngineAutomationHost& host,
 }
 
 #else
+
+void ShowStartupError(const std::string&) {}
 
 void InstallOffscreenScreenshots(Engine&, EngineAutomationHost&, const Options&) {}
 

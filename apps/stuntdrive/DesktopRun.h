@@ -22,6 +22,10 @@ bool WantsWindow(const Options& options);
 std::optional<int> RunWindowed(Platform::Engine& engine, const Options& options,
                                const std::string& dataDir);
 
+// Tells the player at start-up, in a message box, why the game cannot start (nothing without the
+// desktop front end: the caller has written it to stderr already).
+void ShowStartupError(const std::string& message);
+
 // Gives a headless run's automation host its screenshots: the first one opens an off-screen
 // camera of the --window size that draws what the window would show. Without the desktop front
 // end (or where no GL context can be made) the screenshot step fails with the reason.

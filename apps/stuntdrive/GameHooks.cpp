@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "game/flow/LevelHandler.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Button.h"
@@ -60,6 +62,28 @@ void DescribeScreens(Json& state) {
     state["screens"] = active;
 }
 
+// The levels laid over the world: every live top-level object named after a level template.
+Json DescribeLevels(Engine& engine) {
+    Json live = Json::array();
+    LevelHandler* handler = LevelHandler::Instance.Get();
+    if (!handler)
+        return live;
+    auto isLevel = [handler](const std::string& name) {
+        return std::any_of(
+            handler->LevelsData.begin(), handler->LevelsData.end(),
+            [&](const LevelsDataContainer& row) { return row.Level && row.Level->Name() == name; });
+    };
+    for (size_t s = 0; s < engine.Scenes().LoadedCount(); ++s) {
+        const Scene& scene = engine.Scenes().LoadedAt(s);
+        for (size_t r = 0; r < scene.RootCount(); ++r) {
+            SceneObject& root = scene.Root(r);
+            if (root.ActiveSelf() && isLevel(root.Name()))
+                live.push_back(root.Name());
+        }
+    }
+    return live;
+}
+
 }  // namespace
 
 void InstallAutomationHooks(Engine& engine, EngineAutomationHost& host) {
@@ -99,6 +123,9 @@ void InstallAutomationHooks(Engine& engine, EngineAutomationHost& host) {
     };
     host.describeHook = [&engine](Json& state) {
         DescribeScreens(state);
+        state["levels"] = DescribeLevels(engine);
+        // A full-screen ad (or the desktop's background) has the application paused.
+        state["paused"] = engine.App().IsPaused();
         CarController* car = VehicleRegistry::Of(engine).ActivePlayerVehicle();
         if (!car) {
             state["vehicle"] = nullptr;

@@ -38,6 +38,9 @@ public:
     bool MoveCar(const Platform::Vector3& position, const Platform::Vector3& rotation,
                  std::string& error) override;
     bool SetTimeScale(float scale, std::string& error) override;
+    bool TapKey(Platform::Key key, std::string& error) override {
+        return inner_.TapKey(key, error);  // the event queue records the key's events itself
+    }
     bool Screenshot(const std::string& path, std::string& error) override {
         return inner_.Screenshot(path, error);  // an output, nothing to repeat
     }

@@ -25,6 +25,7 @@ constexpr Verb kVerbs[] = {
     {"drive", ScriptStep::Kind::Drive},
     {"move_car", ScriptStep::Kind::MoveCar},
     {"time_scale", ScriptStep::Kind::TimeScale},
+    {"key", ScriptStep::Kind::Key},
     {"screenshot", ScriptStep::Kind::Screenshot},
     {"dump", ScriptStep::Kind::Dump},
 };
@@ -154,6 +155,37 @@ bool ParseMoveCar(const json& body, Checker& c, ScriptStep& step) {
     return true;
 }
 
+// The keys a script can press, by the names it spells them with.
+struct KeyName {
+    const char* name;
+    Platform::Key key;
+};
+constexpr KeyName kKeys[] = {
+    {"Escape", Platform::Key::Escape}, {"Return", Platform::Key::Return},
+    {"Space", Platform::Key::Space},   {"W", Platform::Key::W},
+    {"A", Platform::Key::A},           {"S", Platform::Key::S},
+    {"D", Platform::Key::D},           {"Up", Platform::Key::Up},
+    {"Down", Platform::Key::Down},     {"Left", Platform::Key::Left},
+    {"Right", Platform::Key::Right},   {"LeftShift", Platform::Key::LeftShift},
+    {"P", Platform::Key::P},           {"R", Platform::Key::R},
+    {"M", Platform::Key::M},
+};
+
+bool ParseKey(const json& body, Checker& c, ScriptStep& step) {
+    std::string name;
+    if (!c.Text(body, "key", name))
+        return false;
+    std::string names;
+    for (const KeyName& k : kKeys) {
+        if (name == k.name) {
+            step.key = k.key;
+            return true;
+        }
+        names += std::string(names.empty() ? "" : ", ") + k.name;
+    }
+    return c.Fail("unknown key \"" + name + "\" (expected one of " + names + ")");
+}
+
 constexpr double kWaitForDefault = 30.0;
 
 // "PATH" or {"path": PATH, "active": bool, "seconds": s}.
@@ -235,6 +267,9 @@ bool ParseStep(const json& j, const std::string& file, size_t index, ScriptStep&
         case ScriptStep::Kind::TimeScale:
             ok = c.Number(body, verb, 0, 100, v);
             step.timeScale = float(v);
+            break;
+        case ScriptStep::Kind::Key:
+            ok = ParseKey(body, c, step);
             break;
     }
     if (ok && step.kind == ScriptStep::Kind::Screenshot &&

@@ -12,6 +12,7 @@
 //     {"move_car": {"position": [0, 1, 0], "rotation": [0, 90, 0]}},
 //     {"move_car": {"to": "Level 1/Start"}},           the pose of an object, by path
 //     {"time_scale": 0.5},
+//     {"key": "Escape"},                               a key pressed and let go (one frame)
 //     {"screenshot": "menu"},                          file name under --screenshot-dir
 //     {"dump": "after menu"}                           a labelled state dump into the report
 //   ]}
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "platform/core/MathUtil.h"
+#include "platform/engine/Input.h"
 
 namespace StuntDrive {
 
@@ -41,7 +43,18 @@ struct DriveInput {
 };
 
 struct ScriptStep {
-    enum class Kind { Wait, Frames, WaitFor, Press, Drive, MoveCar, TimeScale, Screenshot, Dump };
+    enum class Kind {
+        Wait,
+        Frames,
+        WaitFor,
+        Press,
+        Drive,
+        MoveCar,
+        TimeScale,
+        Key,
+        Screenshot,
+        Dump
+    };
     Kind kind = Kind::Wait;
     double seconds = 0.0;  // Wait, Drive; WaitFor: the longest wait
     bool active = true;    // WaitFor: until the object is active (false: until it is not)
@@ -49,10 +62,11 @@ struct ScriptStep {
     // Press, WaitFor: object path; Screenshot: file name; Dump: label; MoveCar: the object
     // whose pose the car takes (empty: position and rotation)
     std::string text;
-    DriveInput drive;                  // Drive
-    Platform::Vector3 position{0.0f};  // MoveCar
-    Platform::Vector3 rotation{0.0f};  // MoveCar, Euler degrees
-    float timeScale = 1.0f;            // TimeScale
+    DriveInput drive;                            // Drive
+    Platform::Vector3 position{0.0f};            // MoveCar
+    Platform::Vector3 rotation{0.0f};            // MoveCar, Euler degrees
+    float timeScale = 1.0f;                      // TimeScale
+    Platform::Key key = Platform::Key::Unknown;  // Key
 };
 
 // The verb of a step kind as scripts spell it ("move_car").

@@ -75,6 +75,10 @@ bool ScriptRunner::Begin(const ScriptStep& step) {
             if (!host_.SetTimeScale(step.timeScale, why))
                 Fail(step, why);
             return true;
+        case ScriptStep::Kind::Key:
+            if (!host_.TapKey(step.key, why))
+                Fail(step, why);
+            return true;
         case ScriptStep::Kind::Screenshot: {
             std::filesystem::path dir = screenshotDir_.empty() ? "." : screenshotDir_;
             std::string name = step.text.ends_with(".png") ? step.text : step.text + ".png";

@@ -43,6 +43,8 @@ const LevelsDataContainer* LevelHandler::CurrentRow(const char* operation) const
 
 void LevelHandler::AcceptLevelButton() {
     constexpr const char* op = "LevelHandler.AcceptLevelButton";
+    if (!DrivingScreenUp(op))
+        return;
     const LevelsDataContainer* row = CurrentRow(op);
     if (!row)
         return;
@@ -69,6 +71,19 @@ void LevelHandler::AcceptLevelButton() {
         ui->counterText->GetSceneObject().SetActive(true);
     if (AdsController* ads = AdsController::Instance.Get())
         ads->ShowInterstitialAd();
+}
+
+bool LevelHandler::DrivingScreenUp(const char* operation) {
+    // A level is laid over the drive: from the garage, a menu or a result screen it would be
+    // laid out of sight (and a second one next to the level that just ended).
+    UIManager* ui = UIManager::Instance.Get();
+    if (!ui || !ui->gameplayScreen || !ui->CurrentScreen() ||
+        ui->CurrentScreen() == ui->gameplayScreen)
+        return true;
+    Platform::Log::Warning("[flow] " + std::string(operation) + ": the screen up is \"" +
+                           ui->CurrentScreen()->GetSceneObject().Name() +
+                           "\", not the driving screen; no level started");
+    return false;
 }
 
 void LevelHandler::SetPosition(Platform::SceneObject& level) {

@@ -30,7 +30,8 @@ public:
     // The level table, indexed by GlobalManager.currentLevel.
     std::vector<LevelsDataContainer> LevelsData;
 
-    // Button: starts the level GlobalManager.currentLevel.
+    // Button: starts the level GlobalManager.currentLevel, while the driving screen is the
+    // screen up (from any other screen it logs a warning and does nothing).
     void AcceptLevelButton();
     // Hides every start point now and sets them all to `value` 10 s later.
     void SetMissionMarker(bool value);
@@ -53,6 +54,8 @@ public:
     const LevelsDataContainer* CurrentRow(const char* operation) const;
 
 private:
+    // True unless the screen manager has a screen other than the driving screen up (logged).
+    static bool DrivingScreenUp(const char* operation);
     void SetPosition(Platform::SceneObject& level);
     Platform::Routine OnMissions(bool value);
     void SetStartPoints(bool active);

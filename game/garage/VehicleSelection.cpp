@@ -427,10 +427,14 @@ void VehicleSelection::BuyItem() {
         RefuseItem();
         return;
     }
-    // A video vehicle costs nothing.
-    if (!entry->UnlockWithVideo)
-        GlobalManager::AddCash(-entry->VehiclePrice);
-    Platform::Prefs::SetInt(key, GlobalManager::Marker);
+    {
+        // The price and the car in one commit: a crash between them would keep the money and
+        // lose the car. A video vehicle costs nothing.
+        Platform::PrefsTransaction purchase;
+        if (!entry->UnlockWithVideo)
+            GlobalManager::AddCash(-entry->VehiclePrice);
+        Platform::Prefs::SetInt(key, GlobalManager::Marker);
+    }
     UpdateInfo();
     for (size_t i = 0; i < unlockParticles.size(); ++i)
         PlayEffect(unlockParticles[i], "unlockParticles");
@@ -507,6 +511,7 @@ void VehicleSelection::OnPaintsReward(AdsResult result) {
 void VehicleSelection::UnlockAllVehicles() {
     if (!HasCatalogue("UnlockAllVehicles"))
         return;
+    Platform::PrefsTransaction unlockAll;
     for (int32_t i = 0; i < int32_t(vehiclesList.size()); ++i)
         Platform::Prefs::SetInt(GlobalManager::VehicleKey(i), GlobalManager::Marker);
 }

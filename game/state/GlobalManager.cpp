@@ -21,7 +21,13 @@ constexpr float kTwoPow31 = 2147483648.0f;
 }  // namespace
 
 int32_t GlobalManager::Cash() {
-    return CashFromStored(Prefs::GetFloat(CashKey, 0.0f));
+    const Platform::PrefValue* stored = Prefs::Current().Find(CashKey);
+    if (!stored)
+        return 0;
+    if (const float* value = std::get_if<float>(stored))
+        return CashFromStored(*value);
+    ReportBadCash(*stored);
+    return 0;
 }
 
 void GlobalManager::SetCash(int32_t value) {
@@ -61,13 +67,29 @@ int32_t GlobalManager::CashFromStored(float stored) {
 void GlobalManager::ReportBadCash(float stored, int32_t reading) {
     uint32_t bits = 0;  // the value's bits (memcpy: libc++ 14 has no std::bit_cast)
     std::memcpy(&bits, &stored, sizeof bits);
-    if (badCashReported_ && badCashBits_ == bits)
+    if (badCashReported_ && badCashOfType_.empty() && badCashBits_ == bits)
         return;
     badCashReported_ = true;
     badCashBits_ = bits;
+    badCashOfType_.clear();
     Game::GameLog::LogError(
         "[GlobalManager] stored \"Cash\" value " + Platform::NumberFormat::General(double(stored)) +
         " is not a whole number in the 32-bit range; reading it as " + std::to_string(reading));
+}
+
+void GlobalManager::ReportBadCash(const Platform::PrefValue& stored) {
+    std::string value;
+    if (const int32_t* i = std::get_if<int32_t>(&stored))
+        value = "integer " + std::to_string(*i);
+    else if (const std::string* text = std::get_if<std::string>(&stored))
+        value = "text \"" + *text + "\"";
+    if (badCashReported_ && badCashOfType_ == value)
+        return;
+    badCashReported_ = true;
+    badCashOfType_ = value;
+    Game::GameLog::LogError("[GlobalManager] stored \"Cash\" value is the " + value +
+                            ", not a float; reading it as 0 (the next change of the balance "
+                            "replaces it)");
 }
 
 bool GlobalManager::EnableAds() {
@@ -136,6 +158,7 @@ void GlobalManager::Reset() {
     isOver = false;
     badCashReported_ = false;
     badCashBits_ = 0;
+    badCashOfType_.clear();
 }
 
 }  // namespace Global

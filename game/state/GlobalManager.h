@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include "platform/core/NumberFormat.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace Global {
 
@@ -52,8 +53,8 @@ public:
     static constexpr std::string_view Progress = "Progress";
 
     // The cash balance: the stored float truncated toward zero. A stored value that is not a
-    // number reads as 0 and one beyond the 32-bit range as the nearest limit, with an error line
-    // (once per bad value).
+    // number, or not a float at all, reads as 0 and one beyond the 32-bit range as the nearest
+    // limit, with an error line (once per bad value).
     static int32_t Cash();
     // Stores `value` as the nearest float.
     static void SetCash(int32_t value);
@@ -94,11 +95,14 @@ private:
 
     static int32_t CashFromStored(float stored);
     static void ReportBadCash(float stored, int32_t reading);
+    static void ReportBadCash(const Platform::PrefValue& stored);
     static void StoreToggle(std::string_view key, bool on);
 
     // The bits of the last bad "Cash" value reported, so a bad value is reported once.
     static inline bool badCashReported_ = false;
     static inline uint32_t badCashBits_ = 0;
+    // The last value of another type reported ("integer 500"), empty after a float.
+    static inline std::string badCashOfType_;
 };
 
 }  // namespace Global

@@ -70,6 +70,10 @@ void UIManager::ActivateScreen(Screen screen) {
         return;
     }
     PlayScreenSound();
+    // The mission offer is a panel over the drive, not a screen: a switch to another screen
+    // takes it away, so its START cannot lay a level behind the screen that came up.
+    if (screen != currentScreen && missionScreen && missionScreen != screen)
+        missionScreen->GetSceneObject().SetActive(false);
     screen->GetSceneObject().SetAsLastSibling();
     // Set first: nothing in the switch reads it, except the fallback that hides the previous
     // screen at once, which must already know the new one.

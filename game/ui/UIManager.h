@@ -24,9 +24,10 @@
 // screen before it.
 //
 // The menu, privacy, settings and advertisement parts of the screen manager live on this class
-// too (UIManagerMenu.cpp), with its start-up routine: at the first run the privacy screen shows
-// until the privacy notice was accepted ("Privacy" holds 6676), else the menu opens; 1.5 s later
-// the ad controller is asked for the top banner.
+// too (UIManagerMenu.cpp), with its start-up routine: at the first run the settings toggles take
+// the stored settings and the music the volume control's value, the privacy screen shows until
+// the privacy notice was accepted ("Privacy" holds 6676), else the menu opens; 1.5 s later the ad
+// controller is asked for the top banner.
 //
 // Reached through the static Instance: the first manager created, or a newer one once that was
 // destroyed; never cleared. Relies on the scene setting the fields; a missing one is logged and
@@ -119,7 +120,8 @@ public:
     const Screen& CurrentScreen() const { return currentScreen; }
 
     void Awake() override;
-    // Fills audioSource and runs the start-up routine (UIManagerMenu.cpp).
+    // Fills audioSource, shows the stored settings and runs the start-up routine
+    // (UIManagerMenu.cpp).
     void Start() override;
 
     // Brings `screen` in with the configured transition and takes the previous screen out.
@@ -161,6 +163,9 @@ public:
     void CutsceneEndCall() override;
 
 private:
+    // At the first run: the settings toggles show the stored settings and the music takes the
+    // volume of the settings' volume control.
+    void ShowStoredSettings();
     // The start-up routine: privacy or menu, then the banner 1.5 s later.
     Platform::Routine Startup();
     // The rewarded ad's result: a finished ad pays through the main-thread executor.

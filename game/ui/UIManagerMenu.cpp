@@ -5,6 +5,7 @@
 #include "game/ads/AdsController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Missing.h"
+#include "game/hud/SoundController.h"
 #include "game/services/AppConfig.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
@@ -34,7 +35,25 @@ constexpr int32_t kTestReward = 1000;
 void UIManager::Start() {
     if (!audioSource)
         audioSource = GetComponent<Platform::AudioSource>();
+    ShowStoredSettings();
     StartRoutine(Startup());
+}
+
+void UIManager::ShowStoredSettings() {
+    // The toggles show what is stored from the first frame, not the sprites the scene was
+    // saved with (a player who switched music off must not see it on after a restart).
+    for (auto [icon, on] : {std::pair{&vibrateButtonIcon, GlobalManager::IsVibrate()},
+                            std::pair{&soundButtonIcon, GlobalManager::IsMusic()}}) {
+        if (icon->Button)
+            SetIcon(*icon, on, "UIManager start-up");
+    }
+    // The volume control waits on the settings screen, which has not been opened yet: the
+    // music plays at the volume it shows from the start, not only once Settings opens.
+    if (settingScreen) {
+        for (SoundController* volume :
+             settingScreen->GetSceneObject().GetComponentsInChildren<SoundController>(true))
+            volume->SoundVolume();
+    }
 }
 
 Platform::Routine UIManager::Startup() {

@@ -2,8 +2,10 @@
 
 #include "game/ui/CoinRewardAnimated.h"
 #include "game/ui/DisableScreenAfterFadeOut.h"
+#include "game/ui/HoldPlayerCar.h"
 #include "game/ui/LevelOverScreen.h"
 #include "game/ui/PanelSwitch.h"
+#include "game/ui/PauseKey.h"
 #include "game/ui/UIManager.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/tween/Ease.h"
@@ -67,6 +69,8 @@ void RegisterUiGameTypes() {
     });
     RegisterType<PanelSwitch>("PanelSwitch");
     RegisterType<LevelOverScreen>("LevelOverScreen");
+    RegisterType<HoldPlayerCar>("HoldPlayerCar");
+    RegisterType<PauseKey>("PauseKey");
     using Fade = DisableScreenAfterFadeOut;
     r.Register<Fade>("DisableScreenAfterFadeOut", [](TypeBuilder<Fade>& t) {
         t.Field("fadeImage", &Fade::fadeImage)

@@ -66,6 +66,8 @@ Engine::~Engine() {
         services_.pop_back();
     serviceIndex_.clear();
     scenes_.reset();
+    // Its last save (of changes a locked file kept) logs to this engine's log.
+    prefs_.reset();
     SetCurrent(outer == this ? previous_ : outer);
 }
 
@@ -323,7 +325,11 @@ void Engine::Step(double realSeconds) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = float(realSeconds);
     time_.unscaledTime += realSeconds;
-    time_.deltaTime = std::min(float(realSeconds), time_.maximumDeltaTime) * time_.timeScale;
+    // A paused application (a full-screen ad over it, or the desktop window in the background)
+    // runs no game time: on a phone it gets no frames at all until it resumes. Its frames
+    // still run for the ad layer and the main-thread queue, on unscaled time.
+    const float scale = application_->IsPaused() ? 0.0f : time_.timeScale;
+    time_.deltaTime = std::min(float(realSeconds), time_.maximumDeltaTime) * scale;
     time_.gameTime += time_.deltaTime;
     scenes_->ProcessPending();
     // 2. Physics.
@@ -346,6 +352,8 @@ void Engine::Step(double realSeconds) {
     // 10. Deferred destruction.
     RunDeferredDestruction();
     CompactComponents();
+    // Changes the store could not commit earlier (another program held its file).
+    prefs_->Retry(time_.unscaledTime);
     // 11. Render.
     float alpha = float(std::clamp(time_.fixedAccumulator / Time::FixedDeltaTime(), 0.0, 1.0));
     for (size_t s = 0; s < systems_.size(); ++s)

@@ -1,8 +1,9 @@
 // Time: the engine's clocks. Clocks are doubles so that fifty 0.02 s steps make exactly 1 s
 // of waiting; the per-frame deltas are floats as game code expects.
-//  - DeltaTime: min(real frame, MaximumDeltaTime) x TimeScale; inside a fixed step it is the
+//  - DeltaTime: min(real frame, MaximumDeltaTime) x TimeScale, and 0 while the application is
+//    paused (Application::IsPaused: a full-screen ad covers it); inside a fixed step it is the
 //    fixed step (0.02 s), so FixedUpdate code may use either.
-//  - GameTime: the sum of DeltaTime; stands still at time scale 0.
+//  - GameTime: the sum of DeltaTime; stands still at time scale 0 and while paused.
 //  - UnscaledTime / UnscaledDeltaTime: real time, never scaled or clamped.
 #pragma once
 

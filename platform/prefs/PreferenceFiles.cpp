@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,14 +66,43 @@ FileResult PreferenceFiles::CreatePrivateFolder(const std::string& dir) {
 }
 
 FileResult PreferenceFiles::PreparePrivateFile(const std::string& path) {
-    // A file of ours with a narrower mode (say 0400) would not open for writing: widen it first.
+    // Never through a link: a link's target is some other file, and setting its mode (or
+    // writing a store into it) would change a file the game does not own.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != kFileMode) {
-        ::chmod(path.c_str(), kFileMode);
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            return FileResult::Fail("'" + path +
+                                    "' is a symbolic link; the store must be a file of its own");
+        }
+        if (S_ISDIR(st.st_mode))
+            return FileResult::Damaged("'" + path + "' is a folder, not a file");
+        if (!S_ISREG(st.st_mode))
+            return FileResult::Fail("'" + path + "' is not a regular file");
     }
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
+    // O_NONBLOCK: should a FIFO take the file's place after the check, opening it must not hang.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, kFileMode);
+    if (fd < 0 && errno == EACCES) {
+        // A file of ours with a narrower mode (say 0400) opens for reading only: widen it on
+        // the opened file, then open it again.
+        int reader = ::open(path.c_str(), O_RDONLY | kFlags);
+        if (reader >= 0) {
+            struct stat own {};
+            if (::fstat(reader, &own) == 0 && S_ISREG(own.st_mode) && own.st_uid == ::geteuid())
+                ::fchmod(reader, kFileMode);
+            ::close(reader);
+            fd = ::open(path.c_str(), O_RDWR | kFlags);
+        } else {
+            errno = EACCES;
+        }
+    }
     if (fd < 0)
         return FileResult::Fail(Reason("cannot open", path, errno));
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return FileResult::Fail("'" + path + "' is not a regular file");
+    }
     int result = ::fchmod(fd, kFileMode);
     int err = errno;
     ::close(fd);
@@ -109,6 +139,41 @@ int PreferenceFiles::ModeOf(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
+}
+
+DataFolderLock::~DataFolderLock() {
+    Release();
+}
+
+void DataFolderLock::Release() {
+    if (fd_ >= 0)
+        ::close(fd_);  // closing the only descriptor drops the lock
+    fd_ = -1;
+}
+
+DataFolderLock::Status DataFolderLock::Acquire(const std::string& dir, std::string& reason) {
+    Release();
+    FileResult folder = PreferenceFiles::CreatePrivateFolder(dir);
+    if (!folder.ok) {
+        reason = folder.error;
+        return Status::Unavailable;
+    }
+    const std::string path = dir + "/" + kFileName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        reason = Reason("cannot open", path, errno);
+        return Status::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            return Status::InUse;
+        reason = Reason("cannot lock", path, err);
+        return Status::Unavailable;
+    }
+    fd_ = fd;
+    return Status::Held;
 }
 
 }  // namespace Platform

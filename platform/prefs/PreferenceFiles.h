@@ -14,9 +14,13 @@ struct FileResult {
     std::string error;
     // The new name, for MoveAside.
     std::string path;
+    // Failed because what is there cannot be a store at all (and may be moved aside), as opposed
+    // to a file the game may not or cannot open, which is left where it is.
+    bool damaged = false;
 
     static FileResult Ok(std::string path = {}) { return {true, {}, std::move(path)}; }
     static FileResult Fail(std::string error) { return {false, std::move(error), {}}; }
+    static FileResult Damaged(std::string error) { return {false, std::move(error), {}, true}; }
 };
 
 class PreferenceFiles {
@@ -26,7 +30,9 @@ public:
     static FileResult CreatePrivateFolder(const std::string& dir);
 
     // Creates `path` empty with mode 0600 when it is missing; sets an existing regular file to
-    // 0600 and checks that it opens for reading and writing (the reason when it does not).
+    // 0600 and checks that it opens for reading and writing (the reason when it does not). A
+    // symbolic link, a FIFO or a device is refused and never opened through; a folder in its
+    // place comes back `damaged`. Modes are set on the opened file, never by name.
     static FileResult PreparePrivateFile(const std::string& path);
 
     // Whether `path` exists at all (a dangling link counts as present).
@@ -39,6 +45,33 @@ public:
 
     // The file mode bits (0777 part) of `path`, or -1 when it cannot be read.
     static int ModeOf(const std::string& path);
+};
+
+// One game per data folder: an exclusive lock (flock) on "<dir>/instance.lock", held for as long
+// as this object lives. The operating system drops it when the process ends, however it ends,
+// so a crash never leaves the folder locked. Two games on one folder would each keep their own
+// copy of the store and undo each other's progress.
+class DataFolderLock {
+public:
+    static constexpr const char* kFileName = "instance.lock";
+    enum class Status {
+        Held,         // this process holds the folder
+        InUse,        // another process holds it
+        Unavailable,  // no lock can be made there (a read-only folder): the reason is given
+    };
+
+    DataFolderLock() = default;
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    // Takes the lock of `dir`, creating the folder as CreatePrivateFolder does; never waits.
+    Status Acquire(const std::string& dir, std::string& reason);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
 };
 
 }  // namespace Platform

@@ -1,8 +1,15 @@
 // PreferenceStore: the persistent key-value store of integers, floats and strings under string
 // keys. A key holds one value of one type; reading it as another type yields the default.
-// Backends: SqlitePreferenceStore (shipped) and MemoryPreferenceStore (tests). Every write is
-// committed before the setter returns; reads come from an in-memory mirror. Main thread only.
-// The static facade `Prefs` reaches the current engine's store.
+// Backends: SqlitePreferenceStore (shipped) and MemoryPreferenceStore (tests). Reads come from an
+// in-memory mirror, which takes every write at once. Main thread only. The static facade `Prefs`
+// reaches the current engine's store.
+//
+// Commits: a write is committed before the setter returns, except
+// - inside a PrefsTransaction, where every write waits for the outermost transaction's end and
+//   all of them are committed together, so a crash leaves all of them or none;
+// - while saving fails (the file is locked by another program, the disk is full): the changes are
+//   kept, the failure is logged once, and Retry (called by the engine every frame) tries again,
+//   at most every kRetrySeconds, committing everything kept in one go; the success is logged.
 //
 // The mirror keeps spare entries made with the store: kSpareKeys for short keys (held inside
 // the key's string, as a new entry would hold them, so reads stay as fast) and kSpareKeys with
@@ -14,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +35,8 @@ class PreferenceStore {
 public:
     static constexpr size_t kSpareKeys = 32;
     static constexpr size_t kKeyRoom = 64;
+    // How often kept changes are tried again, in the engine's unscaled seconds.
+    static constexpr double kRetrySeconds = 0.25;
 
     PreferenceStore();
     virtual ~PreferenceStore() = default;
@@ -43,29 +53,79 @@ public:
     }
     void DeleteKey(std::string_view key) { Erase(key); }
 
+    // The stored value of `key` whatever its type, or null (a caller that must tell a value of
+    // another type from an absent one).
+    const PrefValue* Find(std::string_view key) const;
+
     // Every key with its value, sorted by key (reports, tests).
     const std::map<std::string, PrefValue, std::less<>>& All() const { return mirror_; }
 
+    // Changes not yet committed (kept after a failed commit, or inside a transaction).
+    size_t Uncommitted() const { return writes_.size() + erases_.size(); }
+    // The last commit failed and its changes are kept.
+    bool SavingFails() const { return failing_; }
+    // Tries the kept changes again when the last try is kRetrySeconds old (`now` in the engine's
+    // unscaled seconds); nothing to do costs a test.
+    void Retry(double now) {
+        if (failing_ && depth_ == 0 && !(now - lastTry_ < kRetrySeconds))
+            RetryNow(now);
+    }
+    // Commits whatever is uncommitted now (outside a transaction); true when nothing is left.
+    bool Flush();
+
 protected:
-    // Commits one value durably, then updates the mirror; false (logged) when the backend failed,
-    // in which case the mirror still takes the value so the running game stays consistent.
-    virtual bool Commit(std::string_view key, const PrefValue& value) = 0;
-    virtual bool CommitErase(std::string_view key) = 0;
     using Mirror = std::map<std::string, PrefValue, std::less<>>;
+    using Entry = Mirror::value_type;
+    // Commits every change in one transaction: the entries of `writes` with the values the
+    // mirror holds, and the deletion of each key of `erases` (no key is in both). True when all
+    // of it is durable; false with the reason when none of it is.
+    virtual bool CommitChanges(std::span<const Entry* const> writes,
+                               std::span<const std::string> erases, std::string& reason) = 0;
+    // Where the store keeps its data, for log lines.
+    virtual std::string Location() const { return "memory"; }
     Mirror mirror_;
 
 private:
+    friend class PrefsTransaction;
     void Write(std::string_view key, PrefValue value);
     void Erase(std::string_view key);
+    void Keep(const Entry& entry);
+    void CommitNow();
+    void RetryNow(double now);
 
     std::vector<Mirror::node_type> shortSpares_, longSpares_;
+    // What is not committed yet: mirror entries (stable while they are in the mirror) and keys
+    // to delete. A key is in one list at most.
+    std::vector<const Entry*> writes_;
+    std::vector<std::string> erases_;
+    int depth_ = 0;
+    bool failing_ = false;
+    double lastTry_ = 0;
+};
+
+// Several writes committed as one: from construction to destruction nothing reaches the disk,
+// then everything at once. Transactions nest; the outermost one commits. Reads see each write
+// at once. For writes that only make sense together (the price paid and the car owned).
+class PrefsTransaction {
+public:
+    // On the current engine's store.
+    PrefsTransaction();
+    explicit PrefsTransaction(PreferenceStore& store);
+    ~PrefsTransaction();
+    PrefsTransaction(const PrefsTransaction&) = delete;
+    PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+private:
+    PreferenceStore& store_;
 };
 
 // Keeps everything in memory; nothing survives the process.
 class MemoryPreferenceStore final : public PreferenceStore {
 protected:
-    bool Commit(std::string_view, const PrefValue&) override { return true; }
-    bool CommitErase(std::string_view) override { return true; }
+    bool CommitChanges(std::span<const Entry* const>, std::span<const std::string>,
+                       std::string&) override {
+        return true;
+    }
 };
 
 // Static facade over the current engine's store.

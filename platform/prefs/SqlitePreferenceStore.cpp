@@ -39,6 +39,9 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kRollback = "ROLLBACK";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
 // Errors that say the file is not a usable store (as opposed to a busy, full or failing disk,
@@ -111,11 +114,6 @@ const char* TagName(int tag) {
     }
 }
 
-// sqlite3_bind_text treats a null pointer as SQL NULL; an empty view may have one.
-const char* NonNull(std::string_view text) {
-    return text.data() ? text.data() : "";
-}
-
 // SQLite's memory. The system's SQLite is built without its per-connection lookaside, so every
 // write would take a handful of small blocks from malloc, in the frame that saves the cash. Here
 // they come from a block pool (a store's working set is a few dozen kilobytes). Under
@@ -165,6 +163,15 @@ void UseBlockPool() {
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move(path)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    // The last chance for changes kept while saving failed: at the end of a run a longer wait
+    // freezes nothing.
+    if (Uncommitted() > 0 && db_) {
+        sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+        if (!Flush()) {
+            Log::Error("[prefs] " + std::to_string(Uncommitted()) +
+                       " changes could not be saved to '" + path_ + "' and are lost");
+        }
+    }
     Disconnect();
 }
 
@@ -181,11 +188,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(dir + "/" + kFileName));
     const std::string& path = store->path_;
 
-    bool existed = PreferenceFiles::Exists(path);
+    // Only a file that opens and fails the checks is moved aside: one the game may not open
+    // (another user's, after a run with sudo) or cannot read (a failing disk) is the player's
+    // progress all the same, and stays where it is.
     Attempt attempt;
     FileResult file = PreferenceFiles::PreparePrivateFile(path);
     if (!file.ok) {
-        attempt = {existed ? OpenStatus::NotAStore : OpenStatus::Failed, file.error};
+        attempt = {file.damaged ? OpenStatus::NotAStore : OpenStatus::Failed, file.error};
     } else {
         attempt = store->Connect();
     }
@@ -203,7 +212,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         attempt = file.ok ? store->Connect() : Attempt{OpenStatus::Failed, file.error};
     }
     if (attempt.status != OpenStatus::Ok) {
-        Log::Error("[prefs] cannot open preference file '" + path + "': " + attempt.reason);
+        Log::Error("[prefs] cannot open preference file '" + path + "': " + attempt.reason +
+                   " (the file is left as it is)");
         return nullptr;
     }
     Log::Info("[prefs] settings in '" + path + "'");
@@ -225,11 +235,12 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
     };
     // One connection, used from the main thread only: SQLite's own mutexes are not needed.
     // Opening reads nothing of the file yet, so a failure there says nothing about its content.
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, false);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     // Closing a connection normally folds the write-ahead log into the main file. Until the file
     // has passed every check below it may be a damaged one that is about to be moved aside, and
     // it must keep the bytes it had, its log beside it.
@@ -256,7 +267,9 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
         return layout;
     if ((rc = ExecText(db_, kCreateTable, nullptr)) != SQLITE_OK)
         return fail(rc);
-    for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, std::pair{kErase, &erase_}}) {
+    for (auto [sql, statement] :
+         {std::pair{kUpsert, &upsert_}, std::pair{kErase, &erase_}, std::pair{kBegin, &begin_},
+          std::pair{kCommit, &commit_}, std::pair{kRollback, &rollback_}}) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (rc != SQLITE_OK)
             return fail(rc);
@@ -273,6 +286,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Connect() {
     if ((rc = ExecText(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
         return fail(rc);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     return {};
 }
 
@@ -328,18 +342,19 @@ void SqlitePreferenceStore::LoadRow(sqlite3_stmt* row) {
 }
 
 void SqlitePreferenceStore::Disconnect() {
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(erase_);
-    upsert_ = erase_ = nullptr;
+    for (sqlite3_stmt** statement : {&upsert_, &erase_, &begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
     // Closing checkpoints the log into the main file.
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
-bool SqlitePreferenceStore::Commit(std::string_view key, const PrefValue& value) {
-    if (!upsert_)
-        return false;
-    sqlite3_bind_text64(upsert_, 1, NonNull(key), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+bool SqlitePreferenceStore::Upsert(const Entry& entry, std::string& reason) {
+    const std::string& key = entry.first;
+    const PrefValue& value = entry.second;
+    sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (const auto* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int(upsert_, 2, kIntTag);
         sqlite3_bind_int(upsert_, 3, *i);
@@ -351,26 +366,42 @@ bool SqlitePreferenceStore::Commit(std::string_view key, const PrefValue& value)
         sqlite3_bind_int(upsert_, 2, kStringTag);
         sqlite3_bind_text64(upsert_, 3, s.c_str(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
-    return Finish(upsert_, key, "save");
+    return Step(upsert_, reason);
 }
 
-bool SqlitePreferenceStore::CommitErase(std::string_view key) {
-    if (!erase_)
-        return false;
-    sqlite3_bind_text64(erase_, 1, NonNull(key), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    return Finish(erase_, key, "delete");
-}
-
-// Runs a write in its own transaction; the commit is done when sqlite3_step answers.
-bool SqlitePreferenceStore::Finish(sqlite3_stmt* statement, std::string_view key,
-                                   const char* action) {
+bool SqlitePreferenceStore::Step(sqlite3_stmt* statement, std::string& reason) {
     int rc = sqlite3_step(statement);
-    std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    if (rc != SQLITE_DONE)
+        reason = sqlite3_errmsg(db_);
     sqlite3_reset(statement);
-    if (rc == SQLITE_DONE)
+    return rc == SQLITE_DONE;
+}
+
+bool SqlitePreferenceStore::CommitChanges(std::span<const Entry* const> writes,
+                                          std::span<const std::string> erases,
+                                          std::string& reason) {
+    if (!upsert_) {
+        reason = "the file is closed";
+        return false;
+    }
+    // One write is its own transaction: committed when its statement is done.
+    if (writes.size() == 1 && erases.empty())
+        return Upsert(*writes[0], reason);
+    // Taking the write lock first, so that a busy file fails before anything is written.
+    if (!Step(begin_, reason))
+        return false;
+    bool ok = true;
+    for (const std::string& key : erases) {
+        sqlite3_bind_text64(erase_, 1, key.c_str(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        ok = ok && Step(erase_, reason);
+    }
+    for (const Entry* entry : writes)
+        ok = ok && Upsert(*entry, reason);
+    if (ok && Step(commit_, reason))
         return true;
-    Log::Error(std::string("[prefs] cannot ") + action + " key '" + std::string(key) + "' in '" +
-               path_ + "': " + error);
+    std::string ignored;
+    if (!sqlite3_get_autocommit(db_))
+        Step(rollback_, ignored);
     return false;
 }
 

@@ -58,6 +58,15 @@ bool SdlWindow::DisplayAvailable() {
     return (display && *display) || (wayland && *wayland);
 }
 
+bool SdlWindow::ShowError(const std::string& title, const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) ==
+        0) {
+        return true;
+    }
+    Log::Warning(std::string("[sdl] cannot show a message box: ") + SDL_GetError());
+    return false;
+}
+
 bool SdlWindow::CreateWith(const WindowConfig& config, GL::GlProfile profile) {
     SDL_GL_ResetAttributes();
     if (profile == GL::GlProfile::Core33) {

@@ -54,6 +54,9 @@ public:
     // True when SDL can open a video device here (a display, or the offscreen driver when
     // SDL_VIDEODRIVER asks for it).
     static bool DisplayAvailable();
+    // Shows `message` in a message box of its own (no window needed) and waits for the player
+    // to close it; false when no box could be shown.
+    static bool ShowError(const std::string& title, const std::string& message);
 
 private:
     bool CreateWith(const WindowConfig& config, GL::GlProfile profile);

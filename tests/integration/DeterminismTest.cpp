@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kPinnedHash = "763c0530043ab0ab";
+constexpr const char* kPinnedHash = "bc612c8bdcaa6782";
 
 TEST(Determinism, TheSeededAutopilotRunEndsInThePinnedState) {
     GameRunSupport::GameRun run;

@@ -13,21 +13,11 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 using GameRunSupport::GameRun;
+using GameRunSupport::Steps;
 using GameRunSupport::ScreenUp;
 using J = nlohmann::json;
 
 namespace {
-
-J Steps(std::initializer_list<J> parts) {
-    J out = J::array();
-    for (const J& part : parts) {
-        if (part.is_array())
-            out.insert(out.end(), part.begin(), part.end());
-        else
-            out.push_back(part);
-    }
-    return out;
-}
 
 // True when (x, z) lies on one of the open world's roads, as the world's scene file lays them:
 // boxes turned about y, as wide as their x scale and as long as their z scale.

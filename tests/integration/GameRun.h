@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,18 @@ inline std::string ReadAll(const std::string& path) {
     std::stringstream text;
     text << std::ifstream(path).rdbuf();
     return text.str();
+}
+
+// One list of script steps from steps and lists of steps, in order.
+inline nlohmann::json Steps(std::initializer_list<nlohmann::json> parts) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const nlohmann::json& part : parts) {
+        if (part.is_array())
+            out.insert(out.end(), part.begin(), part.end());
+        else
+            out.push_back(part);
+    }
+    return out;
 }
 
 // Steps from a first launch to driving in the open world: the boot scene's few seconds, the

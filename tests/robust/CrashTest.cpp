@@ -2,8 +2,11 @@
 // and checks after every kill that each write the game had committed is in the store and that
 // the store opens cleanly (nothing moved aside, SQLite's full integrity check passes).
 //
-// SD_CRASH_KILLS sets the number of kills (default 50; scripts/crash-test runs 1,000) and
-// SD_CRASH_SEED the seed of the kill moments.
+// A second loop kills a game shopping in its garage: every store must hold each purchase whole
+// (the price paid and the vehicle owned) or not at all.
+//
+// SD_CRASH_KILLS sets the number of kills of each loop (default 50; scripts/crash-test runs
+// 1,000) and SD_CRASH_SEED the seed of the kill moments.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,13 +24,16 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "game/state/GlobalManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
+#include "tools/Shop.h"
 
 extern char** environ;
 
@@ -135,6 +141,35 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
     return pid;
 }
 
+// Starts the writer with `args`, kills it after `delayUs` and checks that it was still running.
+::testing::AssertionResult RunAndKill(const std::vector<std::string>& args, int delayUs,
+                                      const std::string& output) {
+    pid_t child = Spawn(args, output);
+    if (child <= 0)
+        return ::testing::AssertionFailure() << "cannot start " << args[0];
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return ::testing::AssertionFailure() << "lost the writer";
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+        std::ostringstream text;
+        text << std::ifstream(output).rdbuf();
+        return ::testing::AssertionFailure()
+               << "the writer ended by itself with status " << WEXITSTATUS(status) << ":\n"
+               << text.str();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The engine of the game's next start, its log captured.
+Platform::EngineConfig NextStart() {
+    Platform::EngineConfig config;
+    config.captureLog = true;
+    config.logToStderr = false;
+    return config;
+}
+
 off_t SizeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
@@ -161,17 +196,9 @@ TEST(CrashTest, EveryCommittedWriteSurvivesASigkillAndTheStoreStaysSound) {
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k + 1));
         std::ofstream(sideLog, std::ios::trunc).close();
-        pid_t child =
-            Spawn({SD_CRASH_WRITER_EXE, data, sideLog, std::to_string(k + 1)}, dir / "writer.out");
-        ASSERT_GT(child, 0) << "cannot start " << SD_CRASH_WRITER_EXE;
         const int delayUs = goLong(random) ? longDelay(random) : shortDelay(random);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer ended by itself with status " << WEXITSTATUS(status) << ":\n"
-            << std::ifstream(dir / "writer.out").rdbuf();
+        ASSERT_TRUE(RunAndKill({SD_CRASH_WRITER_EXE, data, sideLog, std::to_string(k + 1)}, delayUs,
+                               dir / "writer.out"));
 
         RunLog run = ReadSideLog(sideLog);
         duringStartup += run.opened ? 0 : 1;
@@ -182,10 +209,7 @@ TEST(CrashTest, EveryCommittedWriteSurvivesASigkillAndTheStoreStaysSound) {
             expected.insert_or_assign(key, value);
 
         // The game's next start: opens the store exactly as the program does.
-        Platform::EngineConfig config;
-        config.captureLog = true;
-        config.logToStderr = false;
-        Platform::Engine engine(config);
+        Platform::Engine engine(NextStart());
         {
             auto reopened = Platform::SqlitePreferenceStore::Open(data);
             ASSERT_TRUE(reopened);
@@ -224,6 +248,88 @@ TEST(CrashTest, EveryCommittedWriteSurvivesASigkillAndTheStoreStaysSound) {
         kills, seconds, 1000.0 * seconds / std::max(kills, 1), duringStartup, withLog, totalCommits,
         maxCommits, inFlightCommitted, expected.size());
     EXPECT_GT(totalCommits, kills) << "the writer hardly wrote anything";
+}
+
+// What a store left by a shopping game must hold: the cash paid in less the price of each vehicle
+// owned, upgrades only of owned vehicles, nothing else. Empty when it does; the fault otherwise.
+std::string ShopFault(const std::map<std::string, PrefValue>& found) {
+    auto integer = [&](const std::string& key) {
+        auto it = found.find(key);
+        return it == found.end() ? 0 : std::get<int32_t>(it->second);
+    };
+    auto cash = found.find("Cash");
+    const float held = cash == found.end() ? 0.0f : std::get<float>(cash->second);
+    int64_t expected = integer(Shop::kEarnedKey);
+    size_t keys = 2;
+    std::string owned;
+    for (int i = 0; i < Shop::kVehicles; ++i) {
+        const bool has = integer(Global::GlobalManager::VehicleKey(i)) == 6676;
+        const bool upgraded = integer(Global::GlobalManager::VehicleUpgradedKey(i)) == 6676;
+        keys += (has ? 1 : 0) + (upgraded ? 1 : 0);
+        if (has && !Shop::kByVideo[i])
+            expected -= Shop::kPrices[i];
+        owned += has ? std::to_string(i) + " " : "";
+        if (upgraded && !has)
+            return "vehicle " + std::to_string(i) + " is upgraded but not owned";
+    }
+    if (double(held) != double(expected)) {
+        return "the store holds " + std::to_string(held) + " cash, paid in " +
+               std::to_string(integer(Shop::kEarnedKey)) + " less the prices of vehicles " + owned +
+               "makes " + std::to_string(expected);
+    }
+    if (found.size() > keys)
+        return "the store holds keys never written";
+    return {};
+}
+
+TEST(CrashTest, EveryPurchaseIsInTheStoreWholeOrNotAtAll) {
+    const int kills = EnvInt("SD_CRASH_KILLS", 50);
+    std::mt19937 random(uint32_t(EnvInt("SD_CRASH_SEED", 1)) + 1);
+    // The shop opens a little later than the plain writer (its garage is made first).
+    std::uniform_int_distribution<int> delay(5'000, 60'000);
+
+    TestSupport::TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string data = dir / "data";
+    const std::string sideLog = dir / "side.log";
+    const std::string store = data + "/" + Platform::SqlitePreferenceStore::kFileName;
+    int inShop = 0, maxOwned = 0, freshStarts = 0, lastOwned = 0;
+    std::set<std::string> purchases;
+    const auto started = Clock::now();
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k + 1));
+        std::ofstream(sideLog, std::ios::trunc).close();
+        ASSERT_TRUE(RunAndKill({SD_CRASH_WRITER_EXE, data, sideLog, std::to_string(k + 1), "shop"},
+                               delay(random), dir / "writer.out"));
+        inShop += ReadSideLog(sideLog).opened ? 1 : 0;
+
+        Platform::Engine engine(NextStart());
+        {
+            auto reopened = Platform::SqlitePreferenceStore::Open(data);
+            ASSERT_TRUE(reopened);
+            EXPECT_EQ(engine.GetLogger().Count(Platform::LogLevel::Error, ""), 0);
+            std::map<std::string, PrefValue> found(reopened->All().begin(), reopened->All().end());
+            ASSERT_EQ(ShopFault(found), "");
+            int owned = 0;
+            std::string which;
+            for (int i = 0; i < Shop::kVehicles; ++i) {
+                const bool has = reopened->GetInt(Global::GlobalManager::VehicleKey(i)) == 6676;
+                owned += has ? 1 : 0;
+                which += has ? '1' : '0';
+            }
+            purchases.insert(which);
+            maxOwned = std::max(maxOwned, owned);
+            freshStarts += owned < lastOwned ? 1 : 0;
+            lastOwned = owned;
+        }
+        ASSERT_EQ(IntegrityCheck(store), "ok");
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf(
+        "purchase loop: %d kills in %.1f s; %d in the shop, %zu different sets of vehicles owned "
+        "after a kill (at most %d of %d), %d fresh starts seen; every store whole\n",
+        kills, seconds, inShop, purchases.size(), maxOwned, Shop::kVehicles, freshStarts);
+    EXPECT_GT(purchases.size(), 1u) << "the shop hardly bought anything";
 }
 
 }  // namespace

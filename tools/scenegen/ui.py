@@ -21,10 +21,13 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
   driving:            Canvas/Gameplay/Controls/{Throttle, Brake, Left, Right, Boost, Handbrake}
                       (held, not pressed: scripts drive with their "drive" step instead)
                       Canvas/Gameplay/Pause            -> pause panel over the frozen game:
-                      Canvas/Pause/Resume, Canvas/Pause/Home (reloads the scene: the menu)
+                      Canvas/Pause/Resume, Canvas/Pause/Home (reloads the scene: the menu);
+                      Esc (a gamepad's Start) presses Pause, and Resume while the panel is up
                       Canvas/Gameplay/Reset            -> car back on the road (GameManager.ResetVehicle)
                       Canvas/Gameplay/Garage           -> the garage (garage.OPEN_GARAGE)
-  a mission:          (drive into a marker)            -> Canvas/Mission, then
+  a mission:          (drive into a marker)            -> Canvas/Mission (it holds the car, as
+                                                          Complete and Fail do, and any screen
+                                                          switch closes it), then
                       Canvas/Mission/Accept            -> the level starts (countdown), or
                       Canvas/Mission/Close             -> keep driving
   level won:          Canvas/Complete/Claim Reward     -> rewarded video pays the score again and,
@@ -265,7 +268,9 @@ def gameplay():
         floating("Drift Message", PURPLE),
         text("Countdown", "3", pos=(0, 80), size=(600, 360), font=300, color=GOLD, active=False,
              components=[comp("Counter")]),
-    ], backdrop=None, components=[banner_ads()])
+    ], backdrop=None, components=[banner_ads(),
+                                  comp("PauseKey", pauseButton="Canvas/Gameplay/Pause",
+                                       resumeButton="Canvas/Pause/Resume")])
 
 
 def over_game_panel(name, children, components=()):
@@ -281,7 +286,8 @@ def mission():
     # The mission marker writes "<number>: <title>" into the first child.
     return obj("Mission", active=False,
                components=[rect((0, 30), (1920, 470)), comp("Image", color="#0B1222E6"),
-                           comp("CanvasGroup"), comp("PanelSwitch"), comp("SetLastSibling")],
+                           comp("CanvasGroup"), comp("PanelSwitch"), comp("SetLastSibling"),
+                           comp("HoldPlayerCar")],
                children=[
                    text("Title", "1: Mission", pos=(0, 40), size=(1700, 110), font=76),
                    text("Number", "NEW MISSION", pos=(0, 150), size=(1000, 60), font=40,
@@ -364,7 +370,8 @@ def complete():
              [sound(), lh("ClaimReward")], caption_color=INK, icon=COIN),
         pill("Next", "NEXT  \u25B6", (220, -200), (400, 120), GREEN,
              [sound(), lh("NextLevel"), show("Canvas/Gameplay")]),
-    ], components=[banner_ads(), comp("LevelOverScreen", returnScreen="Canvas/Gameplay")])
+    ], components=[banner_ads(), comp("LevelOverScreen", returnScreen="Canvas/Gameplay"),
+                   comp("HoldPlayerCar")])
 
 
 def fail():
@@ -374,10 +381,10 @@ def fail():
         text("Body", "Off the track! Try the run again.", pos=(0, 70), size=(900, 70), font=38,
              color=MUTED, bold=False),
         pill("Restart", "RETRY  \u21BB", (-220, -130), (400, 120), ORANGE,
-             [sound(), lh("NextLevel"), lh("AcceptLevelButton"), show("Canvas/Gameplay")]),
+             [sound(), lh("NextLevel"), show("Canvas/Gameplay"), lh("AcceptLevelButton")]),
         pill("Next", "CONTINUE", (220, -130), (400, 120), SLATE,
              [sound(), lh("NextLevel"), show("Canvas/Gameplay")]),
-    ], components=[banner_ads()])
+    ], components=[banner_ads(), comp("HoldPlayerCar")])
 
 
 def rewarded():

@@ -27,7 +27,9 @@ TEST(ScriptParsing, MalformedScriptsNameTheStepAndField) {
     } cases[] = {
         {R"({"steps": [{"wait": 1}, {"jump": 2}]})",
          "s.json: step 2: unknown step \"jump\" (expected one of wait, frames, wait_for, press, "
-         "drive, move_car, time_scale, screenshot, dump)"},
+         "drive, move_car, time_scale, key, screenshot, dump)"},
+        {R"([{"key": "Esc"}])",
+         "s.json: step 1 (key): unknown key \"Esc\" (expected one of Escape, Return"},
         {R"([{"wait_for": {"path": "A", "when": 1}}])",
          "s.json: step 1 (wait_for): unknown field \"when\" (expected path, active, seconds)"},
         {R"([{"wait": -1}])", "s.json: step 1 (wait): field \"wait\" must be from 0 to 86400"},
@@ -88,6 +90,10 @@ struct FakeHost : AutomationHost {
     }
     bool SetTimeScale(float scale, std::string&) override {
         Platform::Time::SetTimeScale(scale);
+        return true;
+    }
+    bool TapKey(Platform::Key key, std::string&) override {
+        calls.push_back("key " + std::to_string(int(key)));
         return true;
     }
     bool Screenshot(const std::string& path, std::string&) override {

@@ -163,6 +163,25 @@ TEST_F(GameFlow, AcceptingPlacesTheCarOnTheNewLevelsFirstChildAndKeepsStartPoint
     EXPECT_FALSE(GlobalManager::isOver);
 }
 
+// A level is laid over the drive only: a result or menu screen up (the offer was left behind
+// it) lays nothing, moves nothing and asks for no ad.
+TEST_F(GameFlow, NoLevelIsLaidWhileAnotherScreenIsUp) {
+    BeginWithAds();
+    for (Screen* up : {&menu, &complete, &fail}) {
+        ui->ActivateScreen(*up);
+        const Vector3 at = CarPosition();
+        const int asks = InterstitialAsks();
+        Accept(1);
+        EXPECT_EQ(levels->CurrentLevelObject(), nullptr) << (*up)->GetSceneObject().Name();
+        EXPECT_EQ(CarPosition(), at);
+        EXPECT_EQ(InterstitialAsks(), asks);
+        EXPECT_FALSE(counter->GetSceneObject().ActiveSelf());
+    }
+    ui->ActivateScreen(gameplay);
+    Accept(1);
+    EXPECT_NE(levels->CurrentLevelObject(), nullptr);
+}
+
 TEST_F(GameFlow, StartPointRoutinesRunIndependently) {
     Begin();
     levels->SetMissionMarker(true);

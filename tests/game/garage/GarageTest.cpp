@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "game/flow/GameManager.h"
 #include "game/garage/GarageLinks.h"
@@ -279,6 +282,42 @@ TEST_F(GarageTest, BuyingTakesExactlyThePriceAndRefusesOneShort) {
     for (auto& effect : garage->unlockParticles)
         EXPECT_TRUE(effect->IsPlaying());
     EXPECT_EQ(Plays("Lose"), 1);
+}
+
+// Records what each commit of the store held, keys sorted.
+class CommitLog final : public PreferenceStore {
+public:
+    std::vector<std::vector<std::string>> commits;
+
+protected:
+    bool CommitChanges(std::span<const Entry* const> writes, std::span<const std::string>,
+                       std::string&) override {
+        std::vector<std::string>& keys = commits.emplace_back();
+        for (const Entry* entry : writes)
+            keys.push_back(entry->first);
+        std::sort(keys.begin(), keys.end());
+        return true;
+    }
+};
+
+// A crash between two commits would keep the price and lose the car (or the other way round).
+TEST_F(GarageTest, EveryChangeOfOwnershipIsOneCommit) {
+    auto owned = std::make_unique<CommitLog>();
+    CommitLog& store = *owned;
+    E().SetPrefs(std::move(owned));
+    GlobalManager::SetCash(600);
+    OpenGarage();
+    using Keys = std::vector<std::string>;
+    store.commits.clear();
+    garage->NextObject();  // Car1, 500
+    garage->BuyItem();
+    garage->NextObject();  // Car2, by video
+    garage->BuyItem();
+    garage->UnlockAllVehicles();
+    EXPECT_EQ(store.commits,
+              (std::vector<Keys>{
+                  {"Cash", "Vehicle1"}, {"Vehicle2"}, {"Vehicle0", "Vehicle1", "Vehicle2"}}));
+    EXPECT_EQ(GlobalManager::Cash(), 100);
 }
 
 TEST_F(GarageTest, BuyingAnOwnedVehicleIsRefusedWithoutTakingCash) {

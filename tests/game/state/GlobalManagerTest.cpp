@@ -118,8 +118,18 @@ TEST_F(GlobalManagerTest, CashIsAFloatTruncatedTowardZero) {
         EXPECT_EQ(GlobalManager::Cash(), c.reads) << c.stored;
         EXPECT_EQ(CashErrors() - before, c.error ? 1 : 0) << "one error line for " << c.stored;
     }
+    // Another type under the float key reads as 0, which the next change of the balance
+    // replaces: said once per value, like the other bad values.
+    const int before = CashErrors();
     Prefs::SetInt("Cash", 500);
-    EXPECT_EQ(GlobalManager::Cash(), 0) << "an integer under the float key reads as absent";
+    EXPECT_EQ(GlobalManager::Cash(), 0);
+    EXPECT_EQ(GlobalManager::Cash(), 0);
+    Prefs::SetString("Cash", "25870");
+    EXPECT_EQ(GlobalManager::Cash(), 0);
+    EXPECT_EQ(GlobalManager::Cash(), 0);
+    EXPECT_EQ(CashErrors() - before, 2);
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "integer 500"));
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "text \"25870\""));
 }
 
 TEST_F(GlobalManagerTest, CashIsStoredAsTheNearestFloat) {

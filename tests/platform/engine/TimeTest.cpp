@@ -42,16 +42,19 @@ struct Clockwork : Component {
 struct ScaleCase {
     float scale;
     int fixedSteps, secondsTicks, realtimeTicks, invoked, repeated;
+    bool paused = false;  // the application paused (a full-screen ad over it)
 };
 
 class TimeScale : public TestSupport::EngineFixture,
                   public ::testing::WithParamInterface<ScaleCase> {};
 
-// Four seconds of real time at each scale.
+// Four seconds of real time at each scale; a paused application runs no game time whatever
+// its scale.
 TEST_P(TimeScale, ScalesGameTimeButNotRealTime) {
     const ScaleCase& c = GetParam();
     Clockwork& clock = SceneObject::Create("Clock").AddComponent<Clockwork>();
     Time::SetTimeScale(c.scale);
+    E().App().SetPaused(c.paused);
     clock.Begin();
     Seconds(4.0 + 1e-6);
     EXPECT_NEAR(clock.fixedSteps, c.fixedSteps, 1);
@@ -59,14 +62,15 @@ TEST_P(TimeScale, ScalesGameTimeButNotRealTime) {
     EXPECT_EQ(clock.realtimeTicks, c.realtimeTicks);
     EXPECT_EQ(clock.invoked, c.invoked);
     EXPECT_EQ(clock.repeated, c.repeated);
-    EXPECT_NEAR(Time::GameTime(), 4.0 * c.scale, 0.02);
+    EXPECT_NEAR(Time::GameTime(), c.paused ? 0.0 : 4.0 * c.scale, 0.02);
     EXPECT_NEAR(Time::UnscaledTime(), 4.0, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TimeScale,
                          ::testing::Values(ScaleCase{1.0f, 200, 4, 4, 1, 8},
                                            ScaleCase{0.5f, 100, 2, 4, 1, 4},
-                                           ScaleCase{0.0f, 0, 0, 4, 0, 0}));
+                                           ScaleCase{0.0f, 0, 0, 4, 0, 0},
+                                           ScaleCase{1.0f, 0, 0, 4, 0, 0, true}));
 
 using TimeState = TestSupport::EngineFixture;
 

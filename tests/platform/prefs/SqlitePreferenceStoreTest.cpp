@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -131,6 +133,115 @@ TEST_F(SqliteStoreTest, EveryValueAndAwkwardKeySurvivesAReopen) {
     }
     EXPECT_EQ(Errors(), 0);
     EXPECT_FALSE(LogCapture().Contains(LogLevel::Warning, "[prefs]"));
+}
+
+// What another program sees in the file: every row as key=value, in key order.
+std::string RowsOnDisk(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string rows;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW) {
+            rows += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + "=" +
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1)) + " ";
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(SqliteStoreTest, ATransactionsChangesReachTheFileTogetherAtItsEnd) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->SetInt("Gone", 1);
+    {
+        Platform::PrefsTransaction outer(*store);
+        store->SetFloat("Cash", 100.0f);
+        {
+            Platform::PrefsTransaction inner(*store);
+            store->SetInt("Vehicle1", 6676);
+            store->DeleteKey("Gone");
+        }
+        store->SetFloat("Cash", 25.0f);
+        EXPECT_EQ(store->GetFloat("Cash"), 25.0f) << "reads see the writes at once";
+        EXPECT_EQ(RowsOnDisk(StorePath()), "Gone=1 ") << "nothing before the outermost end";
+        EXPECT_EQ(store->Uncommitted(), 3u);
+    }
+    EXPECT_EQ(RowsOnDisk(StorePath()), "Cash=25.0 Vehicle1=6676 ");
+    EXPECT_EQ(store->Uncommitted(), 0u);
+    EXPECT_EQ(Errors(), 0);
+}
+
+// Another program holding the file's write lock (a second game, a backup tool): play goes on
+// without waiting for it, and what was played is saved once the lock goes.
+TEST_F(SqliteStoreTest, ALockedFileNeitherFreezesPlayNorLosesItsChanges) {
+    E().SetPrefs(Open());
+    Platform::PreferenceStore& store = E().GetPrefs();
+    store.SetInt("Music", 6676);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto started = std::chrono::steady_clock::now();
+    for (int coin = 1; coin <= 20; ++coin) {
+        store.SetFloat("Cash", float(coin));
+        Frames(1);
+    }
+    {
+        Platform::PrefsTransaction purchase(store);
+        store.SetFloat("Cash", 0.0f);
+        store.SetInt("Vehicle1", 6676);
+    }
+    Frames(60);
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(waited, 0.5) << "81 frames of play waited on the locked file";
+    EXPECT_TRUE(store.SavingFails());
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "saving is failing"), 1);
+    EXPECT_EQ(RowsOnDisk(StorePath()), "Music=6676 ");
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Frames(int(Platform::PreferenceStore::kRetrySeconds * 60) + 1);
+    EXPECT_FALSE(store.SavingFails());
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Info, "saved the 2 changes kept"));
+    EXPECT_EQ(RowsOnDisk(StorePath()), "Cash=0.0 Music=6676 Vehicle1=6676 ");
+    EXPECT_EQ(Errors(), 1);
+}
+
+// Still locked when the game ends: one last, longer try. Another process holds the lock for
+// 100 ms.
+TEST_F(SqliteStoreTest, ChangesKeptAtTheEndAreSavedIfTheLockGoesInTime) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* other = nullptr;
+        if (sqlite3_open(StorePath().c_str(), &other) != SQLITE_OK ||
+            sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ::_exit(3);
+        }
+        (void)!::write(ready[1], "x", 1);
+        ::usleep(100'000);
+        ::_exit(0);  // the lock dies with the process
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    store->SetFloat("Cash", 7.0f);
+    EXPECT_TRUE(store->SavingFails());
+    store.reset();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(RowsOnDisk(StorePath()), "Cash=7.0 ");
+    EXPECT_EQ(Errors(), 1) << "only the failing save, nothing lost";
 }
 
 TEST_F(SqliteStoreTest, FoldersItCreatesAreOwnerOnlyAndTheFilesAre0600) {
@@ -294,6 +405,77 @@ TEST_F(SqliteStoreTest, AnUnusableFolderFallsBackToMemoryWithAnError) {
     EXPECT_EQ(store->GetInt("Vibration"), 6676);
     EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "not be saved"));
     EXPECT_EQ(ReadFile(dir / "file"), "x");
+}
+
+// What stands in the store's place and is not the game's to touch: each is refused with the
+// reason, left exactly as it was (nothing moved aside, no mode changed), and play goes on in
+// memory.
+TEST_F(SqliteStoreTest, ALinkOrSpecialFileInThePlaceOfTheStoreIsLeftAlone) {
+    TestSupport::TempDir elsewhere;
+    const std::string target = elsewhere / "someone-elses.sqlite3";
+    RunSql(target, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('mine');");
+    ::chmod(target.c_str(), 0644);
+    const std::string bytes = ReadFile(target);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a link to another file",
+         [&](const std::string& path) { fs::create_symlink(target, path); }, "symbolic link"},
+        {"a dangling link", [&](const std::string& path) { fs::create_symlink("nowhere", path); },
+         "symbolic link"},
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture().ClearCapture();
+        fs::remove(StorePath());
+        c.make(StorePath());
+        const auto type = fs::symlink_status(StorePath()).type();
+
+        auto store = SqlitePreferenceStore::OpenOrInMemory(dir.Path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(dynamic_cast<SqlitePreferenceStore*>(store.get()), nullptr);
+        EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, c.reason));
+        EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "'" + StorePath() + "'"));
+        EXPECT_EQ(fs::symlink_status(StorePath()).type(), type);
+        EXPECT_EQ(MovedAside(), 0);
+        EXPECT_EQ(ModeOf(target), 0644);
+        EXPECT_TRUE(ReadFile(target) == bytes) << "the link's target was written";
+    }
+}
+
+// A healthy store of another user (left by a run with sudo): permission denied is no damage.
+TEST_F(SqliteStoreTest, AStoreThatMayNotBeOpenedIsLeftWhereItIs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a store of another user";
+    Open()->SetFloat("Cash", 25870.0f);
+    ::chmod(dir.Path().c_str(), 0777);
+    const std::string bytes = ReadFile(StorePath());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(10);
+        auto store = SqlitePreferenceStore::OpenOrInMemory(dir.Path());
+        int fault = 0;
+        fault |= dynamic_cast<SqlitePreferenceStore*>(store.get()) ? 1 : 0;
+        fault |= LogCapture().Contains(LogLevel::Error, "Permission denied") ? 0 : 2;
+        fault |= LogCapture().Contains(LogLevel::Error, "moved") ? 4 : 0;
+        store->SetFloat("Cash", 1.0f);  // play goes on, in memory
+        fault |= store->GetFloat("Cash") == 1.0f ? 0 : 8;
+        ::_exit(fault);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: no reason given, 4: moved aside, 8: lost";
+    EXPECT_EQ(MovedAside(), 0);
+    EXPECT_TRUE(ReadFile(StorePath()) == bytes) << "the store was changed";
+    EXPECT_EQ(Open()->GetFloat("Cash"), 25870.0f);
 }
 
 // The child writes without end and reports each write over a pipe once its setter has returned;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "platform/sdl/DesktopInput.h"
 #include "support/EngineFixture.h"
@@ -42,7 +43,7 @@ protected:
     void SetUp() override { input.SetWindowSize(640, 360, 1280, 720); }
 
     // One pump of these events, then the start of a frame: what that frame's code reads.
-    const InputState& Pump(std::initializer_list<SDL_Event> sdlEvents) {
+    const InputState& Pump(const std::vector<SDL_Event>& sdlEvents) {
         E().GetInput().BeginFrame();  // the end of the frame before
         input.BeginPump(E().Events());
         for (const SDL_Event& e : sdlEvents)
@@ -157,6 +158,34 @@ TEST_F(DesktopInputTest, ReleaseAllLetsGoOfEverything) {
     EXPECT_EQ(input.Driver().handbrake, 0.0f);
     Pump({});
     EXPECT_EQ(s.TouchCount(), 0);
+}
+
+// The pause key on both devices: Esc on the keyboard, Start on a gamepad (a virtual one here).
+TEST_F(DesktopInputTest, EscAndAGamepadsStartAreThePauseKey) {
+    EXPECT_TRUE(Pump({KeyEvent(SDL_SCANCODE_ESCAPE, true)}).GetKeyDown(Key::Escape));
+    Pump({KeyEvent(SDL_SCANCODE_ESCAPE, false)});
+
+    ASSERT_TRUE(input.OpenGamepads());
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    auto pending = [] {
+        std::vector<SDL_Event> out;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            out.push_back(e);
+        return out;
+    };
+    Pump(pending());  // the pad arrives and is opened
+    ASSERT_EQ(input.Controllers().size(), 1u);
+    SDL_Joystick* pad = SDL_GameControllerGetJoystick(input.Controllers()[0]);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickUpdate();
+    EXPECT_TRUE(Pump(pending()).GetKeyDown(Key::Escape));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+    SDL_JoystickUpdate();
+    EXPECT_TRUE(Pump(pending()).GetKeyUp(Key::Escape));
+    SDL_JoystickDetachVirtual(device);
 }
 
 }  // namespace

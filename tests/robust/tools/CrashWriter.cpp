@@ -6,8 +6,14 @@
 //   b SEQ KEY i|f VALUE       a write is about to start (VALUE: decimal int, float as hex bits)
 //   c SEQ                     that write's setter has returned: it is committed
 //
-// Usage: crash_writer DATA_DIR SIDE_LOG SEED. Exits 3 when the store cannot be opened and 4 when
-// the side log cannot be written; otherwise it never ends by itself.
+// Usage: crash_writer DATA_DIR SIDE_LOG SEED [shop]. Exits 3 when the store cannot be opened and 4
+// when the side log cannot be written; otherwise it never ends by itself.
+//
+// With "shop" it goes shopping instead, in the game's own garage (a VehicleSelection with the
+// catalogue of Shop.h): cash paid in (with the running total under Shop::kEarnedKey, in one
+// commit), vehicles bought for cash or unlocked by video, owned vehicles upgraded, and once
+// everything is owned a fresh start (every purchase undone and the cash back to 0, in one
+// commit). It writes only "open" to the side log.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,11 +23,13 @@
 #include <cstring>
 #include <string>
 
+#include "game/garage/VehicleSelection.h"
 #include "game/state/GlobalManager.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "tools/Shop.h"
 
 namespace {
 
@@ -104,7 +112,7 @@ private:
             SetInt("Privacy", GlobalManager::Marker);
         }
     }
-    // A purchase is two commits, the price first, as the garage makes it.
+    // Two writes of their own here, each with its note (the shop below buys as the garage does).
     void Buy(int vehicle) {
         const std::string key = GlobalManager::VehicleKey(vehicle);
         if (Prefs::GetInt(key) == GlobalManager::Marker ||
@@ -116,11 +124,74 @@ private:
     }
 };
 
+// A player in the garage: pays in, buys, unlocks and upgrades, all through the game's own code.
+class ShopWriter : public Platform::Component {
+public:
+    Platform::Ref<VehicleSelection> garage;
+
+    void Update() override {
+        const int actions = Platform::Random::Range(1, 9);
+        for (int a = 0; a < actions; ++a)
+            OneAction();
+    }
+
+private:
+    static bool Owned(int vehicle) {
+        return Prefs::GetInt(GlobalManager::VehicleKey(vehicle)) == GlobalManager::Marker;
+    }
+    void OneAction() {
+        const int what = Platform::Random::Range(0, 100);
+        const int vehicle = Platform::Random::Range(0, Shop::kVehicles);
+        if (what < 40) {
+            const int32_t paid = Platform::Random::Range(100, 3000);
+            Platform::PrefsTransaction payment;
+            GlobalManager::AddCash(paid);
+            Prefs::SetInt(Shop::kEarnedKey, Prefs::GetInt(Shop::kEarnedKey) + paid);
+        } else if (what < 85) {
+            // Buying, or the reward of an unlock video, which buys a video vehicle for nothing.
+            garage->activeVehicleIdx = vehicle;
+            garage->BuyItem();
+        } else if (what < 95) {
+            if (Owned(vehicle))
+                Prefs::SetInt(GlobalManager::VehicleUpgradedKey(vehicle), GlobalManager::Marker);
+        } else {
+            bool all = true;
+            for (int i = 0; i < Shop::kVehicles; ++i)
+                all = all && Owned(i);
+            if (all)
+                StartAfresh();
+        }
+    }
+    static void StartAfresh() {
+        Platform::PrefsTransaction fresh;
+        for (int i = 1; i < Shop::kVehicles; ++i)
+            Prefs::DeleteKey(GlobalManager::VehicleKey(i));
+        for (int i = 0; i < Shop::kVehicles; ++i)
+            Prefs::DeleteKey(GlobalManager::VehicleUpgradedKey(i));
+        GlobalManager::SetCash(0);
+        Prefs::SetInt(Shop::kEarnedKey, 0);
+    }
+};
+
+void OpenShop() {
+    auto& garage = Platform::SceneObject::Create("Garage").AddComponent<VehicleSelection>();
+    for (int i = 0; i < Shop::kVehicles; ++i) {
+        Vehicles entry;
+        entry.VehicleName = "Car" + std::to_string(i);
+        entry.Vehicle = &Platform::SceneObject::Create(entry.VehicleName);
+        entry.VehiclePrice = Shop::kPrices[i];
+        entry.UnlockWithVideo = Shop::kByVideo[i];
+        garage.vehiclesList.push_back(entry);
+    }
+    Platform::SceneObject::Create("Player").AddComponent<ShopWriter>().garage = &garage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: crash_writer DATA_DIR SIDE_LOG SEED\n");
+    const bool shop = argc == 5 && std::strcmp(argv[4], "shop") == 0;
+    if (argc != 4 && !shop) {
+        std::fprintf(stderr, "usage: crash_writer DATA_DIR SIDE_LOG SEED [shop]\n");
         return 2;
     }
     sideLog = ::open(argv[2], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -128,13 +199,18 @@ int main(int argc, char** argv) {
         return 4;
     Platform::EngineConfig config;
     config.seed = std::strtoull(argv[3], nullptr, 10);
+    // The stand-in garage has no widgets, sounds or camera, and says so at every purchase.
+    config.logToStderr = !shop;
     Platform::Engine engine(config);
     auto store = Platform::SqlitePreferenceStore::Open(argv[1]);
     if (!store)
         return 3;
     engine.SetPrefs(std::move(store));
     Note("open\n", 5);
-    Platform::SceneObject::Create("Player").AddComponent<PlayWriter>();
+    if (shop)
+        OpenShop();
+    else
+        Platform::SceneObject::Create("Player").AddComponent<PlayWriter>();
     for (;;)
         engine.Step(Platform::Engine::kHeadlessFrame);
 }
