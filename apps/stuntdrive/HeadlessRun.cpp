@@ -13,6 +13,7 @@
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/ScriptRunner.h"
 #include "platform/engine/Engine.h"
+#include "platform/web/Browser.h"
 
 namespace StuntDrive {
 
@@ -99,6 +100,10 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
             ledger->AfterFrame();
         if (observer)
             observer->FrameDone(engine, f);
+        // In a browser the page must stay live: hand it the thread every few simulated frames
+        // (the simulated clock runs ahead of the display, as it does on the desktop).
+        if (f % 10 == 9)
+            Web::WaitForAnimationFrame();
     }
     if (engine.Events().HasNotedActions())
         engine.Step(Engine::kHeadlessFrame);  // the script's last actions go into the journal

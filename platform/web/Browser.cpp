@@ -32,7 +32,7 @@ EM_JS(void, sd_save_data, (), {
 });
 
 EM_JS(char*, sd_query_string, (), {
-    const text = window.location.search.replace(/^\?/, "");
+    const text = window.location.search.substring(1);
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
     stringToUTF8(text, out, size);
@@ -41,7 +41,8 @@ EM_JS(char*, sd_query_string, (), {
 
 EM_JS(int, sd_open_url, (const char* url), {
     const text = UTF8ToString(url);
-    if (!/^https?:\/\//i.test(text)) return 0;
+    if (!text.toLowerCase().startsWith("http://") && !text.toLowerCase().startsWith("https://"))
+        return 0;
     window.open(text, "_blank", "noopener");
     return 1;
 });
