@@ -17,11 +17,15 @@ bench:
 crash-test:
 	scripts/crash-test $(or $(KILLS),1000)
 
-# Every fuzz target (scene loader, script parser, preference file) for SECONDS each (default 600).
+# Every fuzz target (scene loader, script parser, preference file, material file, level routes,
+# journal) for SECONDS each (default 600).
 fuzz:
 	scripts/run-fuzz scene_loader $(or $(SECONDS),600)
 	scripts/run-fuzz script_parser $(or $(SECONDS),600)
 	scripts/run-fuzz prefs_file $(or $(SECONDS),600)
+	scripts/run-fuzz material_file $(or $(SECONDS),600)
+	scripts/run-fuzz level_routes $(or $(SECONDS),600)
+	scripts/run-fuzz journal $(or $(SECONDS),600)
 
 play:
 	scripts/play

@@ -1,4 +1,14 @@
-// The desktop renderer at 1280 x 720: a scene of 2,000 instanced boxes in 20 distinct materials
+// The desktop renderer at 1280 x 720, two ways.
+//
+// BM_RenderOpenWorld: the shipped open world (the Day Scene, with the gameplay scene's garage
+// and cars) seen from a fixed camera path, a loop of 240 poses at a car's camera height round
+// four streets of the city, one pose per frame, the game's UI off. Reports the time of each
+// frame (drawn and read back, so the software rasteriser's whole work counts): median and 99th
+// percentile, frames per second at the median, and the draw calls and triangles of a frame; the
+// check after the run holds the median to 60 frames per second. The software rasteriser runs
+// on 4 threads (LP_NUM_THREADS, unless set), as on a machine of 4 cores.
+//
+// BM_RenderFrame: a scene of 2,000 instanced boxes in 20 distinct materials
 // (five colours on each of four textures) on a ground plane, lit by the sun with shadows, under a
 // full-screen UI (a backdrop panel, 40 images with radial and bar fills, 12 texts). Drawn through
 // the scene layer and the UI layer as the game draws, into an off-screen framebuffer; runs where
@@ -7,9 +17,16 @@
 // frame (inside GlRenderer::Render) and the draw calls per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include "BenchReport.h"
+#include "apps/stuntdrive/ContentTypes.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -19,11 +36,14 @@
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneIndex.h"
 #include "platform/sdl/OffscreenCamera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/FollowCamera.h"
 
 using namespace Platform;
 
@@ -160,6 +180,138 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// --- the open world
+// -------------------------------------------------------------------------------
+
+constexpr int kPathPoses = 240;
+
+// Pose `i` of the loop: round the block between streets x = -150 and 350, z = -150 and 350, at
+// 4 m, looking 25 m ahead along the street and a little down.
+void PathPose(int i, Vector3& position, Vector3& lookAt) {
+    const Vector2 corners[4] = {{-150, -150}, {350, -150}, {350, 350}, {-150, 350}};
+    const int perLeg = kPathPoses / 4;
+    const int leg = (i / perLeg) % 4;
+    const float t = float(i % perLeg) / float(perLeg);
+    const Vector2 a = corners[leg], b = corners[(leg + 1) % 4];
+    const Vector2 p = a + (b - a) * t;
+    const Vector2 dir = glm::normalize(b - a);
+    position = Vector3(p.x, 4.0f, p.y);
+    lookAt = Vector3(p.x + dir.x * 25.0f, 1.0f, p.y + dir.y * 25.0f);
+}
+
+struct WorldFixture {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<OffscreenCamera> camera;
+    std::string error;
+
+    WorldFixture() {
+        ::setenv("LP_NUM_THREADS", "4", 0);
+        EngineConfig config;
+        config.logToStderr = false;
+        engine = std::make_unique<Engine>(config);
+        StuntDrive::RegisterContentTypes();
+        if (auto e = SceneFile::Load("scenes/Gameplay.json", engine->Scenes().ActiveScene())) {
+            error = e->file + ": " + e->message;
+            return;
+        }
+        std::string why;
+        auto index = SceneIndex::Read(SceneIndex::kPath, why);
+        if (!index) {
+            error = why;
+            return;
+        }
+        index->RegisterWith(engine->Scenes());
+        if (!engine->Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive)) {
+            error = "the Day Scene did not load";
+            return;
+        }
+        engine->StepSeconds(1.0);
+        if (SceneObject* canvas = engine->Scenes().FindObject("Canvas"))
+            canvas->SetActive(false);
+        if (Camera* main = Camera::Main()) {
+            if (auto* follow = main->GetComponent<FollowCamera>())
+                follow->SetEnabled(false);
+        }
+        camera = std::make_unique<OffscreenCamera>(*engine);
+        if (!camera->Open(kWidth, kHeight, error))
+            camera.reset();
+    }
+    void Pose(int i) {
+        Camera* main = Camera::Main();
+        if (!main)
+            return;
+        Vector3 at, look;
+        PathPose(i, at, look);
+        main->GetTransform().SetPosition(at);
+        main->GetTransform().LookAt(look);
+    }
+};
+
+// Figures of the last open-world run, for the check after the run.
+double worldMedianMs = 0;
+
+void BM_RenderOpenWorld(benchmark::State& state) {
+    static WorldFixture f;
+    if (!f.camera) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    for (int i = 0; i < kPathPoses; i += 8) {  // uploads every mesh and texture on the way
+        f.Pose(i);
+        f.camera->Take();
+    }
+    // SD_BENCH_RENDER_PICTURES=DIR: the loop's four corners as pictures, to see what is timed.
+    if (const char* dir = std::getenv("SD_BENCH_RENDER_PICTURES")) {
+        for (int leg = 0; leg < 4; ++leg) {
+            f.Pose(leg * kPathPoses / 4);
+            std::string why;
+            f.camera->Capture(std::string(dir) + "/open-world-" + std::to_string(leg) + ".png",
+                              why);
+        }
+    }
+    std::vector<double> ms;
+    int64_t triangles = 0;
+    int drawCalls = 0;
+    int pose = 0;
+    for (auto _ : state) {
+        f.Pose(pose++ % kPathPoses);
+        const auto start = std::chrono::steady_clock::now();
+        f.camera->Take();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        const GL::RenderStats& stats = f.camera->Drawer().LastStats();
+        triangles = std::max(triangles, stats.triangles);
+        drawCalls = std::max(drawCalls, stats.drawCalls);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    worldMedianMs = median;
+    state.counters["frame_ms_median"] = median;
+    state.counters["frame_ms_p99"] = p99;
+    state.counters["fps_at_median"] = 1000.0 / median;
+    state.counters["draw_calls_max"] = drawCalls;
+    state.counters["triangles_max"] = double(triangles);
+}
+// At least the whole loop once, every pose.
+BENCHMARK(BM_RenderOpenWorld)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kPathPoses * 2);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchReport::Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    bool ok = true;
+    if (worldMedianMs > 0) {
+        std::printf("\n");
+        ok = BenchReport::Limit("open world frame time (median, 4 rasteriser threads)",
+                                worldMedianMs, "ms", 1000.0 / 60.0);
+    }
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}

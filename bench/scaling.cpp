@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "bench/BenchReport.h"
 #include "bench/GameHarness.h"

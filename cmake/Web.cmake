@@ -24,6 +24,12 @@ set_target_properties(PkgConfig::BULLET PROPERTIES
   INTERFACE_LINK_LIBRARIES
     "${sd_lib}/libBulletDynamics.a;${sd_lib}/libBulletCollision.a;${sd_lib}/libLinearMath.a")
 set(BULLET_INCLUDE_DIRS ${sd_inc}/bullet)
+# TinyGLTF and the stb code under it, compiled from their headers (outside code: its warnings are
+# not ours).
+add_library(sd_web_libraries STATIC ${CMAKE_SOURCE_DIR}/platform/web/LibraryCode.cpp)
+target_include_directories(sd_web_libraries SYSTEM PUBLIC ${sd_inc})
+target_compile_options(sd_web_libraries PRIVATE -w)
+add_library(TinyGLTF::TinyGLTF ALIAS sd_web_libraries)
 
 # The content is packed into the page's virtual file system at these paths.
 set(SD_WEB_CONTENT_DIR /content)

@@ -12,6 +12,7 @@
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/Options.h"
 #include "platform/ads/SimulatedNetworkSetup.h"
+#include "platform/core/StopSignal.h"
 #include "platform/engine/Engine.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/prefs/PreferenceFiles.h"
@@ -64,9 +65,14 @@ int ListTypes() {
             std::cout << "  " << name << " = " << value << "\n";
         for (const FieldInfo& f : t->fields)
             std::cout << "  " << f.name << ": " << f.type.Describe() << "\n";
-        for (const MethodInfo& m : t->methods)
-            std::cout << "  " << m.name << "(" << (m.arg == ArgKind::None ? "" : ArgKindName(m.arg))
-                      << ")\n";
+        for (const MethodInfo& m : t->methods) {
+            std::string arg = m.arg == ArgKind::None ? "" : ArgKindName(m.arg);
+            if (const TypeInfo* e = TypeRegistry::Instance().Find(m.enumType))
+                arg += " " + e->name;
+            if (!m.assetKind.empty())
+                arg += " " + m.assetKind + ", may be left out";
+            std::cout << "  " << m.name << "(" << arg << ")\n";
+        }
     }
     return 0;
 }
@@ -150,6 +156,8 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         if (lock == DataFolderLock::Status::Unavailable)
             unlocked = reason;
     }
+    // From here on SIGTERM and SIGINT end the run at the next frame, the ordinary way.
+    StopSignals stopSignals;
     EngineConfig config;
     config.seed = run.seed;
     // From the first line on: the report's first dump holds everything logged at start-up.
@@ -172,7 +180,8 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
     Ads::SimulatedNetworkSetup ads = AdsSetup(run, replay.player != nullptr);
     Ads::SimulatedAdNetwork& network = Ads::InstallSimulatedAdNetwork(engine, ads);
     InstallPlayServices(engine);
-    StartGame(engine);
+    if (!StartGame(engine))
+        return 1;  // the reason is logged
     if (!run.record.empty()) {
         std::vector<std::string> recorded = args;
         for (std::string& a : Ads::AdsArgsForRecording(network, ads))
@@ -200,6 +209,10 @@ int Run(const std::vector<std::string>& args, RunObserver* observer) {
         }
     }
     int status = windowed ? *windowed : RunHeadless(engine, run, observer);
+    if (const int signal = StopSignals::Received()) {
+        Log::Warning(std::string("[app] stopped by ") + StopSignals::Name(signal));
+        status = 128 + signal;
+    }
     if (JournalRecorder* recorder = engine.Events().Recorder()) {
         recorder->Finish();
         if (!recorder->Error().empty()) {

@@ -59,16 +59,19 @@ bool StartFreeDrive(Engine& engine) {
 
 bool StartGame(Engine& engine) {
     std::string error;
-    if (auto index = SceneIndex::Read(SceneIndex::kPath, error)) {
-        for (const SceneIndex::Entry& e : index->Entries()) {
-            if (e.buildIndex != 0)
-                continue;
-            if (!engine.Scenes().LoadSceneNow(e.name)) {
-                Log::Error("[app] the boot scene \"" + e.name + "\" cannot be loaded");
-                return false;
-            }
-            return true;
+    auto index = SceneIndex::Read(SceneIndex::kPath, error);
+    if (!index) {
+        Log::Error("[app] the game cannot start: " + error);
+        return false;
+    }
+    for (const SceneIndex::Entry& e : index->Entries()) {
+        if (e.buildIndex != 0)
+            continue;
+        if (!engine.Scenes().LoadSceneNow(e.name)) {
+            Log::Error("[app] the boot scene \"" + e.name + "\" cannot be loaded");
+            return false;
         }
+        return true;
     }
     return StartFreeDrive(engine);
 }

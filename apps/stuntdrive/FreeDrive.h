@@ -14,7 +14,8 @@ namespace StuntDrive {
 bool StartFreeDrive(Platform::Engine& engine);
 
 // How every run starts: the build's first scene (build index 0, the boot scene) loaded now when
-// the content has one, else free drive. False when neither could start (the error is logged).
+// the content's scene index has one, else free drive. False (the error logged) when there is no
+// scene index or it cannot be read, or the boot scene or the world cannot be loaded.
 bool StartGame(Platform::Engine& engine);
 
 }  // namespace StuntDrive

@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "apps/stuntdrive/AutomationHost.h"
-#include "apps/stuntdrive/Autopilot.h"
-#include "apps/stuntdrive/AutopilotRoute.h"
-#include "apps/stuntdrive/CashLedger.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/CashLedger.h"
 #include "apps/stuntdrive/DesktopRun.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/ScriptRunner.h"
+#include "platform/core/StopSignal.h"
 #include "platform/engine/Engine.h"
 #include "platform/web/Browser.h"
 
@@ -22,14 +23,14 @@ using namespace Platform;
 namespace {
 
 // The route's outcome in the log: milestones, failures and where the cash came from.
-void ReportRoute(const Autopilot& pilot, const CashLedger& ledger) {
+void ReportRoute(const Autopilot& pilot, const CashLedger& ledger, const std::string& endedBy) {
     std::string sources;
     const nlohmann::json bySource = ledger.Report();
     for (const auto& [source, entry] : bySource.items())
         sources += (sources.empty() ? "" : ", ") + source + " " + entry["cash"].dump();
     const std::string outcome =
         pilot.Finished() ? "finished"
-                         : "stopped by the frame limit at \"" + pilot.CurrentTask() + "\"";
+                         : "stopped at \"" + pilot.CurrentTask() + "\" (" + endedBy + ")";
     const std::string line = "[autopilot] route " + outcome + " with " +
                              std::to_string(pilot.Failures()) + " failed tasks; cash from " +
                              (sources.empty() ? std::string("nothing") : sources);
@@ -83,9 +84,15 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
     Log::Info("[app] Stunt Drive " + std::string(SD_VERSION) + " headless");
     if (observer)
         observer->Started(engine);
+    // What ended the run, for the log and the report (a replay lasts as long as its journal).
+    std::string endedBy = o.replay.empty() ? "frame limit" : "end of the journal";
     for (int64_t f = 0; !limit || f < *limit; ++f) {
-        if (engine.App().QuitRequested())
+        if (const int signal = StopSignals::Received())
+            engine.App().RequestQuit(StopSignals::Name(signal));
+        if (engine.App().QuitRequested()) {
+            endedBy = engine.App().QuitReason();
             break;
+        }
         const bool scriptGoes = runner.BeforeFrame();
         if (pilot ? !pilot->BeforeFrame() : !scriptGoes && scripted)
             break;
@@ -107,21 +114,31 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
     }
     if (engine.Events().HasNotedActions())
         engine.Step(Engine::kHeadlessFrame);  // the script's last actions go into the journal
+    const bool cutShort = pilot ? !pilot->Finished() : scripted && !runner.Finished();
+    if (scripted && !cutShort)
+        endedBy = runner.Failed() ? "script error"
+                  : pilot         ? "end of the route"
+                                  : "end of the script";
     if (pilot) {
-        ReportRoute(*pilot, *ledger);
-    } else if (scripted && !runner.Finished()) {
-        Log::Warning("[script] " + o.script + ": stopped by the frame limit before its end");
+        ReportRoute(*pilot, *ledger, endedBy);
+    } else if (cutShort) {
+        Log::Error("[script] " + o.script + ": stopped before its end (" + endedBy + ")");
     }
-    Log::Info("[app] ran " + std::to_string(Time::FrameCount()) + " frames");
-    // A route that lost a task on the way is a failed run; one that the --frames or --seconds
-    // limit cut short is not (the report says how far it got).
-    int status = runner.Failed() || (pilot && pilot->Failures() > 0) ? 1 : 0;
+    Log::Info("[app] ran " + std::to_string(Time::FrameCount()) + " frames (" + endedBy + ")");
+    // A script that did not come to its end failed, whatever stopped it. A route that lost a task
+    // on the way is a failed run, and so is one stopped before its end by anything but the
+    // --frames or --seconds limit (a limit cut is asked for: the report says how far it got).
+    int status = runner.Failed() || (pilot && pilot->Failures() > 0) ||
+                         (cutShort && (!pilot || endedBy != "frame limit"))
+                     ? 1
+                     : 0;
     if (!o.report.empty()) {
         runner.AddDump("end");  // the run's closing state, after every step
         if (pilot) {
             runner.Attach("autopilot", pilot->Report());
             runner.Attach("cashBySource", ledger->Report());
         }
+        runner.Attach("endedBy", endedBy);
         runner.Attach("errorLines", engine.GetLogger().Count(LogLevel::Error, ""));
         if (!runner.WriteReport(o.report))
             status = 1;

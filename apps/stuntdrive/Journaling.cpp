@@ -1,8 +1,11 @@
 #include "apps/stuntdrive/Journaling.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
+#include "platform/ads/SimulatedNetworkConfig.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -15,11 +18,32 @@ namespace {
 
 constexpr const char* kChannel = "script";
 
-// Options that name this run's own files or inputs: a replay brings its own (or, for the data
-// folder and the script, does without: the journal holds their part).
-const std::set<std::string> kNotRecorded = {
-    "--record", "--replay", "--report", "--log-file", "--screenshot-dir", "--script", "--data-dir"};
-const std::set<std::string> kFlagsNotRecorded = {"--headless", "--autopilot"};
+// The options a journal carries: those that shape the run (its window and the network's and the
+// ad service's behaviour; the seed has a field of its own). Outputs and modes (--record,
+// --report, --autopilot, ...) only ever come from the command line of the replay itself.
+std::vector<std::string> ShapingArgs(const Options& o) {
+    std::vector<std::string> args = {
+        "--window", std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight)};
+    if (o.fullscreen)
+        args.push_back("--fullscreen");
+    if (o.offline)
+        args.push_back("--offline");
+    for (const auto& [option, value] : o.adsOverrides)
+        args.insert(args.end(), {option, value});
+    if (!o.consentChoice.empty())
+        args.insert(args.end(), {"--consent-choice", o.consentChoice});
+    return args;
+}
+
+// What a journal's "args" may hold: the shaping options, and the stop conditions older
+// recordings kept (the journal's own frame count rules in their place).
+bool MayBeRecorded(const std::string& option) {
+    static const std::set<std::string> kShaping = {"--window",         "--fullscreen", "--offline",
+                                                   "--consent-choice", "--seed",       "--frames",
+                                                   "--seconds"};
+    const auto& ads = Ads::SimulatedNetworkConfig::OverrideOptions();
+    return kShaping.count(option) || std::find(ads.begin(), ads.end(), option) != ads.end();
+}
 
 Json PrefsToJson(const PreferenceStore& store) {
     Json out = Json::object();
@@ -55,7 +79,7 @@ void PrefsFromJson(const Json& prefs, PreferenceStore& store) {
 }  // namespace
 
 void JournalingHost::Note(const Json& action) {
-    engine_.Events().NoteApplied(InputEvent::ChannelEvent(kChannel, action.dump()));
+    engine_.Events().NoteApplied(InputEvent::ChannelEvent(kChannel, DumpJson(action)));
 }
 
 bool JournalingHost::Press(const std::string& path, std::string& error) {
@@ -123,31 +147,28 @@ void InstallScriptPlayback(Engine& engine, AutomationHost& host) {
 }
 
 Json RecordingHeader(const std::vector<std::string>& args, Engine& engine) {
-    Json kept = Json::array();
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (kNotRecorded.count(args[i])) {
-            ++i;  // and its value
-            continue;
-        }
-        if (kFlagsNotRecorded.count(args[i]))
-            continue;
-        kept.push_back(args[i]);
-    }
+    // The command line was checked at start; only what shapes the run is kept of it.
+    const ParseResult parsed = ParseOptions(args);
     return {{"version", SD_VERSION},
             {"seed", engine.Config().seed},
-            {"args", kept},
+            {"args", ShapingArgs(parsed.options)},
             {"prefs", PrefsToJson(engine.GetPrefs())}};
 }
 
 ReplaySetup PrepareReplay(const Options& cli) {
-    ReplaySetup setup;
-    const std::string& file = cli.replay;
     try {
-        setup.player = JournalPlayer::Load(file);
+        return ReplayJournal(JournalPlayer::Load(cli.replay), cli);
     } catch (const std::exception& e) {
+        ReplaySetup setup;
         setup.error = e.what();
         return setup;
     }
+}
+
+ReplaySetup ReplayJournal(std::unique_ptr<JournalPlayer> player, const Options& cli) {
+    ReplaySetup setup;
+    setup.player = std::move(player);
+    const std::string& file = cli.replay;
     const Json& h = setup.player->Header();
     if (!h.contains("seed") || !h["seed"].is_number_unsigned() || !h.contains("args") ||
         !h["args"].is_array()) {
@@ -167,20 +188,34 @@ ReplaySetup PrepareReplay(const Options& cli) {
         setup.error = file + ":1: recorded options: " + recorded.error;
         return setup;
     }
+    for (const std::string& a : args) {
+        if (a.starts_with("--") && !MayBeRecorded(a)) {
+            setup.error = file + ":1: recorded options: " + a +
+                          " is not for a journal to set (it holds only the seed, the window and "
+                          "the network and ad settings)";
+            return setup;
+        }
+    }
     if (h.contains("version") && h["version"] != SD_VERSION) {
-        Log::Warning("[replay] " + file + " was recorded by version " + h["version"].dump() +
+        Log::Warning("[replay] " + file + " was recorded by version " + DumpJson(h["version"]) +
                      "; this is " + SD_VERSION + ": the run may not repeat exactly");
     }
-    setup.options = recorded.options;
-    setup.options.seed = h["seed"].get<uint64_t>();
-    setup.options.replay = file;
-    setup.options.headless = cli.headless || recorded.options.headless;
-    setup.options.report = cli.report;
-    setup.options.logFile = cli.logFile;
-    setup.options.screenshotDir = cli.screenshotDir;
-    setup.options.script.clear();
-    setup.options.seconds.reset();
-    setup.options.frames = setup.player->FrameCount();
+    const Options& r = recorded.options;
+    Options& o = setup.options;
+    o.windowWidth = r.windowWidth;
+    o.windowHeight = r.windowHeight;
+    o.fullscreen = r.fullscreen;
+    o.offline = r.offline;
+    o.adsOverrides = r.adsOverrides;
+    o.consentChoice = r.consentChoice;
+    o.seed = h["seed"].get<uint64_t>();
+    o.frames = setup.player->FrameCount();
+    // This command line's own outputs.
+    o.replay = file;
+    o.headless = cli.headless;
+    o.report = cli.report;
+    o.logFile = cli.logFile;
+    o.screenshotDir = cli.screenshotDir;
     setup.prefs = std::make_unique<MemoryPreferenceStore>();
     try {
         PrefsFromJson(h.value("prefs", Json::object()), *setup.prefs);

@@ -56,7 +56,9 @@ private:
 // one that fails now is logged as an error (the replay has gone its own way).
 void InstallScriptPlayback(Platform::Engine& engine, AutomationHost& host);
 
-// The header of a recording of a run started with `args`.
+// The header of a recording of a run started with `args`: the version, the seed, the options
+// that shape the run (window, network and ad settings; never an output or a mode) and every
+// preference value.
 nlohmann::json RecordingHeader(const std::vector<std::string>& args, Platform::Engine& engine);
 
 // What a replay needs before its engine exists.
@@ -67,5 +69,9 @@ struct ReplaySetup {
     std::string error;                                 // non-empty: the journal cannot be played
 };
 ReplaySetup PrepareReplay(const Options& commandLine);
+// The same for a journal already read (commandLine.replay names it in messages). A header whose
+// options hold anything but the run's settings (--record, --autopilot, ...) is refused.
+ReplaySetup ReplayJournal(std::unique_ptr<Platform::JournalPlayer> player,
+                          const Options& commandLine);
 
 }  // namespace StuntDrive

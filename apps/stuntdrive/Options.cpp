@@ -33,6 +33,8 @@ bool ParseWindowSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+constexpr double kMaxSeconds = 1e9;
+
 bool IsAdsOverride(const std::string& option) {
     const auto& known = Platform::Ads::SimulatedNetworkConfig::OverrideOptions();
     return std::find(known.begin(), known.end(), option) != known.end();
@@ -81,6 +83,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return false;
             }
             out = args[++i];
+            return true;
+        };
+        // A file or folder name: an empty one would quietly mean "none" or the default.
+        auto path = [&](std::string& out, const char* what) -> bool {
+            if (!value(out))
+                return false;
+            if (out.empty()) {
+                r.error = "option " + a + " needs " + what + ", not an empty name";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -135,9 +147,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v))
                 return r;
             double s = 0;
-            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
+            // (at most about 30 years: the run counts its frames in whole numbers)
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > kMaxSeconds) {
                 r.error =
-                    "option --seconds needs a number of seconds of 0 or more, not \"" + v + "\"";
+                    "option --seconds needs a number of seconds from 0 to 1000000000, not \"" + v +
+                    "\"";
                 return r;
             }
             o.seconds = s;
@@ -149,25 +163,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir))
+            if (!path(o.dataDir, "a folder"))
                 return r;
         } else if (a == "--log-file") {
-            if (!value(o.logFile))
+            if (!path(o.logFile, "a file"))
                 return r;
         } else if (a == "--script") {
-            if (!value(o.script))
+            if (!path(o.script, "a file"))
                 return r;
         } else if (a == "--report") {
-            if (!value(o.report))
+            if (!path(o.report, "a file"))
                 return r;
         } else if (a == "--screenshot-dir") {
             if (!value(o.screenshotDir))
                 return r;
         } else if (a == "--record") {
-            if (!value(o.record))
+            if (!path(o.record, "a file"))
                 return r;
         } else if (a == "--replay") {
-            if (!value(o.replay))
+            if (!path(o.replay, "a file"))
                 return r;
         } else if (a == "--autopilot") {
             o.autopilot = true;

@@ -1,11 +1,12 @@
 #include "apps/stuntdrive/Script.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonFile.h"
 
 namespace StuntDrive {
 
@@ -273,9 +274,10 @@ bool ParseStep(const json& j, const std::string& file, size_t index, ScriptStep&
             break;
     }
     if (ok && step.kind == ScriptStep::Kind::Screenshot &&
-        (step.text.find('/') != std::string::npos || step.text.find('\\') != std::string::npos ||
+        (step.text.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
          step.text.starts_with("."))) {
-        // A bare file name: it is written under --screenshot-dir and nowhere else.
+        // A bare file name: it is written under --screenshot-dir and nowhere else (and a NUL
+        // would cut it short where the file is made).
         ok = c.Fail("field \"screenshot\" must be a plain file name, not a path");
     }
     if (!ok)
@@ -332,15 +334,13 @@ ScriptParse ParseScript(std::string_view text, const std::string& file) {
 }
 
 ScriptParse LoadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!Platform::ReadFileText(path, text, error)) {
         ScriptParse result;
-        result.error = path + ": cannot read the script file";
+        result.error = error;
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), path);
+    return ParseScript(text, path);
 }
 
 }  // namespace StuntDrive

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "game/state/GlobalManager.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -163,7 +164,7 @@ json ScriptRunner::Dump(const std::string& label) {
     json hashed = d;
     hashed.erase("label");
     uint64_t h = 1469598103934665603ULL;  // FNV-1a
-    for (unsigned char c : hashed.dump()) {
+    for (unsigned char c : DumpJson(hashed)) {
         h ^= c;
         h *= 1099511628211ULL;
     }
@@ -188,19 +189,10 @@ json ScriptRunner::Report() const {
 }
 
 bool ScriptRunner::WriteReport(const std::string& path) const {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << Report().dump(2) << "\n";
-        if (!out) {
-            Log::Error("[script] cannot write the report to " + temporary);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        Log::Error("[script] cannot move the report to " + path + ": " + ec.message());
+    const std::string text = DumpJson(Report(), 2) + "\n";
+    std::string error;
+    if (!WriteOutputFile(path, text, error)) {
+        Log::Error("[script] cannot write the report: " + error);
         return false;
     }
     return true;

@@ -35,8 +35,9 @@ public:
 
     // The report so far: {"script", "result", "error", "frames", "dumps": [...]}.
     nlohmann::json Report() const;
-    // Writes the report to `path` (through a temporary file and a rename); false with an error
-    // line if it cannot.
+    // Writes the report to `path` (see WriteOutputFile: a regular file is replaced whole through
+    // a temporary file and a rename, a symlink or a device written through); false with an error
+    // line if it cannot. Text that is not UTF-8 goes in as U+FFFD.
     bool WriteReport(const std::string& path) const;
 
     // Adds a section of its own to the report (the autopilot's milestones, the cash ledger).

@@ -1,11 +1,10 @@
 #include "game/ads/AdsConfig.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace Velkar::Ads {
@@ -76,18 +75,20 @@ const std::vector<std::string>& AdsConfig::TestFields() {
 }
 
 AdsConfig::LoadResult AdsConfig::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return {{}, path + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    std::string text, error;
+    if (!Platform::ReadFileText(path, text, error))
+        return {{}, error};
+    return Parse(text, path);
 }
 
 AdsConfig::LoadResult AdsConfig::Parse(const std::string& text, const std::string& fileName) {
     LoadResult result;
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    Platform::JsonError syntax;
+    std::optional<Json> parsed = Platform::ParseJson(text, syntax);
+    if (!parsed)
+        return {{}, syntax.ToString(fileName)};
+    Json root = std::move(*parsed);
+    if (!root.is_object())
         return {{}, fileName + ": not a JSON object"};
     if (!root.contains("identifiers") || !root["identifiers"].is_object()) {
         return {{}, fileName + ": identifiers: must be an object"};

@@ -135,10 +135,9 @@ void AdsController::SetIDs() {
 void AdsController::Start() {
     SetIDs();
     // Kept now, at start-up, so the first ad of each unit copies no text in play.
-    for (const std::string* id :
-         {&smallBannerAdUnitId, &reactBannerAdUnitId, &interstitialAdUnitId,
-          &interstitialNonVideoAdUnitId, &rewardedInterstitialAdUnitId, &rewardedAdUnitId,
-          &appOpenAdUnitId}) {
+    for (const std::string* id : {&smallBannerAdUnitId, &reactBannerAdUnitId, &interstitialAdUnitId,
+                                  &interstitialNonVideoAdUnitId, &rewardedInterstitialAdUnitId,
+                                  &rewardedAdUnitId, &appOpenAdUnitId}) {
         if (!id->empty())
             KeptUnitId(*id);
     }
@@ -154,6 +153,25 @@ void AdsController::Start() {
     ConsentInformation::Update(parameters, Bound([](AdsController& c, std::optional<FormError> e) {
                                    c.OnConsentInfoUpdated(std::move(e));
                                }));
+    StartRoutine(ConsentTimeOut());
+}
+
+// The consent module may never answer (no network after all, a server that hangs): the boot
+// screen must not wait for it forever.
+Routine AdsController::ConsentTimeOut() {
+    co_await WaitForSecondsRealtime(kConsentTimeoutSeconds);
+    if (loaderReleased_)
+        co_return;
+    Log::Warning("Consent step has not answered after " +
+                 std::to_string(int(kConsentTimeoutSeconds)) +
+                 " s: going on without ads until it does");
+    ReleaseLoader();
+}
+
+void AdsController::ReleaseLoader() {
+    loaderReleased_ = true;
+    if (Component* loader = sceneLoader.Get())
+        loader->SetEnabled(true);
 }
 
 void AdsController::OnConsentInfoUpdated(std::optional<FormError> error) {
@@ -189,11 +207,27 @@ void AdsController::OnConsentFormDismissed(std::optional<FormError> formError) {
         Log::Error(formError->ToString());
 }
 
+void AdsController::ShowPrivacyOptionsForm() {
+    ConsentForm::ShowPrivacyOptionsForm(Bound([](AdsController& c, std::optional<FormError> e) {
+        c.OnPrivacyOptionsDismissed(std::move(e));
+    }));
+}
+
+void AdsController::OnPrivacyOptionsDismissed(std::optional<FormError> formError) {
+    // Offline, or a form that would not load: the player pressed a button and nothing came, so
+    // say why, but it is no fault of the game's.
+    if (formError) {
+        Log::Warning("Privacy choices could not be shown: " + formError->ToString());
+        return;
+    }
+    Prefs::SetInt(kPrivacyKey, kMarker);
+    Log::Info("Privacy: " + std::to_string(Prefs::GetInt(kPrivacyKey)));
+}
+
 void AdsController::InitializeAds() {
     if (!Prefs::HasKey(kPrivacyKey))
         Log::Info("Privacy Required");
-    if (Component* loader = sceneLoader.Get())
-        loader->SetEnabled(true);
+    ReleaseLoader();
     MobileAds::Initialize(
         Bound([](AdsController& c, const std::optional<InitializationStatus>& status) {
             c.OnInitializationComplete(status);

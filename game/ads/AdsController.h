@@ -9,6 +9,11 @@
 // ("Privacy") and GlobalManager::EnableAds for removed ads. Callbacks hold the controller by Ref
 // and do nothing once it is gone.
 //
+// Start-up: the consent step (online only), then the SDK's initialization, which also releases
+// the boot scene's loader. A consent step that has not answered after kConsentTimeoutSeconds of
+// real time releases the loader anyway, so the game goes on to its menu as it does offline; the
+// SDK is still initialized when the answer comes.
+//
 // Formats: the main banner (with its backdrop canvas) and the second, medium-rectangle banner;
 // interstitial, non-video interstitial, rewarded and rewarded interstitial; app open. Closing
 // an interstitial, a non-video interstitial, a rewarded or an app-open ad starts a quiet period
@@ -78,6 +83,8 @@ public:
     void ShowRewardedAd(RewardCallback callback);
     void RequestAndLoadRewardedInterstitialAd();
     void ShowRewardedInterstitialAd(RewardCallback callback);
+    // The same for a scene control, which has no callback to give.
+    void ShowRewardedInterstitialAdFromControl() { ShowRewardedInterstitialAd(nullptr); }
 
     // App open.
     bool IsAppOpenAdAvailable();
@@ -86,6 +93,9 @@ public:
     // Shows the held app-open ad when IsAppOpenAdAvailable answers true.
     void ShowAppOpenAd();
     void OpenAdInspector();
+    // Shows the consent form again at the player's request (Settings); a choice made there is
+    // recorded like one made at start-up.
+    void ShowPrivacyOptionsForm();
 
     static void Reflect(Platform::TypeBuilder<AdsController>& t);
 
@@ -96,6 +106,8 @@ public:
     Platform::Ref<Platform::Component> sceneLoader;
 
     const std::chrono::seconds APPOPEN_TIMEOUT{20};
+    // Real seconds the consent step may take before the boot scene goes on without it.
+    static constexpr float kConsentTimeoutSeconds = 10.0f;
     Clock::time_point appOpenExpireTime = Clock::time_point::min();
 
     std::shared_ptr<Platform::Ads::AppOpenAd> appOpenAd;
@@ -147,7 +159,11 @@ private:
     // Start-up.
     void OnConsentInfoUpdated(std::optional<Platform::Ads::FormError> error);
     void OnConsentFormDismissed(std::optional<Platform::Ads::FormError> formError);
+    void OnPrivacyOptionsDismissed(std::optional<Platform::Ads::FormError> formError);
     void InitializeAds();
+    // Enables the boot scene's loader (once; none is tolerated).
+    void ReleaseLoader();
+    Platform::Routine ConsentTimeOut();
     void OnInitializationComplete(const std::optional<Platform::Ads::InitializationStatus>& status);
     Platform::Routine RequestDelay();
 
@@ -176,6 +192,7 @@ private:
         };
     }
 
+    bool loaderReleased_ = false;
     Clock::time_point createdWall_;
     double createdUnscaled_ = 0;
     // Status lines queued and not yet written, oldest first: their text, one after the other,

@@ -92,10 +92,14 @@ void AdsController::Reflect(TypeBuilder<AdsController>& t) {
             [](AdsController& c, const Ref<Loadings::SceneLoader>& loader) {
                 c.sceneLoader = Ref<Component>(static_cast<Component*>(loader.Get()));
             })
+        .Method("RequestBannerAd", &AdsController::RequestBannerAd)
+        .Method("ShowBanner", &AdsController::ShowBanner)
         .Method("DestroyBannerAd", &AdsController::DestroyBannerAd)
         .Method("HideBannerAd", &AdsController::HideBannerAd)
         .Method("HideReactBannerAd", &AdsController::HideReactBannerAd)
         .Method("DestroyReactBannerAd", &AdsController::DestroyReactBannerAd)
+        .Method("RequestReactBannerAd", &AdsController::RequestReactBannerAd)
+        .Method("ShowReactBanner", &AdsController::ShowReactBanner)
         .Method("RequestAndLoadInterstitialAd", &AdsController::RequestAndLoadInterstitialAd)
         .Method("ShowInterstitialAd", &AdsController::ShowInterstitialAd)
         .Method("DestroyInterstitialAd", &AdsController::DestroyInterstitialAd)
@@ -106,10 +110,13 @@ void AdsController::Reflect(TypeBuilder<AdsController>& t) {
         .Method("RequestAndLoadRewardedAd", &AdsController::RequestAndLoadRewardedAd)
         .Method("RequestAndLoadRewardedInterstitialAd",
                 &AdsController::RequestAndLoadRewardedInterstitialAd)
+        // A control has no callback to give: the reward is granted with nobody to tell.
+        .Method("ShowRewardedInterstitialAd", &AdsController::ShowRewardedInterstitialAdFromControl)
         .Method("RequestAndLoadAppOpenAd", &AdsController::RequestAndLoadAppOpenAd)
         .Method("DestroyAppOpenAd", &AdsController::DestroyAppOpenAd)
         .Method("ShowAppOpenAd", &AdsController::ShowAppOpenAd)
-        .Method("OpenAdInspector", &AdsController::OpenAdInspector);
+        .Method("OpenAdInspector", &AdsController::OpenAdInspector)
+        .Method("ShowPrivacyOptionsForm", &AdsController::ShowPrivacyOptionsForm);
 }
 
 }  // namespace Velkar::Ads

@@ -14,6 +14,15 @@ namespace {
 std::string AmountText(double amount) {
     return NumberFormat::General(amount);
 }
+
+// After a failed load (an error, or neither an ad nor an error) no ad is ready: one already
+// shown must not keep taking the show requests, each of which would vanish without an answer
+// until some later load succeeded.
+template <class Ad>
+void DropSpentAd(std::shared_ptr<Ad>& held) {
+    if (held && !held->CanShowAd())
+        held.reset();
+}
 }  // namespace
 
 void AdsController::SubscribeSixEvents(FullScreenAd& ad, std::string_view name,
@@ -151,10 +160,7 @@ void AdsController::RequestAndLoadRewardedAd() {
 void AdsController::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad,
                                      std::optional<LoadAdError> error) {
     if (error || !ad) {
-        // A failed load leaves no ready ad: an already shown one must not keep taking the show
-        // requests (each would vanish without an answer until some later load succeeded).
-        if (rewardedAd && !rewardedAd->CanShowAd())
-            rewardedAd.reset();
+        DropSpentAd(rewardedAd);
         if (error)
             return PrintStatus({"Rewarded ad failed to load with error: ", error->GetMessage()});
         return PrintStatus("Rewarded ad failed to load.");
@@ -205,14 +211,14 @@ void AdsController::RequestAndLoadRewardedInterstitialAd() {
 
 void AdsController::OnRewardedInterstitialLoaded(std::shared_ptr<RewardedInterstitialAd> ad,
                                                  std::optional<LoadAdError> error) {
-    if (error) {
-        if (rewardedInterstitialAd && !rewardedInterstitialAd->CanShowAd())
-            rewardedInterstitialAd.reset();
-        return PrintStatus(
-            {"Rewarded interstitial ad failed to load with error: ", error->GetMessage()});
-    }
-    if (!ad)
+    if (error || !ad) {
+        DropSpentAd(rewardedInterstitialAd);
+        if (error) {
+            return PrintStatus(
+                {"Rewarded interstitial ad failed to load with error: ", error->GetMessage()});
+        }
         return PrintStatus("Rewarded interstitial ad failed to load.");
+    }
     PrintStatus("Rewarded interstitial ad loaded.");
     rewardedInterstitialAd = std::move(ad);
     // Closing this format leaves the quiet period alone.

@@ -6,6 +6,7 @@
 #include "game/hud/Score.h"
 #include "game/hud/SetLastSibling.h"
 #include "game/hud/SoundController.h"
+#include "game/hud/Speedometer.h"
 #include "game/hud/TouchDriveControl.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -16,6 +17,7 @@ void RegisterHudTypes() {
     Platform::RegisterType<AutoDisable>("AutoDisable");
     Platform::RegisterType<Mossgrove::SetLastSibling>("SetLastSibling");
     Platform::RegisterType<SoundController>("SoundController");
+    Platform::RegisterType<Speedometer>("Speedometer");
     Platform::RegisterEnum<DriveControl>("DriveControl", {{"Throttle", DriveControl::Throttle},
                                                           {"Brake", DriveControl::Brake},
                                                           {"Left", DriveControl::Left},

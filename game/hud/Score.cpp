@@ -2,7 +2,6 @@
 
 #include "game/flow/Missing.h"
 #include "game/state/GlobalManager.h"
-#include "platform/core/NumberFormat.h"
 
 namespace Mossgrove {
 
@@ -14,7 +13,7 @@ void Score::OnEnable() {
 
 void Score::Write() {
     if (textMesh)
-        textMesh->SetText(Platform::NumberFormat::General(double(score)));
+        textMesh->SetText(Global::GlobalManager::CashText(score));
     else
         Game::LogMissing("Score", "the cash text (textMesh) of " + GetSceneObject().Path());
 }

@@ -1,10 +1,9 @@
 #include "game/services/AppConfig.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Application.h"
 
@@ -36,18 +35,18 @@ std::string ReadAddress(const Json& root, const char* field, const std::string& 
 }  // namespace
 
 AppConfig::LoadResult AppConfig::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return {{}, path + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    std::string text, error;
+    if (!Platform::ReadFileText(path, text, error))
+        return {{}, error};
+    return Parse(text, path);
 }
 
 AppConfig::LoadResult AppConfig::Parse(const std::string& text, const std::string& fileName) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded())
-        return {{}, fileName + ": not valid JSON"};
+    Platform::JsonError syntax;
+    std::optional<Json> parsed = Platform::ParseJson(text, syntax);
+    if (!parsed)
+        return {{}, syntax.ToString(fileName)};
+    Json root = std::move(*parsed);
     if (!root.is_object())
         return {{}, fileName + ": must hold an object"};
     for (auto it = root.begin(); it != root.end(); ++it) {

@@ -21,7 +21,7 @@ void CloseOnIdle::Update() {
     if (!quitting_ && lastInteractionTime < Time::UnscaledTime()) {
         quitting_ = true;
         Platform::Log::Error("aaaInteracted_Bef close");
-        Platform::Application::Quit();
+        Platform::Application::Quit("idle quit");
     }
 }
 

@@ -44,6 +44,13 @@ int32_t GlobalManager::AddCash(int32_t delta) {
     return Cash();
 }
 
+std::string GlobalManager::CashText(float amount) {
+    // Every float from 2^23 up is whole; the limit keeps the rounding inside a long long.
+    if (std::isfinite(amount) && std::trunc(amount) == amount && std::fabs(amount) < 9.0e18f)
+        return Platform::NumberFormat::Integer(static_cast<long long>(amount));
+    return Platform::NumberFormat::General(double(amount));
+}
+
 int32_t GlobalManager::CashFromStored(float stored) {
     if (std::isnan(stored)) {
         ReportBadCash(stored, 0);

@@ -61,6 +61,10 @@ public:
     // Adds `delta` (negative to spend) to the balance, saturating at the 32-bit limits instead
     // of overflowing; returns the balance as read back.
     static int32_t AddCash(int32_t delta);
+    // The text of a cash amount as the HUD and the menu show it: a whole amount in plain digits
+    // however large (10 million is "10000000", not "1E+07"), anything else in the general
+    // number format.
+    static std::string CashText(float amount);
 
     // Advertisements are enabled ("RemoveAds" is not the marker).
     static bool EnableAds();

@@ -1,9 +1,9 @@
 #include "game/ui/UIManager.h"
 
 #include "game/driving/StuntMessageTimer.h"
+#include "game/state/GlobalManager.h"
 #include "game/ui/DisableScreenAfterFadeOut.h"
 #include "platform/core/Log.h"
-#include "platform/core/NumberFormat.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/tween/Tweens.h"
@@ -207,7 +207,7 @@ void UIManager::ScoreUpdate(float score) {
         Fault("no gameplayeScoreText to show the cash");
         return;
     }
-    gameplayeScoreText->SetText(NumberFormat::General(double(score)));
+    gameplayeScoreText->SetText(Global::GlobalManager::CashText(score));
 }
 
 }  // namespace Game::UI

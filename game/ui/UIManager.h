@@ -138,6 +138,9 @@ public:
     void PrivacyAccept();
     // Opens the configured privacy-policy page.
     void PrivacyRead();
+    // Shows the consent form again so the player can change the choice (the Settings button
+    // the form itself points to).
+    void PrivacyChoices();
     // Plays `clip` (buttonSound when none) once on audioSource, if sound effects are on.
     void ButtonSound(const Platform::AudioClipRef& clip);
     void ButtonSound();

@@ -119,6 +119,11 @@ void UIManager::Reset() {
                                                          Platform::LoadSceneMode::Single);
 }
 
+void UIManager::PrivacyChoices() {
+    if (AdsController* ads = AdsController::Instance.Get())
+        ads->ShowPrivacyOptionsForm();
+}
+
 void UIManager::ShowInterstitial() {
     if (AdsController* ads = AdsController::Instance.Get())
         ads->ShowInterstitialAd();

@@ -121,7 +121,10 @@ void RegisterUiGameTypes() {
             .Method("ScoreUpdate", &UIManager::ScoreUpdate)
             .Method("PrivacyAccept", &UIManager::PrivacyAccept)
             .Method("PrivacyRead", &UIManager::PrivacyRead)
-            .Method("ButtonSound", static_cast<void (UIManager::*)()>(&UIManager::ButtonSound))
+            .Method("PrivacyChoices", &UIManager::PrivacyChoices)
+            // A control may name its own clip; one bound without a clip plays buttonSound.
+            .Method("ButtonSound", static_cast<void (UIManager::*)(const Platform::AudioClipRef&)>(
+                                       &UIManager::ButtonSound))
             .Method("ModeButton", &UIManager::ModeButton)
             .Method("Reset", &UIManager::Reset)
             .Method("ShowInterstitial", &UIManager::ShowInterstitial)

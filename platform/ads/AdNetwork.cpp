@@ -126,6 +126,10 @@ void AdNetwork::LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) {
     BeginConsentForm(std::move(onDismissed));
 }
 
+void AdNetwork::ShowPrivacyOptionsForm(ConsentCallback onDismissed) {
+    BeginPrivacyOptionsForm(std::move(onDismissed));
+}
+
 ConsentStatus AdNetwork::GetConsentStatus() const {
     std::lock_guard lock(mutex_);
     return consentStatus_;

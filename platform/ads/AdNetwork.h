@@ -78,6 +78,7 @@ public:
     void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
                                   ConsentCallback onUpdated);
     void LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed);
+    void ShowPrivacyOptionsForm(ConsentCallback onDismissed);
     ConsentStatus GetConsentStatus() const;
     PrivacyOptionsRequirementStatus GetPrivacyOptionsRequirementStatus() const;
     bool CanRequestAds() const;
@@ -127,6 +128,8 @@ protected:
     virtual void BeginConsentUpdate(const ConsentRequestParameters& parameters,
                                     ConsentCallback onUpdated) = 0;
     virtual void BeginConsentForm(ConsentCallback onDismissed) = 0;
+    // The form shown on the user's request, whatever the statuses.
+    virtual void BeginPrivacyOptionsForm(ConsentCallback onDismissed) = 0;
     // Delivery without the main-thread switch; the default runs `work` on the calling thread.
     virtual void DeliverOffMain(Function<void()> work) { work(); }
     // Marks a shown full-screen slot as done (its close).

@@ -8,24 +8,25 @@
 #include <cstring>
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace Platform::Ads {
 
 std::optional<ConsentChoice> FileConsentStore::Load() {
-    std::ifstream in(path_);
-    if (!in)
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT)
         return std::nullopt;  // no choice made yet
-    std::stringstream text;
-    text << in.rdbuf();
-    auto root = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!root.is_discarded() && root.is_object() && root.contains("consent") &&
-        root["consent"].is_string()) {
-        const std::string value = root["consent"].get<std::string>();
+    std::string error;
+    auto root = ReadJsonFile(path_, error);
+    if (!root) {
+        Log::Error("[ads] " + error + "; the consent form will be shown again");
+        return std::nullopt;
+    }
+    if (root->is_object() && root->contains("consent") && (*root)["consent"].is_string()) {
+        const std::string value = (*root)["consent"].get<std::string>();
         if (value == "granted")
             return ConsentChoice::Granted;
         if (value == "denied")

@@ -86,4 +86,11 @@ void ConsentForm::LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) 
         PostToMainLoop([cb = std::move(onDismissed)] { cb(NoNetworkFormError()); });
 }
 
+void ConsentForm::ShowPrivacyOptionsForm(ConsentCallback onDismissed) {
+    if (AdNetwork* network = Network("privacy options form"))
+        return network->ShowPrivacyOptionsForm(std::move(onDismissed));
+    if (onDismissed)
+        PostToMainLoop([cb = std::move(onDismissed)] { cb(NoNetworkFormError()); });
+}
+
 }  // namespace Platform::Ads

@@ -33,6 +33,9 @@ public:
     // Loads and shows the consent form when the statuses require one; `onDismissed` is called
     // once in every outcome (dismissed, not needed, failed) with a form error or none.
     static void LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed);
+    // Loads and shows the form again, whatever the statuses, so the user can change an earlier
+    // choice (a settings control); `onDismissed` is called once, with a form error or none.
+    static void ShowPrivacyOptionsForm(ConsentCallback onDismissed);
 };
 
 }  // namespace Platform::Ads

@@ -331,6 +331,14 @@ void SimulatedAdNetwork::BeginConsentForm(ConsentCallback onDismissed) {
             Deliver([cb = std::move(onDismissed), error] { cb(error); });
         return;
     }
+    LoadAndPresentConsentForm(std::move(onDismissed));
+}
+
+void SimulatedAdNetwork::BeginPrivacyOptionsForm(ConsentCallback onDismissed) {
+    LoadAndPresentConsentForm(std::move(onDismissed));
+}
+
+void SimulatedAdNetwork::LoadAndPresentConsentForm(ConsentCallback onDismissed) {
     const bool online = Online();
     worker_.Schedule(
         worker_.Now() + config_.latencySeconds * 0.5,

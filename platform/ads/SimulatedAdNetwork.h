@@ -86,6 +86,9 @@ protected:
     void BeginConsentUpdate(const ConsentRequestParameters& parameters,
                             ConsentCallback onUpdated) override;
     void BeginConsentForm(ConsentCallback onDismissed) override;
+    void BeginPrivacyOptionsForm(ConsentCallback onDismissed) override;
+    // Loads the consent form (half the latency; offline it fails) and puts it on screen.
+    void LoadAndPresentConsentForm(ConsentCallback onDismissed);
     void DeliverOffMain(Function<void()> work) override;
 
 private:

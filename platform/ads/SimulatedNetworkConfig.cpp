@@ -1,9 +1,10 @@
 #include "platform/ads/SimulatedNetworkConfig.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/JsonFile.h"
 
 namespace Platform::Ads {
 
@@ -138,22 +139,22 @@ std::optional<ViewerBehaviour> ViewerFromName(const std::string& name) {
 }
 
 SimulatedNetworkConfig::LoadResult SimulatedNetworkConfig::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return {{}, path + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    std::string text, error;
+    if (!ReadFileText(path, text, error))
+        return {{}, error};
+    return Parse(text, path);
 }
 
 SimulatedNetworkConfig::LoadResult SimulatedNetworkConfig::Parse(const std::string& text,
                                                                  const std::string& fileName) {
     LoadResult result;
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        result.error = fileName + ": not a JSON object";
+    JsonError syntax;
+    std::optional<Json> parsed = ParseJson(text, syntax);
+    if (!parsed || !parsed->is_object()) {
+        result.error = parsed ? fileName + ": not a JSON object" : syntax.ToString(fileName);
         return result;
     }
+    Json root = std::move(*parsed);
     if (root.contains("network"))
         result.error = ParseNetwork(root["network"], fileName, result.config);
     if (result.error.empty() && root.contains("units")) {

@@ -192,4 +192,9 @@ void TestAdNetwork::BeginConsentForm(ConsentCallback onDismissed) {
     formCallback_ = std::move(onDismissed);
 }
 
+void TestAdNetwork::BeginPrivacyOptionsForm(ConsentCallback onDismissed) {
+    calls_.push_back("privacy options form");
+    formCallback_ = std::move(onDismissed);
+}
+
 }  // namespace Platform::Ads

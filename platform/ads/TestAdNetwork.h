@@ -55,6 +55,7 @@ public:
     // Answers the pending consent update after setting the statuses.
     void CompleteConsentUpdate(ConsentStatus consent, PrivacyOptionsRequirementStatus privacy,
                                std::optional<FormError> error = std::nullopt);
+    // Whether a consent form (at start-up or on the user's request) waits for its answer.
     bool ConsentFormRequested() const { return bool(formCallback_); }
     // Dismisses the consent form (consent obtained unless an error is given).
     void DismissConsentForm(std::optional<FormError> error = std::nullopt);
@@ -76,6 +77,7 @@ protected:
     void BeginConsentUpdate(const ConsentRequestParameters& parameters,
                             ConsentCallback onUpdated) override;
     void BeginConsentForm(ConsentCallback onDismissed) override;
+    void BeginPrivacyOptionsForm(ConsentCallback onDismissed) override;
 
 private:
     void Record(const std::string& verb, const AdSlot& slot);

@@ -34,8 +34,20 @@ void Logger::Write(LogLevel level, std::string_view message) {
     if (file_) {
         std::fprintf(file_, "%s: %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
                      message.data());
-        std::fflush(file_);
+        if (std::fflush(file_) != 0 || std::ferror(file_)) {
+            // Said once, on stderr whatever its threshold; the log goes on without the file.
+            const std::string note = "[log] cannot write to the log file " + filePath_ + ": " +
+                                     std::strerror(errno) + "; it is closed";
+            std::fprintf(stderr, "error: %s\n", note.c_str());
+            std::fclose(file_);
+            file_ = nullptr;
+            Capture(LogLevel::Error, note);
+        }
     }
+    Capture(level, message);
+}
+
+void Logger::Capture(LogLevel level, std::string_view message) {
     if (capture_) {
         captured_.push_back({level, captureText_.size(), message.size()});
         captureText_.append(message);
@@ -49,7 +61,10 @@ void Logger::SetStderr(bool on, LogLevel threshold) {
 }
 
 bool Logger::OpenFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Not waiting for a reader when the name is a FIFO (then ENXIO), blocking writes after.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!f) {
         if (fd >= 0)
@@ -61,6 +76,7 @@ bool Logger::OpenFile(const std::string& path) {
     if (file_)
         std::fclose(file_);
     file_ = f;
+    filePath_ = path;
     return true;
 }
 

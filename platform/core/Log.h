@@ -36,6 +36,7 @@ public:
     // Stderr sink on or off (on by default), and the lowest level it prints.
     void SetStderr(bool on, LogLevel threshold = LogLevel::Info);
     // Appends to this file from now on (created 0600 if missing); false and an error if it cannot.
+    // A write that fails later (a full disk) is said once on stderr and the file is let go.
     bool OpenFile(const std::string& path);
     void CloseFile();
 
@@ -60,12 +61,14 @@ private:
     bool stderrOn_ = true;
     LogLevel stderrThreshold_ = LogLevel::Info;
     std::FILE* file_ = nullptr;
+    std::string filePath_;
     // A captured line: its text is captureText_[offset, offset + size).
     struct CapturedLine {
         LogLevel level;
         size_t offset;
         size_t size;
     };
+    void Capture(LogLevel level, std::string_view message);  // with the mutex held
     std::string_view TextOf(const CapturedLine& line) const {
         return std::string_view(captureText_).substr(line.offset, line.size);
     }

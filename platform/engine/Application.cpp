@@ -41,9 +41,9 @@ void Application::OpenURL(std::string_view url) {
         app->Open(url);
 }
 
-void Application::Quit() {
+void Application::Quit(std::string_view why) {
     if (Application* app = CurrentApp())
-        app->RequestQuit();
+        app->RequestQuit(why);
 }
 
 NetworkReachability Application::InternetReachability() {
@@ -101,10 +101,11 @@ bool Application::Open(std::string_view url) {
     return ok;
 }
 
-void Application::RequestQuit() {
+void Application::RequestQuit(std::string_view why) {
     if (quitRequested_)
         return;
     quitRequested_ = true;
+    quitReason_ = why;
     Log::Info("[app] quit requested");
     if (quitHandler_)
         quitHandler_();

@@ -30,7 +30,8 @@ public:
     static std::string Version();
     static std::string Identifier();
     static void OpenURL(std::string_view url);
-    static void Quit();
+    // `why` is what the run's report gives as its end ("idle quit", "window closed").
+    static void Quit(std::string_view why = "the game quit");
     static NetworkReachability InternetReachability();
 
     // Instance side, reached through the engine.
@@ -46,8 +47,10 @@ public:
     const std::vector<std::string>& OpenedUrls() const { return opened_; }
     static bool IsAcceptableUrl(std::string_view url, std::string_view storeScheme);
 
-    void RequestQuit();
+    void RequestQuit(std::string_view why = "the game quit");
     bool QuitRequested() const { return quitRequested_; }
+    // Why the first quit was asked for (empty while none was).
+    const std::string& QuitReason() const { return quitReason_; }
     void SetQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
 
     NetworkReachability Reachability() const;
@@ -72,6 +75,7 @@ private:
     UrlOpener opener_;
     std::vector<std::string> opened_;
     bool quitRequested_ = false;
+    std::string quitReason_;
     std::function<void()> quitHandler_;
     NetworkReachability device_ = NetworkReachability::ReachableViaLocalAreaNetwork;
     NetworkReachability override_ = NetworkReachability::NotReachable;

@@ -1,9 +1,13 @@
 #include "platform/engine/EventQueue.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -160,15 +164,23 @@ InputEvent InputEvent::FromJson(const Json& j) {
     auto integer = [&](const char* key) -> int32_t {
         if (!j.contains(key))
             return 0;
-        if (!j[key].is_number_integer())
-            throw std::invalid_argument(std::string("field \"") + key + "\" must be an integer");
-        return j[key].get<int32_t>();
+        const Json& v = j[key];
+        if (!v.is_number_integer() ||
+            (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX)
+                                    : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
+            throw std::invalid_argument(std::string("field \"") + key +
+                                        "\" must be a 32-bit integer");
+        return int32_t(v.get<int64_t>());
     };
     auto pair = [&](const char* key, float& a, float& b) {
         if (!j.contains(key))
             return;
         const Json& v = j[key];
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        auto fits = [](const Json& n) {
+            return n.is_number() && std::isfinite(n.get<double>()) &&
+                   std::fabs(n.get<double>()) <= double(FLT_MAX);
+        };
+        if (!v.is_array() || v.size() != 2 || !fits(v[0]) || !fits(v[1]))
             throw std::invalid_argument(std::string("field \"") + key + "\" must be two numbers");
         a = float(v[0].get<double>());
         b = float(v[1].get<double>());
@@ -188,6 +200,11 @@ InputEvent InputEvent::FromJson(const Json& j) {
 
 // --- journal files ------------------------------------------------------------------------------
 
+namespace {
+// The longest real frame a journal may hold (a window's time in the background is not counted).
+constexpr double kMaxFrameSeconds = 3600;
+}  // namespace
+
 JournalRecorder::JournalRecorder(const std::string& path, Json header) : path_(path) {
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {
@@ -195,7 +212,7 @@ JournalRecorder::JournalRecorder(const std::string& path, Json header) : path_(p
         return;
     }
     header["journal"] = 1;
-    out_ << header.dump() << "\n";
+    out_ << DumpJson(header) << "\n";
     out_.flush();
 }
 
@@ -220,7 +237,7 @@ void JournalRecorder::Record(const JournalFrame& frame) {
             events.push_back(e.ToJson());
         line["e"] = std::move(events);
     }
-    out_ << line.dump() << "\n";
+    out_ << DumpJson(line) << "\n";
     // A run that ends abruptly keeps every frame with input up to that point.
     if (!frame.events.empty())
         out_.flush();
@@ -239,12 +256,10 @@ void JournalRecorder::Finish() {
 }
 
 std::unique_ptr<JournalPlayer> JournalPlayer::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    std::string text, error;
+    if (!ReadFileText(path, text, error))
+        throw std::runtime_error(error);
+    return Parse(text, path);
 }
 
 std::unique_ptr<JournalPlayer> JournalPlayer::Parse(const std::string& text,
@@ -290,8 +305,10 @@ std::unique_ptr<JournalPlayer> JournalPlayer::Parse(const std::string& text,
         lastFrame = frame.frame;
         frame.realSeconds = -1;  // "same as before"
         if (j.contains("dt")) {
-            if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0))
-                fail("\"dt\" must be a number of seconds, 0 or more");
+            if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0) ||
+                j["dt"].get<double>() > kMaxFrameSeconds)
+                fail("\"dt\" must be a number of seconds from 0 to " +
+                     std::to_string(int(kMaxFrameSeconds)));
             frame.realSeconds = j["dt"].get<double>();
         }
         if (j.contains("e")) {
@@ -450,7 +467,7 @@ void EventQueue::Apply(const InputEvent& e) {
             break;
         }
         case InputEvent::Kind::Quit:
-            engine_.App().RequestQuit();
+            engine_.App().RequestQuit("window closed");
             break;
         case InputEvent::Kind::Channel: {
             auto it = handlers_.find(e.channel);

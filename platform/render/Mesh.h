@@ -1,7 +1,9 @@
-// Mesh: triangles with positions, normals and texture coordinates in the object's local space
+// Mesh: triangles with positions, normals, texture coordinates and vertex colours (multiplied
+// into the material's colour; white when a mesh has none) in the object's local space
 // (metres, left-handed, Y up). Front faces are clockwise seen from outside, the usual rule for a
 // left-handed system. Built-in shapes come from MeshFactory; content names them by their
-// built-in name ("Box", "Ramp", ...).
+// built-in name ("Box", "Ramp", ...), models' meshes by the model's path and the part's number
+// ("models/cars/Falcon.glb#2", see Model.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@ struct Vertex {
     Vector3 position{0.0f};
     Vector3 normal{0.0f, 1.0f, 0.0f};
     Vector2 uv{0.0f};
+    Color color = Color::White();
 };
 
 class Mesh : public Asset {

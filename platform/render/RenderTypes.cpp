@@ -1,17 +1,23 @@
 #include "platform/render/RenderTypes.h"
 
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 
+#include "platform/core/JsonFile.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
+#include "platform/render/ModelPrefab.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Spinner.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Assets.h"
+#include "platform/scene/DocumentReader.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -28,12 +34,11 @@ std::optional<Json> ReadJson(Assets& assets, const std::string& path, std::strin
     auto text = assets.ReadText(path, error);
     if (!text)
         return std::nullopt;
-    try {
-        return Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    JsonError parseError;
+    auto json = ParseJson(*text, parseError);
+    if (!json)
+        error = parseError.ToString(path);
+    return json;
 }
 
 std::shared_ptr<Asset> LoadTexture(Assets& assets, const std::string& path, std::string& error) {
@@ -118,13 +123,58 @@ std::shared_ptr<Asset> LoadFont(Assets& assets, const std::string& path, std::st
     return std::make_shared<Font>("", size);
 }
 
-std::shared_ptr<Asset> LoadMesh(Assets&, const std::string& path, std::string& error) {
+std::shared_ptr<Asset> LoadModel(Assets& assets, const std::string& path, std::string& error) {
+    if (!EndsWith(path, ".glb")) {
+        error = "\"" + path + "\" is not a model (models are glTF binary files, .glb)";
+        return nullptr;
+    }
+    auto bytes = assets.ReadText(path, error);
+    if (!bytes)
+        return nullptr;
+    auto model = Model::FromGlb(*bytes, error);
+    if (!model)
+        error = path + ": " + error;
+    return model;
+}
+
+// "models/x.glb#3": the model at the path before '#' and its part 3; null with `error` set.
+std::shared_ptr<Model> ModelPart(Assets& assets, const std::string& path, int& part,
+                                 std::string& error) {
+    const size_t hash = path.rfind('#');
+    const std::string file = path.substr(0, hash);
+    const std::string number = path.substr(hash + 1);
+    auto model = assets.Load<Model>(file, &error);
+    if (!model)
+        return nullptr;
+    part = -1;
+    if (!number.empty() && number.size() < 7 &&
+        number.find_first_not_of("0123456789") == std::string::npos)
+        part = std::stoi(number);
+    if (part < 0 || size_t(part) >= model->Parts().size()) {
+        error = path + ": the model has no part \"" + number + "\" (it has " +
+                std::to_string(model->Parts().size()) + ")";
+        return nullptr;
+    }
+    return model;
+}
+
+bool NamesModelPart(const std::string& path) {
+    return path.find(".glb#") != std::string::npos;
+}
+
+std::shared_ptr<Asset> LoadMesh(Assets& assets, const std::string& path, std::string& error) {
     if (auto mesh = MeshFactory::Builtin(path))
         return mesh;
+    if (NamesModelPart(path)) {
+        int part = 0;
+        auto model = ModelPart(assets, path, part, error);
+        return model ? model->Parts()[size_t(part)].mesh : nullptr;
+    }
     std::string names;
     for (const auto& n : MeshFactory::BuiltinNames())
         names += (names.empty() ? "" : ", ") + n;
-    error = "no mesh \"" + path + "\" (the meshes are built in: " + names + ")";
+    error = "no mesh \"" + path +
+            "\" (meshes are a model's parts, \"models/x.glb#0\", or built in: " + names + ")";
     return nullptr;
 }
 
@@ -136,6 +186,23 @@ std::shared_ptr<Asset> LoadMaterial(Assets& assets, const std::string& path, std
     m->SetName(std::filesystem::path(path).stem().string());
     if (path == "Default")
         return m;
+    if (NamesModelPart(path)) {
+        int part = 0;
+        auto model = ModelPart(assets, path, part, error);
+        if (!model)
+            return nullptr;
+        const int index = model->Parts()[size_t(part)].material;
+        if (index >= 0) {
+            const Model::MaterialInfo& info = model->Materials()[size_t(index)];
+            if (!info.name.empty())
+                m->SetName(info.name);
+            m->SetShader(info.unlit ? "Unlit" : "Standard");
+            m->SetMainColor(info.baseColor);
+            if (info.baseTexture)
+                m->SetMainTexture(info.baseTexture);
+        }
+        return m;
+    }
     auto json = ReadJson(assets, path, error);
     if (!json)
         return nullptr;
@@ -167,11 +234,12 @@ bool LoadMaterialProperties(Assets& assets, const Json& json, Material& m, const
             }
         } else if (key == "floats" && v.is_object()) {
             for (auto f = v.begin(); f != v.end(); ++f) {
-                if (!f.value().is_number()) {
+                const double value = f.value().is_number() ? f.value().get<double>() : NAN;
+                if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX)) {
                     error = path + ": float \"" + f.key() + "\" must be a number";
                     return false;
                 }
-                m.SetFloat(f.key(), f.value().get<float>());
+                m.SetFloat(f.key(), float(value));
             }
         } else if (key == "textures" && v.is_object()) {
             for (auto t = v.begin(); t != v.end(); ++t) {
@@ -218,6 +286,8 @@ void RegisterRenderTypes() {
     assets.RegisterLoader(Font::kAssetKind, LoadFont);
     assets.RegisterLoader(Mesh::kAssetKind, LoadMesh);
     assets.RegisterLoader(Material::kAssetKind, LoadMaterial);
+    assets.RegisterLoader(Model::kAssetKind, LoadModel);
+    DocumentReader::RegisterPrefabSource(".glb", ModelPrefabRoot);
 }
 
 }  // namespace Platform

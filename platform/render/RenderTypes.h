@@ -1,6 +1,7 @@
 // Registers the render components (Renderer, MeshRenderer, Camera, Light, ParticleSystem,
-// Animator) with the type registry and the loaders of textures, sprites, fonts, meshes and
-// materials with the asset cache. Idempotent; call before loading scenes.
+// Animator) with the type registry and the loaders of textures, sprites, fonts, models, meshes
+// and materials with the asset cache, and models as a source of prefabs (.glb). Idempotent; call
+// before loading scenes.
 #pragma once
 
 namespace Platform {

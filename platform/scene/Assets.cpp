@@ -1,8 +1,8 @@
 #include "platform/scene/Assets.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/JsonFile.h"
 
 namespace Platform {
 
@@ -73,14 +73,10 @@ std::optional<std::string> Assets::ReadText(std::string_view path, std::string& 
         error = "no content file \"" + std::string(path) + "\"";
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + *file;
+    std::string text;
+    if (!ReadFileText(*file, text, error))
         return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return text;
 }
 
 void Assets::RegisterLoader(std::string kind, Loader loader) {

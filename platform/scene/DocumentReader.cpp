@@ -4,63 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/core/JsonFile.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace Platform {
 
 namespace {
-
-// nlohmann's message without its "[json.exception...] parse error at line L, column C: " prefix
-// (the position is reported separately, in the same form as every other error).
-std::string CleanParseMessage(std::string what) {
-    if (what.rfind("[json.exception.", 0) == 0) {
-        if (size_t close = what.find("] "); close != std::string::npos)
-            what = what.substr(close + 2);
-    }
-    if (what.rfind("parse error", 0) == 0) {
-        if (size_t colon = what.find(": "); colon != std::string::npos)
-            what = what.substr(colon + 2);
-    }
-    return what;
-}
-
-void Position(const std::string& text, size_t byte, int& line, int& column) {
-    line = 1;
-    column = 1;
-    size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-}
-
-// The byte offset of the first bracket nested deeper than the limit, or npos.
-size_t TooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > DocumentReader::kMaxJsonDepth)
-                return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::string::npos;
-}
 
 bool ReadVec3(const Json& j, Vector3& out) {
     if (!j.is_array() || j.size() != 3)
@@ -78,33 +28,44 @@ bool ReadVec3(const Json& j, Vector3& out) {
     return true;
 }
 
+std::vector<std::pair<std::string, DocumentReader::PrefabSource>>& PrefabSources() {
+    static std::vector<std::pair<std::string, DocumentReader::PrefabSource>> sources;
+    return sources;
+}
+
 }  // namespace
+
+void DocumentReader::RegisterPrefabSource(std::string extension, PrefabSource source) {
+    for (auto& [ext, existing] : PrefabSources()) {
+        if (ext == extension) {
+            existing = std::move(source);
+            return;
+        }
+    }
+    PrefabSources().emplace_back(std::move(extension), std::move(source));
+}
+
+const DocumentReader::PrefabSource* DocumentReader::SourceFor(const std::string& path) {
+    for (const auto& [ext, source] : PrefabSources()) {
+        if (path.size() >= ext.size() &&
+            path.compare(path.size() - ext.size(), ext.size(), ext) == 0)
+            return &source;
+    }
+    return nullptr;
+}
 
 std::optional<Json> DocumentReader::Parse(const std::string& file, const std::string& text,
                                           SceneError& error) {
-    // The parser itself copes with any nesting, but copying and comparing values recurse: refuse
-    // absurd nesting up front, at the bracket that goes too deep.
-    if (size_t at = TooDeep(text); at != std::string::npos) {
+    JsonError parseError;
+    auto json = ParseJson(text, parseError);
+    if (!json) {
         error = SceneError{};
         error.file = file;
-        Position(text, at + 1, error.line, error.column);
-        error.message =
-            "syntax error: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return std::nullopt;
+        error.line = parseError.line;
+        error.column = parseError.column;
+        error.message = parseError.message;
     }
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = SceneError{};
-        error.file = file;
-        Position(text, e.byte, error.line, error.column);
-        error.message = "syntax error: " + CleanParseMessage(e.what());
-    } catch (const Json::exception& e) {
-        error = SceneError{};
-        error.file = file;
-        error.message = "syntax error: " + CleanParseMessage(e.what());
-    }
-    return std::nullopt;
+    return json;
 }
 
 bool DocumentReader::Fail(const std::string& file, const NodeSpec* node, std::string message) {
@@ -184,6 +145,21 @@ void DocumentReader::ReadPrefab(const std::string& file, const std::string& text
 
 void DocumentReader::ReadContent(const std::string& path) {
     doc_.file_ = path;
+    if (const PrefabSource* source = SourceFor(path)) {
+        doc_.prefab_ = true;
+        std::string why;
+        auto root = (*source)(path, why);
+        if (!root) {
+            Fail(path, nullptr, why);
+            return;
+        }
+        prefabStack_.push_back(path);
+        auto node = ReadObject(*root, path, nullptr, nullptr, true, 0);
+        prefabStack_.pop_back();
+        if (node)
+            doc_.roots_.push_back(std::move(node));
+        return;
+    }
     std::string error;
     auto text = Assets::Instance().ReadText(path, error);
     if (!text) {
@@ -396,6 +372,15 @@ std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, cons
         return std::nullopt;
     }
     std::string error;
+    if (const PrefabSource* source = SourceFor(path)) {
+        auto root = (*source)(path, error);
+        if (!root) {
+            Fail(file, node, "prefab \"" + path + "\": " + error);
+            return std::nullopt;
+        }
+        doc_.prefabsUsed_.insert(path);
+        return root;
+    }
     auto text = Assets::Instance().ReadText(path, error);
     if (!text) {
         Fail(file, node, "prefab: " + error);

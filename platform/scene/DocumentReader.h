@@ -5,6 +5,7 @@
 // collected here; the SceneValidator checks them against the registered types.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,14 @@ class DocumentReader {
 public:
     explicit DocumentReader(SceneDocument& doc) : doc_(doc) {}
 
+    // Content files of another format that read as a prefab: given the content path, the prefab
+    // root object as it would be written in a prefab file, or nothing with `error` set.
+    using PrefabSource =
+        std::function<std::optional<Json>(const std::string& path, std::string& error)>;
+    // Files whose path ends with `extension` (".glb") are read through `source` wherever a
+    // prefab may be named. Registered once at start-up (RegisterRenderTypes for models).
+    static void RegisterPrefabSource(std::string extension, PrefabSource source);
+
     void ReadScene(const std::string& file, const std::string& text);
     void ReadPrefab(const std::string& file, const std::string& text);
     // Picks scene or prefab by the file's top-level key.
@@ -25,12 +34,11 @@ public:
 
     // Deepest object nesting and prefab nesting accepted.
     static constexpr int kMaxDepth = 64;
-    // Deepest bracket nesting of a file's JSON.
-    static constexpr int kMaxJsonDepth = 512;
     // Most objects one document may expand to (prefabs included).
     static constexpr int kMaxObjects = 100000;
 
-    // Parses JSON text; on a syntax error fills `error` with the file, line and column.
+    // Parses JSON text (see JsonFile.h); on any parser error fills `error` with the file, line
+    // and column.
     static std::optional<Json> Parse(const std::string& file, const std::string& text,
                                      SceneError& error);
 
@@ -44,6 +52,8 @@ private:
                    int depth);
     std::unique_ptr<NodeSpec> ReadInstance(const Json& j, const std::string& file, NodeSpec* parent,
                                            const NodeSpec* scope, bool scopeRoot, int depth);
+    // The source for `path`'s extension, or null for a JSON prefab file.
+    static const PrefabSource* SourceFor(const std::string& path);
     std::optional<Json> LoadPrefabRoot(const std::string& path, const std::string& file,
                                        const NodeSpec* node);
     bool ReadHeader(const Json& j, const std::string& file, NodeSpec& node, bool fresh);

@@ -1,5 +1,6 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "platform/engine/Component.h"
@@ -12,7 +13,10 @@ bool LoadVector(float* out, int n, const Json& j) {
     if (!j.is_array() || j.size() != size_t(n))
         return false;
     for (int i = 0; i < n; ++i) {
-        if (!j[size_t(i)].is_number())
+        // A float holds the value, or the file is wrong (a cast of 1e300 would be undefined).
+        const Json& v = j[size_t(i)];
+        if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+            std::fabs(v.get<double>()) > double(FLT_MAX))
             return false;
     }
     for (int i = 0; i < n; ++i)
@@ -163,6 +167,15 @@ void LoadBinding(MethodBinding& out, const Json& j, LoadContext& ctx) {
             }
             break;
         }
+        case ArgKind::Enum:
+            LoadEnum(method->enumType, a.intValue, arg->value("enum", Json()));
+            break;
+        case ArgKind::Asset: {
+            Json path = arg->value("asset", Json());
+            if (path.is_string())
+                a.assetValue = ctx.LoadAsset(method->assetKind, path.get_ref<const std::string&>());
+            break;
+        }
     }
 }
 
@@ -199,6 +212,17 @@ Json SaveBinding(const MethodBinding& b, SaveContext& ctx) {
             out["argument"] = {{"object", ref}};
             break;
         }
+        case ArgKind::Enum: {
+            const TypeInfo* type =
+                b.target ? TypeRegistry::Instance().TypeOf(*b.target.Get()) : nullptr;
+            const MethodInfo* m = type ? type->FindMethod(b.method) : nullptr;
+            out["argument"] = {{"enum", m ? SaveEnum(m->enumType, a.intValue) : Json(a.intValue)}};
+            break;
+        }
+        case ArgKind::Asset:
+            if (a.assetValue)
+                out["argument"] = {{"asset", a.assetValue->Path()}};
+            break;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "platform/scene/MethodArgument.h"
 
+#include "platform/scene/Asset.h"
+
 namespace Platform {
 
 const char* ArgKindName(ArgKind kind) {
@@ -16,6 +18,10 @@ const char* ArgKindName(ArgKind kind) {
             return "string";
         case ArgKind::Object:
             return "object";
+        case ArgKind::Enum:
+            return "enum";
+        case ArgKind::Asset:
+            return "asset";
     }
     return "?";
 }
@@ -52,6 +58,20 @@ MethodArgument MethodArgument::ObjectArg(Object* v) {
     MethodArgument a;
     a.kind = ArgKind::Object;
     a.objectValue = Ref<Object>(v);
+    return a;
+}
+
+MethodArgument MethodArgument::Enum(int v) {
+    MethodArgument a;
+    a.kind = ArgKind::Enum;
+    a.intValue = v;
+    return a;
+}
+
+MethodArgument MethodArgument::AssetArg(std::shared_ptr<Asset> v) {
+    MethodArgument a;
+    a.kind = ArgKind::Asset;
+    a.assetValue = std::move(v);
     return a;
 }
 

@@ -19,7 +19,7 @@ void MethodBinding::Invoke() const {
                    "\"");
         return;
     }
-    if (m->arg != argument.kind && !(m->arg == ArgKind::None)) {
+    if (!ArgumentFits(m->arg, argument.kind) && m->arg != ArgKind::None) {
         Log::Error("[scene] binding: " + c->DebugName() + "." + method + " takes " +
                    ArgKindName(m->arg) + ", the binding passes " + ArgKindName(argument.kind));
         return;

@@ -3,8 +3,9 @@
 //   {"target": "Canvas/Menu", "component": "UIManager", "method": "ActivateScreen",
 //    "argument": {"object": "Canvas/Shop"}}
 // with "argument" one of {"bool": b}, {"int": n}, {"float": x}, {"string": s},
-// {"object": ref} or absent. The loader checks that the component has the method and that the
-// argument is of the method's kind before anything is created.
+// {"object": ref}, {"enum": "ValueName"}, {"asset": "audio/Click.wav"} or absent (a method
+// that takes an asset then gets none). The loader checks that the component has the method and that
+// the argument is of the method's kind before anything is created.
 #pragma once
 
 #include <string>

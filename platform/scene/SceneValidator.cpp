@@ -274,9 +274,12 @@ std::string SceneValidator::CheckArgument(const Json& a, const MethodInfo& m,
     if (m.arg == ArgKind::None) {
         return a.is_null() ? "" : m.name + " takes no argument";
     }
+    if (a.is_null() && ArgumentFits(m.arg, ArgKind::None))
+        return {};  // an asset left out: the method gets none
     const char* kind = ArgKindName(m.arg);
-    std::string expected = m.name + " takes " + std::string(m.arg == ArgKind::Int ? "an " : "a ") +
-                           kind + ": \"argument\": {\"" + kind + "\": ...}";
+    const bool vowel = std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+    std::string expected = m.name + " takes " + (vowel ? "an " : "a ") + kind +
+                           ": \"argument\": {\"" + kind + "\": ...}";
     if (!a.is_object() || a.size() != 1 || !a.contains(kind))
         return expected;
     const Json& v = a[kind];
@@ -296,6 +299,16 @@ std::string SceneValidator::CheckArgument(const Json& a, const MethodInfo& m,
         case ArgKind::Object:
             return m.objectIsComponent ? CheckComponentRef(v, m.objectType, scope)
                                        : CheckObjectRef(v, scope);
+        case ArgKind::Enum: {
+            FieldType t(FieldKind::Enum);
+            t.cppType = m.enumType;
+            return CheckEnum(v, t);
+        }
+        case ArgKind::Asset: {
+            FieldType t(FieldKind::Asset);
+            t.assetKind = m.assetKind;
+            return v.is_null() ? expected : CheckAsset(v, t);
+        }
         case ArgKind::None:
             break;
     }

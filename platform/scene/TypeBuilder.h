@@ -10,11 +10,13 @@
 //
 // Fields may be members of T or of a base of T; their C++ type picks the file format (see
 // FieldCodec.h). Properties go through a getter and a setter. Methods return void and take no
-// argument or one bool, int, float, string (by value, const&, or string_view) or object
-// (SceneObject*, a component pointer, or a Ref of either). Zero-argument methods also become
-// reachable by `Invoke("Name", seconds)`.
+// argument or one bool, int, float, string (by value, const&, or string_view), registered enum,
+// asset handle (std::shared_ptr to an Asset type; a binding may leave it out and pass none) or
+// object (SceneObject*, a component pointer, or a Ref of either). Zero-argument methods also
+// become reachable by `Invoke("Name", seconds)`.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,6 +46,13 @@ struct Arg {
         using Target = U;
         using type = U;  // what Target below takes from a Ref parameter
     };
+    // An asset handle: std::shared_ptr<X> or std::shared_ptr<const X> with X an Asset.
+    template <class U>
+    struct IsAsset : std::false_type {};
+    template <class U>
+    struct IsAsset<std::shared_ptr<U>> : std::is_base_of<Asset, std::remove_cv_t<U>> {
+        using Plain = std::remove_cv_t<U>;
+    };
 
     static constexpr ArgKind Kind() {
         if constexpr (std::is_same_v<D, bool>) {
@@ -55,9 +64,14 @@ struct Arg {
         } else if constexpr (std::is_same_v<D, std::string> ||
                              std::is_same_v<D, std::string_view>) {
             return ArgKind::String;
+        } else if constexpr (std::is_enum_v<D>) {
+            return ArgKind::Enum;
+        } else if constexpr (IsAsset<D>::value) {
+            return ArgKind::Asset;
         } else {
             static_assert(std::is_pointer_v<D> || IsRef<D>::value,
-                          "method arguments are bool, int, float, string or an object");
+                          "method arguments are bool, int, float, string, an enum, an asset or "
+                          "an object");
             return ArgKind::Object;
         }
     }
@@ -75,6 +89,10 @@ struct Arg {
             return a.floatValue;
         } else if constexpr (Kind() == ArgKind::String) {
             return D(a.stringValue);
+        } else if constexpr (Kind() == ArgKind::Enum) {
+            return static_cast<D>(a.intValue);
+        } else if constexpr (Kind() == ArgKind::Asset) {
+            return D(std::dynamic_pointer_cast<typename D::element_type>(a.assetValue));
         } else {
             Target* target = nullptr;
             Object* o = a.objectValue.Get();
@@ -174,6 +192,10 @@ public:
         if constexpr (A::Kind() == ArgKind::Object) {
             m.objectType = typeid(typename A::Target);
             m.objectIsComponent = std::is_base_of_v<Component, typename A::Target>;
+        } else if constexpr (A::Kind() == ArgKind::Enum) {
+            m.enumType = typeid(typename A::D);
+        } else if constexpr (A::Kind() == ArgKind::Asset) {
+            m.assetKind = A::template IsAsset<typename A::D>::Plain::kAssetKind;
         }
         m.call = [method, n = m.name](Component& target, const MethodArgument& a) {
             if (T* t = Cast(target, n))

@@ -45,6 +45,9 @@ struct MethodInfo {
     // Object arguments: the parameter's pointee type (SceneObject or a component type).
     std::type_index objectType = typeid(void);
     bool objectIsComponent = false;
+    // Enum arguments: the enum's C++ type (a registered enum); asset arguments: the asset kind.
+    std::type_index enumType = typeid(void);
+    std::string assetKind;
     // Calls the method on `target` (of the registered type or derived from it).
     std::function<void(Component& target, const MethodArgument& argument)> call;
 };

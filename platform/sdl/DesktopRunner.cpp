@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/core/StopSignal.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdl/GamepadRumble.h"
 #include "platform/ads/PointerRouter.h"
@@ -206,6 +207,10 @@ bool DesktopRunner::RunFrame() {
     if (!open_)
         return false;
     PumpEvents();
+    if (const int signal = StopSignals::Received(); signal && !engine_.App().QuitRequested()) {
+        engine_.App().RequestQuit(StopSignals::Name(signal));
+        return false;
+    }
     if (quit_ && !quitPosted_) {
         engine_.Events().Post(InputEvent::QuitEvent());
         quitPosted_ = true;

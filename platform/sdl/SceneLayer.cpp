@@ -57,8 +57,14 @@ GL::MeshHandle SceneLayer::MeshFor(const std::shared_ptr<Mesh>& mesh, GL::GlRend
         renderer.DestroyMesh(it->second.handle);  // an old mesh at the same address
     GL::MeshData data;
     data.vertices.reserve(mesh->Vertices().size());
-    for (const Vertex& v : mesh->Vertices())
-        data.vertices.push_back({v.position, v.normal, v.uv});
+    auto byte = [](float c) { return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (const Vertex& v : mesh->Vertices()) {
+        data.vertices.push_back(
+            {v.position,
+             v.normal,
+             v.uv,
+             {byte(v.color.r), byte(v.color.g), byte(v.color.b), byte(v.color.a)}});
+    }
     data.indices = mesh->Indices();
     MeshEntry entry{mesh, data.indices.empty() ? 0 : renderer.CreateMesh(data)};
     meshes_[mesh.get()] = entry;

@@ -106,6 +106,9 @@ bool SdlWindow::Open(const WindowConfig& config) {
     if (config.offscreenWithoutDisplay && !DisplayAvailable())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     lastError_.clear();
+    // SIGTERM and SIGINT are the run's to handle (StopSignals), not turned into SDL_QUIT events
+    // that a headless run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         lastError_ = std::string("no video device: ") + SDL_GetError();
         Log::Error("[sdl] " + lastError_);

@@ -1,5 +1,6 @@
 // BoundAction: one action bound to a UI control in a scene file: a target component, the name of
-// one of its methods and an optional fixed argument (bool, int, float, text or an object). When
+// one of its methods and an optional fixed argument (bool, int, float, text, an object, a value
+// of a registered enum or an asset). When
 // the control fires, the method is called by name through the dispatcher, which the scene type
 // registry installs (it knows every registered method and its argument type). Without one, only
 // methods without an argument are reached, through the engine's MethodTable.
@@ -16,14 +17,23 @@
 #include <string_view>
 #include <variant>
 
+#include <memory>
+
 #include "platform/core/Ref.h"
 
 namespace Platform {
 
+class Asset;
 class Component;
 
-using BindingArgument =
-    std::variant<std::monostate, bool, int32_t, float, std::string, Ref<Object>>;
+// A value of a registered enum, by its number (kept apart from a plain int).
+struct EnumArgument {
+    int32_t value = 0;
+    bool operator==(const EnumArgument&) const = default;
+};
+
+using BindingArgument = std::variant<std::monostate, bool, int32_t, float, std::string, Ref<Object>,
+                                     EnumArgument, std::shared_ptr<Asset>>;
 
 struct BoundAction {
     Ref<Component> target;

@@ -25,7 +25,8 @@ void Canvas::OnDestroy() {
 
 float Canvas::ScaleFactor() const {
     Vector2 screen = System()->ScreenSize();
-    float s = std::min(screen.x / kReferenceSize.x, screen.y / kReferenceSize.y);
+    float s = matchHeight_ ? screen.y / kReferenceSize.y
+                           : std::min(screen.x / kReferenceSize.x, screen.y / kReferenceSize.y);
     return s > 0 ? s : 1.0f;
 }
 

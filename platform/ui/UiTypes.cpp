@@ -36,6 +36,10 @@ MethodArgument ToArgument(const BindingArgument& a) {
                 return MethodArgument::String(v);
             else if constexpr (std::is_same_v<V, Ref<Object>>)
                 return MethodArgument::ObjectArg(v.Get());
+            else if constexpr (std::is_same_v<V, EnumArgument>)
+                return MethodArgument::Enum(v.value);
+            else if constexpr (std::is_same_v<V, std::shared_ptr<Asset>>)
+                return MethodArgument::AssetArg(v);
             else
                 return MethodArgument::None();
         },
@@ -54,6 +58,10 @@ BindingArgument FromArgument(const MethodArgument& a) {
             return a.stringValue;
         case ArgKind::Object:
             return a.objectValue;
+        case ArgKind::Enum:
+            return EnumArgument{int32_t(a.intValue)};
+        case ArgKind::Asset:
+            return a.assetValue;
         case ArgKind::None:
             break;
     }
@@ -82,7 +90,7 @@ bool Dispatch(Component& target, std::string_view method, const BindingArgument&
     if (!m)
         return false;
     MethodArgument a = ToArgument(argument);
-    if (a.kind != m->arg)
+    if (!ArgumentFits(m->arg, a.kind))
         return false;
     m->call(target, a);
     return true;
@@ -112,7 +120,8 @@ void RegisterUiTypes() {
                                       {"BottomToTop", ScrollbarDirection::BottomToTop},
                                       {"TopToBottom", ScrollbarDirection::TopToBottom}});
     r.Register<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
-        t.Property("sortingOrder", &Canvas::SortingOrder, &Canvas::SetSortingOrder);
+        t.Property("sortingOrder", &Canvas::SortingOrder, &Canvas::SetSortingOrder)
+            .Property("matchHeight", &Canvas::MatchHeight, &Canvas::SetMatchHeight);
     });
     r.Register<RectTransform>("RectTransform", [](TypeBuilder<RectTransform>& t) {
         t.Property("anchoredPosition", &RectTransform::AnchoredPosition,

@@ -266,6 +266,7 @@ void CarController::Drive(float dt) {
         EngineForce(forwardSpeed);  // keeps the engine speed current
         brake = kCoastBrake;
     }
+    braking_ = brake > kCoastBrake || input_.handbrake > 0;
     const float rearSlip =
         Math::Lerp(tuning.frictionSlip, tuning.handbrakeRearFrictionSlip, input_.handbrake);
     for (int i = 0; i < kMainWheelCount; ++i) {

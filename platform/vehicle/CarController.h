@@ -70,6 +70,9 @@ public:
     virtual RigidBody* Body() const;
 
     int Gear() const { return gear_; }  // 1..5, -1 in reverse
+    // The brakes were applied at the last step: the pedal (or the throttle while rolling
+    // back), the handbrake, or the hold.
+    bool Braking() const { return braking_; }
     float EngineRpm() const { return rpm_; }
     bool LowBeamOn() const { return lowBeamOn_; }
     void SetLowBeam(bool on);
@@ -121,6 +124,7 @@ private:
     bool held_ = false;
     bool lowBeamOn_ = false;
     bool drifting_ = false;
+    bool braking_ = false;
     int gear_ = 1;
     float rpm_ = 0;
     float steerAngle_ = 0;  // degrees, current wheel angle

@@ -7,6 +7,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarTuning.h"
+#include "platform/vehicle/CarVisuals.h"
 #include "platform/vehicle/FollowCamera.h"
 
 namespace Platform {
@@ -98,6 +99,7 @@ void RegisterVehicleTypes() {
     // The record before the component that holds it.
     TypeRegistry::Instance().Register<CarTuning>("CarTuning", ReflectTuning);
     RegisterType<CarController>("CarController");
+    RegisterType<CarVisuals>("CarVisuals");
     RegisterType<FollowCamera>("FollowCamera");
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "game/driving/SpeedCapture.h"

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kPinnedHash = "bc612c8bdcaa6782";
+constexpr const char* kPinnedHash = "a060aaa2bbcda3b2";
 
 TEST(Determinism, TheSeededAutopilotRunEndsInThePinnedState) {
     GameRunSupport::GameRun run;

@@ -8,6 +8,7 @@
 #include "apps/stuntdrive/ContentTypes.h"
 #include "game/garage/TouchRotateObject.h"
 #include "game/garage/VehicleSelection.h"
+#include "game/hud/Speedometer.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/SceneObject.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarVisuals.h"
 #include "platform/vehicle/DriverInputProvider.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -78,6 +80,15 @@ protected:
         return out;
     }
     CarController* Player() { return VehicleRegistry::Of(E()).ActivePlayerVehicle(); }
+    // Opens the garage the way the menu's button does, and lets it settle for `seconds`.
+    void OpenGarageFromMenu(double seconds) {
+        auto& ui = Game::UI::UIManager::Instance;
+        ASSERT_TRUE(ui);
+        ui->ActivateScreen(ui->menuScreen);
+        Seconds(1);
+        Press("Canvas/Menu/Garage");
+        Seconds(seconds);
+    }
 };
 
 TEST_F(GarageScene, TheCatalogueIsSoundAndTheShowroomHoldsItsCarBeforeTheWorld) {
@@ -93,10 +104,17 @@ TEST_F(GarageScene, TheCatalogueIsSoundAndTheShowroomHoldsItsCarBeforeTheWorld) 
         auto* animator = car.GetComponent<Animator>();
         ASSERT_NE(animator, nullptr) << car.Path();
         EXPECT_TRUE(animator->HasParameter("SuperPower1")) << car.Path();
-        SceneObject* body = car.Find("Body");
+        SceneObject* body = car.Find("Model/Body");
         ASSERT_NE(body, nullptr) << car.Path();
         auto* look = body->GetComponent<MeshRenderer>();
         ASSERT_TRUE(look && look->mesh && look->DrawMaterial()) << car.Path();
+        // The model's wheels are the ones the car poses, each with a tyre and a rim.
+        auto* controller = car.GetComponent<CarController>();
+        for (const auto& wheel : controller->wheelVisuals) {
+            ASSERT_TRUE(wheel) << car.Path();
+            EXPECT_EQ(wheel->Parent(), body->Parent()) << wheel->Path() << ": not beside the body";
+            EXPECT_EQ(wheel->GetComponents<MeshRenderer>().size(), 2u) << wheel->Path();
+        }
         const Color paint = look->DrawMaterial()->GetColor(VehicleSelection::PaintProperty);
         looks.insert({look->mesh.get(),
                       std::to_string(paint.r) + std::to_string(paint.g) + std::to_string(paint.b)});
@@ -127,6 +145,11 @@ TEST_F(GarageScene, TheCatalogueIsSoundAndTheShowroomHoldsItsCarBeforeTheWorld) 
         EXPECT_TRUE(v.spawnPoint) << v.VehicleName;
         ASSERT_TRUE(v.vehicleMat) << v.VehicleName;
         EXPECT_TRUE(v.vehicleMat->HasColor(VehicleSelection::PaintProperty)) << v.VehicleName;
+        // The model's body draws with the entry's paint (its material's name), so painting shows.
+        SceneObject* shell = v.Vehicle->Find("Model/Body");
+        ASSERT_NE(shell, nullptr) << v.VehicleName;
+        EXPECT_EQ(shell->GetComponent<MeshRenderer>()->SharedMaterial(), v.vehicleMat)
+            << v.VehicleName;
         EXPECT_GE(v.vehicleColor.size(), 4u) << v.VehicleName;
     }
     EXPECT_EQ(names.size(), entries.size()) << "names are unique";
@@ -153,13 +176,8 @@ TEST_F(GarageScene, BrowseBuyAndDriveTheNewCarOffItsBay) {
     Prefs::SetInt("Vehicle0", 0);  // cleared: the garage owns vehicle 0 again when it opens
     Frames(5);
 
-    // Open the garage the way the menu's button does.
+    OpenGarageFromMenu(1.5);
     auto& ui = Game::UI::UIManager::Instance;
-    ASSERT_TRUE(ui);
-    ui->ActivateScreen(ui->menuScreen);
-    Seconds(1);
-    Press("Canvas/Menu/Garage");
-    Seconds(1.5);
     ASSERT_TRUE(Shown("Canvas/Garage"));
     EXPECT_EQ(Prefs::GetInt("Vehicle0"), GlobalManager::Marker);
     EXPECT_EQ(garage.vehiclePrice->GetText(), "Open");
@@ -247,6 +265,79 @@ TEST_F(GarageScene, DrivingOutBeforeTheWorldBringsTheWorldOnce) {
         ui->ActivateScreen(ui->menuScreen);
         Seconds(1);
     }
+}
+
+// The car driven out of the garage shows its driving: the speedometer reads its speed, the
+// wheels the car poses spin with the road and steer at the front, the body rolls out of a turn and
+// dips under braking, and the brake lights show only while the brakes are on.
+TEST_F(GarageScene, TheDrivenCarsSpeedWheelsBodyAndBrakeLightsAnswerItsDriving) {
+    if (!Garage())
+        GTEST_SKIP() << "the canvas holds no garage screen (Canvas/Garage) yet";
+    ASSERT_TRUE(E().Scenes().LoadSceneNow("Day Scene", LoadSceneMode::Additive));
+    OpenGarageFromMenu(1);
+    Press("Canvas/Garage/Play");
+    Seconds(0.5);
+    CarController* car = Player();
+    ASSERT_NE(car, nullptr);
+    auto* looks = car->GetComponent<CarVisuals>();
+    ASSERT_NE(looks, nullptr);
+    SceneObject* lights = looks->brakeLights.Get();
+    SceneObject* body = looks->body.Get();
+    ASSERT_TRUE(lights && body);
+    SceneObject& frontLeft = *car->wheelVisuals[0];
+    SceneObject& rearLeft = *car->wheelVisuals[2];
+    auto& input = DriverInputProvider::Of(E());
+
+    input.Set("test", {.throttle = 1});
+    Seconds(2);
+    EXPECT_FALSE(lights->ActiveSelf()) << "no brake lights under throttle";
+    EXPECT_GT(car->SpeedKmh(), 30.0f);
+    // The HUD's speedometer reads it.
+    SceneObject* meter = Find("Canvas/Gameplay/Speedometer");
+    ASSERT_TRUE(meter && meter->ActiveInHierarchy());
+    auto* speedometer = meter->GetComponent<Speedometer>();
+    ASSERT_NE(speedometer, nullptr);
+    Frames(1);
+    EXPECT_NEAR(speedometer->Shown(), car->SpeedKmh(), 1.0f);
+    EXPECT_EQ(TextOf("Canvas/Gameplay/Speedometer/Speed"), std::to_string(speedometer->Shown()));
+    EXPECT_NEAR(speedometer->dial->FillAmount(), car->SpeedKmh() / speedometer->topSpeedKmh, 0.01f);
+    // The rear wheel turns about its axle from one frame to the next, and stays where the
+    // car's wheel is.
+    const Quaternion before = rearLeft.GetTransform().Rotation();
+    Frames(1);
+    EXPECT_LT(std::abs(glm::dot(before, rearLeft.GetTransform().Rotation())), 0.9999f);
+    EXPECT_LT(glm::distance(rearLeft.GetTransform().Position(),
+                            car->Wheel(WheelPosition::RearLeft).position),
+              0.01f);
+
+    // Into a turn: the front wheels steer, the body rolls towards the outside.
+    const float yaw = car->GetTransform().EulerAngles().y;
+    input.Set("test", {.throttle = 0.6f, .steer = 1});
+    Seconds(0.8);
+    const Quaternion carRot = car->GetTransform().Rotation();
+    // The wheel's axle (its own x, about which it spins) turns with the steering.
+    const Vector3 axle = glm::inverse(carRot) * (frontLeft.GetTransform().Rotation() * Math::Right);
+    EXPECT_GT(std::abs(axle.z), 0.15f) << "the front wheel points into the turn";
+    float turned = car->GetTransform().EulerAngles().y - yaw;
+    turned = std::remainder(turned, 360.0f);
+    ASSERT_GT(std::abs(turned), 5.0f);
+    EXPECT_GT(std::abs(looks->Roll()), 1.0f);
+    EXPECT_GT(looks->Roll() * turned, 0.0f) << "a turn to the right lifts the right side";
+    const Vector3 bodyRight =
+        glm::inverse(carRot) * (body->GetTransform().Rotation() * Math::Right);
+    EXPECT_GT(bodyRight.y * looks->Roll(), 0.0f) << "the body itself is rolled";
+
+    // Braking hard: the lights come on and the nose dips; let go, they go out.
+    input.Set("test", {.brake = 1});
+    Seconds(0.3);
+    EXPECT_TRUE(lights->ActiveSelf());
+    EXPECT_GT(looks->Pitch(), 0.5f);
+    input.Set("test", {});
+    Seconds(0.1);
+    EXPECT_FALSE(lights->ActiveSelf());
+    input.Release("test");
+    for (const LogEntry& e : LogCapture().TakeNew())
+        EXPECT_NE(e.level, LogLevel::Error) << e.message;
 }
 
 }  // namespace

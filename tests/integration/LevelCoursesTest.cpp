@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "apps/stuntdrive/Autopilot.h"
-#include "apps/stuntdrive/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "game/driving/HandleTyreGrip.h"

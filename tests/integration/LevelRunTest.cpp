@@ -11,7 +11,7 @@
 #include "platform/vehicle/CarAssembly.h"
 #include "platform/vehicle/CarController.h"
 #include "support/TestTrack.h"
-#include "tests/game/flow/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace FlowTest;
 using Platform::CarAssembly;

@@ -29,6 +29,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "game/state/GlobalManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
@@ -330,6 +332,101 @@ TEST(CrashTest, EveryPurchaseIsInTheStoreWholeOrNotAtAll) {
         "after a kill (at most %d of %d), %d fresh starts seen; every store whole\n",
         kills, seconds, inShop, purchases.size(), maxOwned, Shop::kVehicles, freshStarts);
     EXPECT_GT(purchases.size(), 1u) << "the shop hardly bought anything";
+}
+
+// SIGTERM and SIGINT end a run within a frame or two the ordinary way: the report written (it
+// says what ended the run), the store closed with the player's choice in it. Once in a script
+// that has SDL's off-screen video up (it takes pictures; headless frames of pictures are slow
+// enough to be caught in the act), once in a replay, which has no video (a finger held down in
+// the journal keeps the idle quit away).
+TEST(CrashTest, StopSignalsEndTheRunWithTheReportWrittenAndTheStoreSound) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const bool pictures = signal == SIGTERM;
+        SCOPED_TRACE(pictures ? "SIGTERM in a script taking pictures" : "SIGINT in a replay");
+        TestSupport::TempDir dir;
+        const std::string data = dir / "data", report = dir / "report.json";
+        std::vector<std::string> args = {SD_STUNTDRIVE_EXE, "--headless", "--report", report};
+        if (pictures) {
+            nlohmann::json steps = {{{"wait_for", "Canvas/Privacy/Accept"}},
+                                    {{"press", "Canvas/Privacy/Accept"}},
+                                    {{"dump", "accepted"}}};
+            for (int i = 0; i < 5000; ++i) {
+                steps.push_back({{"screenshot", "shot"}});
+                steps.push_back({{"frames", 1}});
+            }
+            std::ofstream(dir / "s.json") << nlohmann::json{{"steps", steps}}.dump();
+            args.insert(args.end(), {"--consent-region", "other", "--data-dir", data, "--script",
+                                     dir / "s.json", "--screenshot-dir", dir.Path()});
+        } else {
+            std::ofstream(dir / "j.journal")
+                << "{\"journal\": 1, \"seed\": 1, \"args\": []}\n"
+                   "{\"f\": 1, \"e\": [{\"k\": \"virtualTouches\", \"v\": 1}]}\n"
+                   "{\"end\": 100000000}\n";
+            args.insert(args.end(), {"--replay", dir / "j.journal"});
+        }
+        pid_t child = Spawn(args, dir / "out.txt");
+        ASSERT_GT(child, 0);
+        // Signalled once the run is well under way (past its first picture).
+        const auto started = Clock::now();
+        while (pictures && !fs::exists(dir / "shot.png") &&
+               Clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(child, signal);
+        const auto signalled = Clock::now();
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (Clock::now() - signalled > std::chrono::seconds(5)) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "still running 5 s after the signal";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        nlohmann::json r = nlohmann::json::parse(std::ifstream(report), nullptr, false);
+        ASSERT_TRUE(r.is_object()) << "no report";
+        EXPECT_EQ(r["endedBy"], pictures ? "SIGTERM" : "SIGINT");
+        if (!pictures)
+            continue;
+        EXPECT_EQ(r["dumps"][0]["label"], "accepted");
+        auto store = Platform::SqlitePreferenceStore::Open(data);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("Privacy", 0), 6676);
+        EXPECT_EQ(IntegrityCheck(data + "/" + Platform::SqlitePreferenceStore::kFileName), "ok");
+    }
+}
+
+// The same in a window (SDL's off-screen driver stands in for a display): SDL turned the signal
+// into a closed window, and the run ended as if the player had closed it.
+TEST(CrashTest, StopSignalsEndAWindowedRun) {
+    TestSupport::TempDir dir;
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    pid_t child =
+        Spawn({SD_STUNTDRIVE_EXE, "--data-dir", dir / "data", "--seconds", "600"}, dir / "out.txt");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_GT(child, 0);
+    const auto started = Clock::now();
+    while (!fs::exists(dir / "data/prefs.sqlite3") &&
+           Clock::now() - started < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    const auto signalled = Clock::now();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() - signalled > std::chrono::seconds(5)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "still running 5 s after the signal";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << std::ifstream(dir / "out.txt").rdbuf();
+    EXPECT_EQ(IntegrityCheck(dir / "data/prefs.sqlite3"), "ok");
 }
 
 }  // namespace

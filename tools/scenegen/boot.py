@@ -38,9 +38,10 @@ def ads_ids():
 def ads_controller():
     # The backdrop behind the top banner: the controller shows it with the banner and hides it
     # with it. The simulated banner is 320 x 50 points on a screen 360 points high, so it covers
-    # 960 x 150 canvas units at the top centre; the backdrop frames it.
+    # 960 x 150 units of a canvas that scales with the screen's height, at the top centre; the
+    # backdrop frames it in a window of any shape.
     backdrop = obj("Banner Backdrop", active=False,
-                   components=[comp("Canvas", sortingOrder=20)],
+                   components=[comp("Canvas", sortingOrder=20, matchHeight=True)],
                    children=[box("Frame", pos=(0, -84), size=(1000, 168), color="#0B1222E6",
                                  anchor="t")])
     return obj("Ads Controller",

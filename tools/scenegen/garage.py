@@ -38,8 +38,11 @@ import sys
 import uikit
 from common import bind, comp, obj, vec
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "worldgen"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "worldgen"))
+sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 import worldgen  # noqa: E402
+import cars  # noqa: E402  the cars' models and wheel layouts (tools/modelgen)
 
 
 SPAWN = worldgen.SPAWN             # the spawn crossing; the showroom's origin
@@ -50,61 +53,28 @@ START_YAW = 90.0                   # in the file the cars face east straight dow
                                    # a fresh world's first drive starts on its bay, square to the road
 SCREEN = "Canvas/Garage"
 
-# One palette for every car: the swatches on the colour plate show it in this order.
-PALETTE = [
-    ("Racing Red", [0.86, 0.09, 0.07, 1]), ("Sunset Orange", [1.0, 0.45, 0.05, 1]),
-    ("Taxi Yellow", [1.0, 0.80, 0.06, 1]), ("Lime", [0.40, 0.85, 0.12, 1]),
-    ("Ocean Blue", [0.07, 0.38, 0.90, 1]), ("Midnight Purple", [0.42, 0.12, 0.70, 1]),
-    ("Pearl White", [0.93, 0.93, 0.95, 1]), ("Graphite", [0.12, 0.12, 0.14, 1]),
-]
+# The catalogue and the paints are data a designer edits: content/garage/Vehicles.json. One
+# palette for every car (the swatches on the colour plate show it in this order); each car's stats
+# (speed, acceleration, handling), price, video unlock and tuning. Vehicle 0 is the free starter.
+# Each car is drawn by its model (content/models/cars/<model>.glb, tools/modelgen/cars.py), which
+# also gives its size, its paint's first colour and its wheel layout.
+def read_catalogue():
+    path = os.path.join(HERE, "..", "..", "content", "garage", "Vehicles.json")
+    with open(path) as f:
+        data = json.load(f)
+    palette = [(p["name"], p["colour"]) for p in data["palette"]]
+    vehicles = [dict(v, stats=tuple(v["stats"])) for v in data["vehicles"]]
+    return palette, vehicles
 
-# The catalogue. Stats are speed, acceleration and handling, and the tuning gives each car the
-# character its bars promise. Vehicle 0 is the free starter (the garage owns it from the start).
-VEHICLES = [
-    dict(name="Falcon GT", mesh="CarSedan", price=0, video=False, colour=[0.86, 0.09, 0.07, 1],
-         stats=(0.45, 0.40, 0.55), wheel=0.34,
-         tuning=dict(mass=1250, maxTorque=290, topSpeedKmh=170, boostTopSpeedKmh=200)),
-    dict(name="Viper RS", mesh="CarSports", price=6000, video=False, colour=[1.0, 0.80, 0.06, 1],
-         stats=(0.75, 0.72, 0.68), wheel=0.33,
-         tuning=dict(mass=1150, maxTorque=360, topSpeedKmh=205, boostTopSpeedKmh=240,
-                     frictionSlip=2.2, maxSteerAngle=34)),
-    dict(name="Ridge Runner", mesh="CarTruck", price=9500, video=False,
-         colour=[0.40, 0.85, 0.12, 1], stats=(0.50, 0.62, 0.42), wheel=0.42,
-         tuning=dict(mass=1900, maxTorque=560, topSpeedKmh=160, boostTopSpeedKmh=190,
-                     halfTrack=0.86, frontAxle=1.5, rearAxle=-1.45, suspensionStiffness=45,
-                     maxSuspensionTravelCm=40, rollInfluence=0.06, frictionSlip=1.9,
-                     maxSteerAngle=30, frontDriveShare=0.5)),
-    dict(name="Nightshade", mesh="CarSports", price=0, video=True, colour=[0.42, 0.12, 0.70, 1],
-         stats=(0.82, 0.78, 0.74), wheel=0.33,
-         tuning=dict(mass=1120, maxTorque=380, topSpeedKmh=215, boostTopSpeedKmh=250,
-                     frictionSlip=2.3, maxSteerAngle=35, handbrakeRearFrictionSlip=0.5)),
-    dict(name="Metro Cab", mesh="CarSedan", price=14000, video=False,
-         colour=[0.07, 0.38, 0.90, 1], stats=(0.66, 0.64, 0.86), wheel=0.34,
-         tuning=dict(mass=1300, maxTorque=340, topSpeedKmh=195, boostTopSpeedKmh=225,
-                     frictionSlip=2.5, maxSteerAngle=36, steerSpeed=4.2)),
-    dict(name="Thunder Hauler", mesh="CarTruck", price=22000, video=False,
-         colour=[0.93, 0.93, 0.95, 1], stats=(0.88, 0.92, 0.60), wheel=0.44,
-         tuning=dict(mass=2100, maxTorque=820, topSpeedKmh=210, boostTopSpeedKmh=245,
-                     halfTrack=0.88, frontAxle=1.5, rearAxle=-1.45, suspensionStiffness=50,
-                     maxSuspensionTravelCm=40, rollInfluence=0.06, frictionSlip=2.1,
-                     frontDriveShare=0.5)),
-]
 
-# Trim that sets a car apart from the others on the same body.
-EXTRAS = {
-    "Viper RS": ("exhausts",),
-    "Ridge Runner": ("bullbar", "lightbar"),
-    "Nightshade": ("exhausts",),
-    "Metro Cab": ("taxi",),
-    "Thunder Hauler": ("bullbar", "lightbar", "exhausts"),
-}
-
-# Per mesh: the body's length and the heights of its parts (see MeshFactory), for the trim.
-SHAPES = {
-    "CarSedan": dict(length=4.5, width=1.9, belt=0.9, cabin=(1.7, 0.5, 2.3, 1.15, -0.2)),
-    "CarSports": dict(length=4.4, width=2.0, belt=0.8, cabin=(1.6, 0.4, 1.8, 1.0, -0.3)),
-    "CarTruck": dict(length=4.8, width=2.0, belt=1.0, cabin=(1.9, 0.8, 1.8, 1.4, 1.0)),
-}
+PALETTE, VEHICLES = read_catalogue()
+MODELS = {c["name"]: c for c in cars.CARS}
+for _k, _v in enumerate(VEHICLES):
+    _m = MODELS[_v["model"]]
+    _v["wheel"] = _m["wheel"]
+    _v["colour"] = list(_m["colour"])
+    # The model draws its body with the catalogue entry's own paint material.
+    assert _m["paint"] == f"garage/Body{_k + 1}", (_v["name"], _m["paint"])
 
 POWERS = [("Nitro", [1.0, 0.55, 0.1, 1]), ("Turbo", [0.3, 0.8, 1.0, 1]),
           ("Burnout", [0.85, 0.85, 0.85, 0.8])]
@@ -112,12 +82,14 @@ POWERS = [("Nitro", [1.0, 0.55, 0.1, 1]), ("Turbo", [0.3, 0.8, 1.0, 1]),
 # --- materials -----------------------------------------------------------------------------------
 
 MATERIALS = {
-    "Glass": {"colors": {"_Color": [0.06, 0.08, 0.12, 1]}},
-    "Tyre": {"colors": {"_Color": [0.05, 0.05, 0.06, 1]}},
-    "Rim": {"colors": {"_Color": [0.78, 0.80, 0.84, 1]}},
+    "Glass": {"colors": {"_Color": [0.22, 0.28, 0.38, 1]}},
+    "Tyre": {"colors": {"_Color": [0.07, 0.07, 0.08, 1]}},
+    "Rim": {"colors": {"_Color": [0.82, 0.84, 0.88, 1]}},
     "Grille": {"colors": {"_Color": [0.03, 0.03, 0.04, 1]}},
+    "Trim": {"colors": {"_Color": [0.09, 0.09, 0.10, 1]}},
     "Headlight": {"shader": "Unlit", "colors": {"_Color": [1.0, 0.97, 0.85, 1]}},
-    "Taillight": {"shader": "Unlit", "colors": {"_Color": [0.95, 0.05, 0.05, 1]}},
+    "Taillight": {"shader": "Unlit", "colors": {"_Color": [0.55, 0.03, 0.03, 1]}},
+    "BrakeLight": {"shader": "Unlit", "colors": {"_Color": [1.0, 0.12, 0.08, 1]}},
     "Beam": {"shader": "Unlit", "colors": {"_Color": [1.0, 0.95, 0.7, 0.35]}},
     "Stripe": {"colors": {"_Color": [1, 1, 1, 1]}, "textures": {"_MainTex": "textures/Checker.png"}},
     "Pad": {"colors": {"_Color": [0.10, 0.11, 0.13, 1]}},
@@ -193,77 +165,17 @@ def display_point(k):
     return (x, PAD_TOP + ride_height(v) + 0.01, SPAWN[2])
 
 
-def trim(v):
-    """The body's details around the mesh, in the car's frame (ground at -ride height)."""
-    s = SHAPES[v["mesh"]]
-    y0 = -ride_height(v)
-    half = s["length"] / 2
-    cw, ch, cl, cy, cz = s["cabin"]
-    front = half + 0.01
-    lamp_y = y0 + s["belt"] - 0.15
-    parts = [
-        # A dark band round the cabin reads as its windows.
-        part("Windows", "Box", mat("Glass"), (0, y0 + cy, cz), (cw + 0.03, ch * 0.62, cl * 0.9)),
-        part("Grille", "Box", mat("Grille"), (0, lamp_y - 0.12, front), (s["width"] * 0.5, 0.16, 0.04)),
-        part("Headlight L", "Box", mat("Headlight"), (-0.62, lamp_y, front), (0.42, 0.14, 0.04), shadows=False),
-        part("Headlight R", "Box", mat("Headlight"), (0.62, lamp_y, front), (0.42, 0.14, 0.04), shadows=False),
-        part("Taillight L", "Box", mat("Taillight"), (-0.68, lamp_y, -front), (0.38, 0.12, 0.04), shadows=False),
-        part("Taillight R", "Box", mat("Taillight"), (0.68, lamp_y, -front), (0.38, 0.12, 0.04), shadows=False),
-    ]
-    # A racing stripe over the bonnet: CarColor gives each car a livery texture of its own.
-    bonnet = (half - (cz + cl / 2)) if v["mesh"] != "CarTruck" else 1.0
-    bonnet_z = half - bonnet / 2 if v["mesh"] != "CarTruck" else -1.1
-    top = y0 + s["belt"] + 0.005 if v["mesh"] != "CarTruck" else y0 + 1.35
-    parts.append(part("Stripe", "Box", mat("Stripe"), (0, top, bonnet_z), (0.42, 0.01, bonnet * 0.96)))
-    roof = y0 + cy + ch / 2
-    for side, x in (("L", -1), ("R", 1)):
-        parts.append(part(f"Mirror {side}", "Box", mat("Grille"),
-                          (x * (cw / 2 + 0.1), y0 + s["belt"] + 0.12, cz + cl / 2 - 0.15),
-                          (0.18, 0.1, 0.08)))
-    extras = EXTRAS.get(v["name"], ())
-    if "taxi" in extras:
-        parts.append(part("Roof Sign", "Box", mat("NeonGold"), (0, roof + 0.11, cz), (0.75, 0.22, 0.3),
-                          shadows=False))
-    if "lightbar" in extras:
-        parts.append(part("Light Bar", "Box", mat("NeonGold"), (0, roof + 0.06, cz + cl / 2 - 0.25),
-                          (1.3, 0.1, 0.18), shadows=False))
-    if "bullbar" in extras:
-        parts.append(part("Bull Bar", "Box", mat("Rim"), (0, y0 + 0.6, half + 0.12), (1.6, 0.36, 0.08)))
-    if "exhausts" in extras:
-        for side, x in (("L", -0.45), ("R", 0.45)):
-            parts.append(part(f"Exhaust {side}", "Cylinder", mat("Rim"), (x, y0 + 0.38, -half - 0.04),
-                              (0.13, 0.12, 0.13), rot=(90, 0, 0)))
-    return parts
-
-
-def wheels(v):
-    t = tuned(v)
-    r = v["wheel"]
-    width = 0.36 if v["mesh"] == "CarTruck" else 0.28
-    y = -ride_height(v) + r
-    out = []
-    for name, x, z in [("Wheel FL", -t["halfTrack"], t["frontAxle"]),
-                       ("Wheel FR", t["halfTrack"], t["frontAxle"]),
-                       ("Wheel RL", -t["halfTrack"], t["rearAxle"]),
-                       ("Wheel RR", t["halfTrack"], t["rearAxle"])]:
-        # Posed by the car after every physics step; the children turn the cylinder onto the axle.
-        out.append(obj(name, pos=(x, y, z), children=[
-            part("Tyre", "Cylinder", mat("Tyre"), (0, 0, 0), (2 * r, width, 2 * r), rot=(0, 0, 90)),
-            part("Rim", "Cylinder", mat("Rim"), (0, 0, 0), (1.25 * r, width + 0.02, 1.25 * r), rot=(0, 0, 90),
-                 shadows=False)]))
-    return out
-
-
 def tuned(v):
-    """The tuning with the wheel layout the code defaults to filled in."""
-    defaults = dict(halfTrack=0.8, frontAxle=1.35, rearAxle=-1.3)
-    return {**defaults, **v["tuning"]}
+    """The tuning with the model's wheel layout filled in."""
+    m = MODELS[v["model"]]
+    layout = {k: m[k] for k in ("halfTrack", "frontAxle", "rearAxle")}
+    return {**layout, **v["tuning"]}
 
 
 def power_effects(v):
     """What the power test shows: "SuperPower1" nitro flames, "SuperPower2" turbo sparks,
     "SuperPower3" a burnout's smoke, each from the tail while its parameter is on."""
-    half = SHAPES[v["mesh"]]["length"] / 2
+    half = MODELS[v["model"]]["length"] / 2
     y = -ride_height(v) + 0.45
     nitro, turbo, smoke = POWERS
     return obj("Powers", children=[
@@ -277,36 +189,52 @@ def power_effects(v):
     ])
 
 
+def cabin_box(m):
+    """The cabin's collider from the model's design: size and centre, ground frame."""
+    k = m["cabin"]
+    base = max(s[1] for s in m["stations"]) - 0.05
+    z0, z1 = k["front"], k["rear"]
+    if "cargo" in m["extras"]:
+        z1 = m["stations"][-1][0]  # the cargo box stands behind the cab
+    return ((2 * k["belt"] - 0.1, k["roof"] - base, z0 - z1 - 0.1),
+            (0, (k["roof"] + base) / 2, (z0 + z1) / 2))
+
+
 def vehicle(k):
     v = VEHICLES[k]
+    m = MODELS[v["model"]]
     name = v["name"]
     path = f"Vehicles/{name}"
     t = tuned(v)
-    tuning = dict(v["tuning"])
+    tuning = dict(t)
     tuning["wheelRadius"] = v["wheel"]
-    s = SHAPES[v["mesh"]]
-    cw, ch, cl, cy, cz = s["cabin"]
     y0 = -ride_height(v)
-    beam_y = y0 + s["belt"] - 0.15
+    half = m["length"] / 2
+    beam_y = y0 + m["stations"][1][1] - 0.15
+    size, centre = cabin_box(m)
+    model = f"{path}/Model"
     children = [
-        part("Body", v["mesh"], body_material(k), (0, y0, 0), (1, 1, 1)),
+        # The car as drawn: the body (which leans) and the four wheels the car poses.
+        {"prefab": f"models/cars/{v['model']}.glb", "name": "Model",
+         "transform": {"position": vec(0, y0, 0)}},
         # The cabin's collider, as on every car the game builds.
-        obj("Cabin", pos=(0, y0 + cy, cz),
-            components=[comp("BoxCollider", size=vec(cw - 0.1, ch, cl - 0.1))]),
+        obj("Cabin", pos=(0, y0 + centre[1], centre[2]),
+            components=[comp("BoxCollider", size=vec(*size))]),
         obj("Low Beam", active=False, children=[
-            part("Glow L", "Box", mat("Beam"), (-0.62, beam_y, s["length"] / 2 + 0.6), (0.9, 0.05, 1.2),
+            part("Glow L", "Box", mat("Beam"), (-0.62, beam_y, half + 0.6), (0.9, 0.05, 1.2),
                  shadows=False),
-            part("Glow R", "Box", mat("Beam"), (0.62, beam_y, s["length"] / 2 + 0.6), (0.9, 0.05, 1.2),
+            part("Glow R", "Box", mat("Beam"), (0.62, beam_y, half + 0.6), (0.9, 0.05, 1.2),
                  shadows=False)]),
         power_effects(v),
-    ] + trim(v) + wheels(v)
+    ]
     x, y, z = display_point(k)
     return obj(name, pos=(x, y, z), rot=(0, START_YAW, 0), active=(k == 0), components=[
         comp("RigidBody", mass=t.get("mass", 1200), angularDrag=0.1, interpolate=True),
-        comp("BoxCollider", size=vec(s["width"] - 0.2, 0.6, s["length"] - 0.3), center=vec(0, 0.05, 0)),
+        comp("BoxCollider", size=vec(m["width"] - 0.2, 0.6, m["length"] - 0.3), center=vec(0, 0.05, 0)),
         comp("CarController", tuning=tuning, lowBeam=f"{path}/Low Beam",
-             wheelVisuals=[f"{path}/Wheel FL", f"{path}/Wheel FR", f"{path}/Wheel RL",
-                           f"{path}/Wheel RR"]),
+             wheelVisuals=[f"{model}/Wheel FL", f"{model}/Wheel FR", f"{model}/Wheel RL",
+                           f"{model}/Wheel RR"]),
+        comp("CarVisuals", body=f"{model}/Body", brakeLights=f"{model}/Body/Brake Lights"),
         comp("CheckTriggers"),
         comp("HandleTyreGrip"),
         comp("Animator", parameters=[{"name": f"SuperPower{n + 1}", "value": False}
@@ -314,7 +242,7 @@ def vehicle(k):
         comp("PowerShow", effects=[f"{path}/Powers/{p}" for p, _ in POWERS]),
         # Drag-to-turn is the showroom's: the garage switches it on while the car is on show.
         comp("TouchRotateObject", enabled=False, rotateSpeed=5),
-        comp("CarColor", carBody=[f"{path}/Stripe"],
+        comp("CarColor", carBody=[f"{model}/Body/Livery"],
              carTexture=["textures/Checker.png", "textures/Hazard.png", "textures/Grid.png"]),
     ], children=children)
 

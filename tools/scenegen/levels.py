@@ -36,7 +36,7 @@ import worldgen  # noqa: E402
 from common import comp, instance, obj, ref, write_prefab  # noqa: E402
 
 RIDE = 0.74            # height of the car's origin above the road
-MARKER_SETBACK = 14.0  # from a marker's pose (the car's return pose) forward to its ring
+MARKER_SETBACK = worldgen.MISSION_SETBACK  # from a marker's pose (the car's return pose) to its ring
 ROUTE_RADIUS = 6.0
 LEVEL_COIN = 100       # cash for a coin on a level's course
 
@@ -71,10 +71,9 @@ LEVEL_COIN_PREFAB = "prefabs/Levels/Coin.json"
 def marker(n):
     """Start point n+1: the marker of mission n at worldgen's mission spot n, facing the way
     the guides lead there."""
-    sx, sz = worldgen.MISSION_SPOTS[n]
     yaw = worldgen.mission_heading(n)
-    ux, uz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-    pos = (sx - ux * MARKER_SETBACK, RIDE, sz - uz * MARKER_SETBACK)
+    rx, rz = worldgen.mission_return(n)
+    pos = (rx, RIDE, rz)
     return instance(START_POINT, f"Start point {n + 1}", pos, (0, yaw, 0), fields={
         "MissionMarker": {"_missionNumber": n, "_missionText": TITLES[n]}})
 

@@ -37,6 +37,7 @@ Flow, as the player (and the autopilot) takes it; each step is a button path to 
                       Canvas/Fail/Next                 -> free driving
   menu extras:        Canvas/Menu/Garage               -> the garage (garage.OPEN_GARAGE)
                       Canvas/Menu/Settings             -> settings; Canvas/Settings/Close -> menu
+                      Canvas/Settings/Privacy Choices  -> the consent form again
                       Canvas/Menu/Rewarded Offer       -> offer; Canvas/Rewarded/Watch plays a
                                                           rewarded video, 1000 cash and
                                                           Canvas/Reward Received (its
@@ -237,6 +238,24 @@ def floating(name, accent):
                          text("Text", "", size=(720, 110), font=54, color=WHITE)])
 
 
+def speedometer():
+    """The speed read-out above the steering buttons, clear of the car behind which the camera
+    follows: a dial that fills with the speed and the number of km/h."""
+    size = 210
+    return obj("Speedometer", components=[
+        rect((285, 420), (size, size), "bl"),
+        comp("Speedometer", speedText="Canvas/Gameplay/Speedometer/Speed",
+             dial="Canvas/Gameplay/Speedometer/Dial", topSpeedKmh=250),
+    ], children=[
+        box("Track", size=(size, size), color=NAVY_LIGHT, sprite=DISC),
+        box("Dial", size=(size, size), color=ORANGE, sprite=DISC, type="Filled",
+            fillMethod="Radial360", fillOrigin=0, fillAmount=0),
+        box("Hole", size=(size - 36, size - 36), color=INK, sprite=DISC),
+        text("Speed", "0", pos=(0, 14), size=(size, 90), font=72),
+        text("Unit", "KM/H", pos=(0, -50), size=(size, 40), font=28, color=MUTED),
+    ])
+
+
 def gameplay():
     controls = obj("Controls", components=[stretch()], children=[
         control("Left", "Left", "\u25C0", (160, 160), (220, 220), "bl"),
@@ -263,6 +282,7 @@ def gameplay():
         pill("Garage", "GARAGE", (-155, -220), (260, 96), ORANGE,
              [sound()] + list(garage.OPEN_GARAGE), anchor="tr", font=38),
         controls,
+        speedometer(),
         floating("Speed Message", BLUE),
         floating("Jump Message", ORANGE),
         floating("Drift Message", PURPLE),
@@ -339,10 +359,13 @@ def settings():
                                       "SoundVolume")]),
             comp("SoundController", slider="Canvas/Settings/Volume")],
             children=[box("Handle", size=(56, 64), color=ORANGE, sprite=DISC)]),
-        pill("Privacy Policy", "PRIVACY POLICY", (-210, -330), (380, 96), SLATE,
-             [sound(), ui("PrivacyRead")], font=32),
-        pill("Rate", "RATE US  \u2605", (210, -330), (380, 96), BLUE,
-             [sound(), bind("Canvas/Menu", "AppRating", "DirectlyOpen")], font=32),
+        pill("Privacy Policy", "PRIVACY POLICY", (-315, -330), (300, 96), SLATE,
+             [sound(), ui("PrivacyRead")], font=27),
+        # The consent form tells the player the choice can be changed here.
+        pill("Privacy Choices", "PRIVACY CHOICES", (0, -330), (300, 96), SLATE,
+             [sound(), ui("PrivacyChoices")], font=27),
+        pill("Rate", "RATE US  \u2605", (315, -330), (300, 96), BLUE,
+             [sound(), bind("Canvas/Menu", "AppRating", "DirectlyOpen")], font=27),
         round_button("Close", "\u2715", (440, 330), 100, RED, [sound(), show("Canvas/Menu")],
                      font=48),
     ], components=[banner_ads()])

@@ -79,6 +79,18 @@ def mission_route(n):
     return [(sx, sz), (road_x, sz), (road_x, gz), (gx, gz)]
 
 
+# A mission's marker stands this far back along the way in from its spot: its pose is where the
+# car is put back after the level, facing the ring at the spot (tools/scenegen/levels.py).
+MISSION_SETBACK = 14.0
+
+
+def mission_return(n):
+    """Where the car is put back after mission n: MISSION_SETBACK short of the spot."""
+    gx, gz = MISSION_SPOTS[n]
+    yaw = math.radians(mission_heading(n))
+    return (gx - math.sin(yaw) * MISSION_SETBACK, gz - math.cos(yaw) * MISSION_SETBACK)
+
+
 def mission_heading(n):
     """The heading (degrees about +Y, 0 = +Z) in which the path arrives at mission spot n."""
     corners = mission_route(n)
@@ -390,6 +402,9 @@ class World:
                 px, pz = x + ux * off, z + uz * off
                 if any(math.hypot(px - mx, pz - mz) < 16 for mx, mz in MISSION_SPOTS):
                     continue  # the mission markers' rings stay clear
+                if any(math.hypot(px - rx, pz - rz) < 8
+                       for rx, rz in map(mission_return, range(len(MISSION_SPOTS)))):
+                    continue  # and so do the places a car is put back after a level
                 k += 1
                 self.add("Coins", self.coin(f"Coin {k}", (px, 1.2, pz)))
         # Arcs over the ramps' landing zones reward a clean jump.

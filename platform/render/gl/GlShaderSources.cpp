@@ -15,6 +15,7 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aVertexColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -34,7 +35,7 @@ void main() {
     vNormal = handed * (cofactor * aNormal);
     vWorld = world.xyz;
     vUv = vec2(aUv.x, 1.0 - aUv.y);
-    vColor = aColor;
+    vColor = aColor * aVertexColor;
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }

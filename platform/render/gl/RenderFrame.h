@@ -19,6 +19,7 @@ struct Vertex {
     Vector3 position{0, 0, 0};
     Vector3 normal{0, 1, 0};
     Vector2 uv{0, 0};
+    uint8_t color[4] = {255, 255, 255, 255};  // RGBA, multiplied into the surface's colour
 };
 
 // CPU-side mesh: triangles as indices into `vertices`, wound as the engine's meshes are:

@@ -22,7 +22,8 @@ int Validate(const std::string& args, const TestSupport::TempDir& out) {
     return WEXITSTATUS(std::system(cmd.c_str()));
 }
 
-// The shipped content passes; a folder with broken files fails and lists every broken file.
+// The shipped content passes; a folder with broken files (a model among them) fails and lists
+// every broken file.
 TEST(ProgramValidate, ChecksEverySceneAndPrefab) {
     TestSupport::TempDir out;
     EXPECT_EQ(Validate("", out), 0) << Slurp(out / "err.txt");
@@ -36,6 +37,11 @@ TEST(ProgramValidate, ChecksEverySceneAndPrefab) {
         << R"({"objects": [{"name": "Sun", "components": [{"type": "Light", "fields": {"type": "Laser"}}]}]})";
     std::ofstream(content / "prefabs/Props/Cone.json")
         << R"({"root": {"name": "Cone", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cone"}}]}})";
+    // A model a scene names that is no model at all.
+    std::filesystem::create_directories(content / "models");
+    std::ofstream(content / "models/Kart.glb") << "glTF but not really";
+    std::ofstream(content / "scenes/Track.json")
+        << R"({"objects": [{"prefab": "models/Kart.glb", "name": "Kart"}]})";
     std::ofstream(content / "scenes/index.json")
         << R"({"scenes": [{"name": "Good", "buildIndex": 0}, {"name": "Gone", "buildIndex": 1}]})";
 
@@ -53,7 +59,11 @@ TEST(ProgramValidate, ChecksEverySceneAndPrefab) {
         err.find("prefabs/Props/Cone.json: object \"Cone\": MeshRenderer.mesh: Mesh \"Cone\""),
         std::string::npos)
         << err;
-    EXPECT_NE(Slurp(out / "out.txt").find("2 scenes, 1 prefabs, 4 errors"), std::string::npos)
+    EXPECT_NE(err.find("scenes/Track.json: prefab \"models/Kart.glb\": models/Kart.glb: not a "
+                       "glTF binary file"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(Slurp(out / "out.txt").find("3 scenes, 1 prefabs, 5 errors"), std::string::npos)
         << Slurp(out / "out.txt");
 }
 

@@ -7,7 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/vehicle/FollowCamera.h"
-#include "tests/game/flow/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace FlowTest;
 using Platform::Time;

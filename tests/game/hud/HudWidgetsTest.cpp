@@ -9,7 +9,7 @@
 #include "game/hud/SoundController.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Scrollbar.h"
-#include "tests/game/flow/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace FlowTest;
 using Platform::Time;

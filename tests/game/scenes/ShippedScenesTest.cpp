@@ -24,61 +24,13 @@
 #include "platform/ui/UISystem.h"
 #include "platform/vehicle/DriverInputProvider.h"
 #include "support/EngineFixture.h"
+#include "tests/game/scenes/ShippedScenesFixture.h"
 
 using namespace Platform;
 using Game::UI::UIManager;
+using ShippedScenesTest::ShippedScenes;
 
 namespace {
-
-class ShippedScenes : public TestSupport::EngineFixture {
-protected:
-    ShippedScenes() {
-        Global::GlobalManager::Reset();
-        StuntDrive::RegisterContentTypes();
-        // The build order the game ships with (the content's index may still lag behind).
-        std::string error;
-        auto index = SceneIndex::Parse("test index", R"({"scenes": [
-            {"name": "Boot", "buildIndex": 0, "file": "scenes/Boot.json"},
-            {"name": "Gameplay", "buildIndex": 1, "file": "scenes/Gameplay.json"},
-            {"name": "Day Scene", "buildIndex": 2, "file": "scenes/DayScene.json"}]})",
-                                       error);
-        EXPECT_TRUE(index) << error;
-        if (index)
-            index->RegisterWith(E().Scenes());
-        Ads::TestAdNetwork::Install(E());
-        // Offline, the ad start-up skips the consent step and releases the loader at once.
-        E().App().OverrideReachability(NetworkReachability::NotReachable);
-    }
-
-    SceneObject* Find(const std::string& path) { return E().Scenes().FindObject(path); }
-    bool Shown(const std::string& path) {
-        SceneObject* o = Find(path);
-        return o && o->ActiveInHierarchy();
-    }
-    // Presses a button by path as a player would; false when it is missing or not pressable.
-    bool Press(const std::string& path) {
-        SceneObject* o = Find(path);
-        Button* b = o ? o->GetComponent<Button>() : nullptr;
-        return b && o->ActiveInHierarchy() && b->Press();
-    }
-    int Errors() { return LogCapture().Count(LogLevel::Error, ""); }
-    std::string ErrorLines() {
-        std::string all;
-        for (const LogEntry& e : LogCapture().Captured()) {
-            if (e.level == LogLevel::Error)
-                all += e.message + "\n";
-        }
-        return all;
-    }
-
-    // Loads the boot scene and runs until the gameplay scene has replaced it.
-    void Boot() {
-        ASSERT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);
-        Seconds(3.5);
-        ASSERT_NE(E().Scenes().Find("Gameplay"), nullptr) << ErrorLines();
-        Frames(2);  // the screen manager's start-up
-    }
-};
 
 TEST_F(ShippedScenes, BootWaitsForTheAdStartUpThenSwitchesToGameplayKeepingAdsAndIdleClose) {
     ASSERT_NE(E().Scenes().LoadSceneNow("Boot"), nullptr);

@@ -122,7 +122,7 @@ TEST_F(AppServices, BadConfigurationNamesTheFileAndTheField) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"{", "app.json: not valid JSON"},
+        {"{", "app.json:1:2: syntax error: "},
         {"[]", "app.json: must hold an object"},
         {R"({"privacyPolicyUrl": "https://a.example/p"})", "app.json: storePageUrl: missing"},
         {R"({"storePageUrl": 5, "privacyPolicyUrl": "https://a.example/p"})",
@@ -144,7 +144,7 @@ TEST_F(AppServices, BadConfigurationNamesTheFileAndTheField) {
         EXPECT_EQ(loaded.config.privacyPolicyUrl, "") << c.text;
     }
     EXPECT_EQ(AppConfig::LoadFile("/nonexistent/app.json").error,
-              "/nonexistent/app.json: cannot be read");
+              "/nonexistent/app.json: cannot be read: No such file or directory");
 }
 
 }  // namespace

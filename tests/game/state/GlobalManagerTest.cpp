@@ -160,6 +160,18 @@ TEST_F(GlobalManagerTest, AddingCashSaturatesAtThe32BitLimits) {
     EXPECT_EQ(CashErrors(), 0);
 }
 
+TEST_F(GlobalManagerTest, CashTextIsTheWholeNumberHoweverLarge) {
+    const std::pair<float, const char*> cases[] = {{0.0f, "0"},
+                                                   {2500.0f, "2500"},
+                                                   {10000000.0f, "10000000"},
+                                                   {12345678.0f, "12345678"},
+                                                   {2147483520.0f, "2147483520"},
+                                                   {-4096.0f, "-4096"},
+                                                   {12.5f, "12.5"}};
+    for (const auto& [amount, text] : cases)
+        EXPECT_EQ(GlobalManager::CashText(amount), text) << amount;
+}
+
 TEST_F(GlobalManagerTest, HaveInternetIsAnyReachability) {
     using Platform::NetworkReachability;
     E().App().OverrideReachability(NetworkReachability::NotReachable);

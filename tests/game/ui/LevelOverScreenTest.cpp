@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ui/LevelOverScreen.h"
-#include "tests/game/flow/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace FlowTest;
 using Game::UI::LevelOverScreen;

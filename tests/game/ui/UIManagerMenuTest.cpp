@@ -4,7 +4,7 @@
 #include "platform/engine/Application.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
-#include "tests/game/flow/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace FlowTest;
 using Platform::Ads::AdFormat;

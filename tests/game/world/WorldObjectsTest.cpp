@@ -15,7 +15,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Spinner.h"
-#include "tests/game/flow/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace FlowTest;
 

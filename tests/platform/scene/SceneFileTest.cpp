@@ -69,10 +69,18 @@ public:
     bool awakeSawPartner = false;
     int pings = 0;
     int lastCount = 0;
+    Mood lastMood = Mood::Calm;
+    std::shared_ptr<Mesh> lastMesh;
+    int shows = 0;
 
     void Awake() override { awakeSawPartner = static_cast<bool>(partner); }
     void Ping() { ++pings; }
     void SetCount(int n) { lastCount = n; }
+    void SetMood(Mood m) { lastMood = m; }
+    void Show(const std::shared_ptr<const Mesh>& m) {
+        ++shows;
+        lastMesh = std::const_pointer_cast<Mesh>(m);
+    }
 
     static void Reflect(TypeBuilder<Probe>& t) {
         t.Field("flag", &Probe::flag)
@@ -93,7 +101,9 @@ public:
             .Field("stage", &Probe::stage)
             .Field("onClick", &Probe::onClick)
             .Method("Ping", &Probe::Ping)
-            .Method("SetCount", &Probe::SetCount);
+            .Method("SetCount", &Probe::SetCount)
+            .Method("SetMood", &Probe::SetMood)
+            .Method("Show", &Probe::Show);
     }
 };
 
@@ -175,7 +185,12 @@ const char* kEveryField = R"({"objects": [
                "extras": [{"coins": 1, "label": "a"}], "start": "Other"},
      "onClick": [{"target": "Other", "component": "Probe", "method": "SetCount",
                   "argument": {"int": 7}},
-                 {"target": "Other", "component": "Probe", "method": "Ping"}]}}],
+                 {"target": "Other", "component": "Probe", "method": "Ping"},
+                 {"target": "Other", "component": "Probe", "method": "SetMood",
+                  "argument": {"enum": "Angry"}},
+                 {"target": "Other", "component": "Probe", "method": "Show",
+                  "argument": {"asset": "Ramp"}},
+                 {"target": "Other", "component": "Probe", "method": "Show"}]}}],
    "children": [{"name": "Arm", "active": false,
                  "transform": {"position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1]},
                  "components": [], "children": []}]},
@@ -204,6 +219,14 @@ TEST_F(SceneFileTest, EveryFieldKindRoundTrips) {
     InvokeAll(holder->onClick);
     EXPECT_EQ(other->lastCount, 7);
     EXPECT_EQ(other->pings, 1);
+    EXPECT_EQ(other->lastMood, Mood::Angry);
+    // The asset binding gave the mesh; the one that leaves it out gave none.
+    EXPECT_EQ(other->shows, 2);
+    EXPECT_EQ(other->lastMesh, nullptr);
+    other->onClick = {holder->onClick[3]};
+    InvokeAll(other->onClick);
+    ASSERT_NE(other->lastMesh, nullptr);
+    EXPECT_EQ(other->lastMesh->Path(), "Ramp");
 }
 
 TEST_F(SceneFileTest, NestedPrefabsTakeOverridesAndKeepTheirOwnReferences) {
@@ -437,12 +460,31 @@ INSTANTIATE_TEST_SUITE_P(
             "scenes/Test.json: object \"A\": Probe.onClick[0]: SetCount takes an int: "
             "\"argument\": {\"int\": ...}"},
         Malformed{
+            "UnknownEnumArgument",
+            {},
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"onClick": [{"target": "A", "component": "Probe", "method": "SetMood", "argument": {"enum": "Sad"}}]}}]}]})",
+            "scenes/Test.json: object \"A\": Probe.onClick[0]: unknown value \"Sad\" of enum "
+            "TestMood (Calm, Angry)"},
+        Malformed{
+            "EnumArgumentLeftOut",
+            {},
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"onClick": [{"target": "A", "component": "Probe", "method": "SetMood"}]}}]}]})",
+            "scenes/Test.json: object \"A\": Probe.onClick[0]: SetMood takes an enum: "
+            "\"argument\": {\"enum\": ...}"},
+        Malformed{
+            "MissingAssetArgument",
+            {},
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"onClick": [{"target": "A", "component": "Probe", "method": "Show", "argument": {"asset": "Teapot"}}]}}]}]})",
+            "scenes/Test.json: object \"A\": Probe.onClick[0]: Mesh \"Teapot\": no mesh "
+            "\"Teapot\" (meshes are a model's parts, \"models/x.glb#0\", or built in: Box, Ramp, "
+            "Cylinder, Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck)"},
+        Malformed{
             "MissingAsset",
             {},
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mesh": "Teapot"}}]}]})",
-            "scenes/Test.json: object \"A\": Probe.mesh: Mesh \"Teapot\": no mesh \"Teapot\" (the "
-            "meshes are built in: Box, Ramp, Cylinder, Sphere, Plane, CoinDisc, CarSedan, "
-            "CarSports, CarTruck)"},
+            "scenes/Test.json: object \"A\": Probe.mesh: Mesh \"Teapot\": no mesh \"Teapot\" "
+            "(meshes are a model's parts, \"models/x.glb#0\", or built in: Box, Ramp, Cylinder, "
+            "Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck)"},
         Malformed{"MissingPrefab",
                   {},
                   R"({"objects": [{"prefab": "prefabs/Nope.json"}]})",

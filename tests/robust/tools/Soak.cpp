@@ -32,7 +32,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 
 #include "apps/stuntdrive/App.h"
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/RunObserver.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"

@@ -76,6 +76,28 @@ TEST(ShippedGame, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
     EXPECT_EQ(run.ErrorLines(), "");
 }
 
+// A consent step that answers only after 15 s: the privacy screen comes once the step has had
+// its ten seconds and the boot screen its three, and the answer, when it comes, starts the ads.
+TEST(ShippedGame, ASlowConsentStepHoldsTheBootScreenOnlyForItsTimeOut) {
+    GameRun run;
+    ASSERT_EQ(run.Play(J::array({J{{"wait_for", "Canvas/Privacy/Accept"}}, J{{"dump", "privacy"}},
+                                 J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 10}},
+                                 J{{"dump", "answered"}}}),
+                       "--ads-latency 15"),
+              0)
+        << run.Errors();
+    const double shown = run.Dump("privacy")["time"];
+    EXPECT_GT(shown, 10);
+    EXPECT_LT(shown, 15);
+    EXPECT_EQ(run.LogLines("warning"),
+              "Consent step has not answered after 10 s: going on without ads until it does\n");
+    const std::string said = run.LogLines("info");
+    const size_t answer = said.find("Consent Not Required\n");
+    ASSERT_NE(answer, std::string::npos) << said;
+    EXPECT_NE(said.find("Initialization complete.\n", answer), std::string::npos) << said;
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
 // A new player's first drive: from the first launch into the world, throttle alone and no
 // steering keep the car on the road it starts on for six seconds, and it gets somewhere.
 TEST(ShippedGame, TheFirstDriveWithThrottleAloneKeepsToTheRoad) {
@@ -101,6 +123,30 @@ TEST(ShippedGame, TheFirstDriveWithThrottleAloneKeepsToTheRoad) {
     }
     EXPECT_GT(std::hypot(float(last[0]) - float(spawn[0]), float(last[2]) - float(spawn[2])),
               60.0f);
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
+// Where a level puts the car back, each marker's own pose, is clear: a car set down there picks
+// nothing up (a coin stood on start point 3's) and stands on its wheels.
+TEST(ShippedGame, EveryStartPointsReturnPoseIsClear) {
+    GameRun run;
+    J steps = GameRunSupport::FirstLaunchToWorld();
+    steps.push_back({{"dump", "in the world"}});
+    for (int n = 1; n <= 5; ++n) {
+        const std::string point = "Missions/Start point " + std::to_string(n);
+        steps.push_back({{"move_car", {{"to", point}}}});
+        steps.push_back({{"wait", 1.5}});
+        steps.push_back({{"dump", point}});
+    }
+    ASSERT_EQ(run.Play(steps), 0) << run.Errors();
+    int cash = run.Dump("in the world")["cash"];
+    for (int n = 1; n <= 5; ++n) {
+        const J d = run.Dump("Missions/Start point " + std::to_string(n));
+        EXPECT_EQ(d["cash"], cash) << "start point " << n << " picked something up";
+        cash = d["cash"];
+        EXPECT_NEAR(float(d["state"]["vehicle"]["position"][1]), 0.75f, 0.1f) << n;
+        EXPECT_FALSE(ScreenUp(d, "Mission")) << n << ": the return pose is inside the marker";
+    }
     EXPECT_EQ(run.ErrorLines(), "");
 }
 

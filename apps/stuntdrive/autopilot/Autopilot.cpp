@@ -1,4 +1,4 @@
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,23 +1,24 @@
-#include "apps/stuntdrive/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "apps/stuntdrive/CashLedger.h"
-#include "apps/stuntdrive/RoadGrid.h"
-#include "apps/stuntdrive/WorldLayout.h"
+#include "apps/stuntdrive/autopilot/CashLedger.h"
+#include "apps/stuntdrive/autopilot/LevelRoutes.h"
+#include "apps/stuntdrive/autopilot/RoadGrid.h"
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 #include "game/flow/LevelHandler.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Coins.h"
 #include "game/world/FinishPoint.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -84,15 +85,6 @@ std::vector<T*> FindAll(Engine& engine) {
     return out;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Buttons on a screen of the menu flow that never lead on into the world.
 bool LeadsBack(const std::string& name) {
     static const char* const kBack[] = {"Back", "Close", "Home", "Settings", "Exit", "Quit"};
@@ -130,68 +122,6 @@ struct RouteState {
 };
 
 }  // namespace
-
-// --- level waypoints --------------------------------------------------------------------------
-
-namespace {
-
-bool ReadPoint(const Json& p, Vector3& out) {
-    auto num = [](const Json& j) { return j.is_number() ? j.get<float>() : NAN; };
-    if (p.is_array() && p.size() == 3)
-        out = {num(p[0]), num(p[1]), num(p[2])};
-    else if (p.is_array() && p.size() == 2)
-        out = {num(p[0]), 0, num(p[1])};
-    else if (p.is_object() && p.contains("x") && p.contains("z"))
-        out = {num(p["x"]), p.contains("y") ? num(p["y"]) : 0.0f, num(p["z"])};
-    else
-        return false;
-    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
-}
-
-}  // namespace
-
-std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int level,
-                                                std::string& error) {
-    const std::string name = "level " + std::to_string(level + 1);
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
-        return {};
-    }
-    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
-        error = "\"levels\" must be a list";
-        return {};
-    }
-    const Json* entry = nullptr;
-    for (const Json& e : doc["levels"]) {
-        if (e.is_object() && e.value("level", 0) == level + 1)
-            entry = &e;
-    }
-    if (!entry) {
-        error = "no route for " + name;
-        return {};
-    }
-    const Json& points = entry->value("waypoints", Json());
-    const Json& speeds = entry->value("cruiseKmh", Json::array());
-    const Json& radius = entry->value("radius", Json(6.0));
-    if (!points.is_array() || !speeds.is_array() || !radius.is_number()) {
-        error = name + ": \"waypoints\" and \"cruiseKmh\" must be lists, \"radius\" a number";
-        return {};
-    }
-    std::vector<Autopilot::Waypoint> out;
-    for (size_t i = 0; i < points.size(); ++i) {
-        Autopilot::Waypoint w;
-        w.radius = radius.get<float>();
-        w.cruiseKmh = i < speeds.size() && speeds[i].is_number() ? speeds[i].get<float>() : 50.0f;
-        if (!ReadPoint(points[i], w.point)) {
-            error = name + ": waypoint " + std::to_string(i + 1) +
-                    " is not [x, y, z]: " + points[i].dump();
-            return {};
-        }
-        out.push_back(w);
-    }
-    return out;
-}
 
 // --- the route --------------------------------------------------------------------------------
 
@@ -440,11 +370,10 @@ private:
         std::vector<Autopilot::Waypoint> route;
         const int level = Global::GlobalManager::currentLevel;
         const std::string file = std::string(SD_CONTENT_DIR) + "/levels/LevelRoutes.json";
-        const std::string text = ReadText(file);
-        std::string error = text.empty() ? "cannot be read" : "";
-        if (!text.empty())
-            route = LevelWaypoints(text, level, error);
-        if (!error.empty())
+        std::string text, error;
+        if (!ReadFileText(file, text, error))
+            Log::Warning("[autopilot] " + error + "; driving to the finish");
+        else if (route = LevelWaypoints(text, level, error); !error.empty())
             Log::Warning("[autopilot] " + file + ": " + error + "; driving to the finish");
         LevelHandler* h = LevelHandler::Instance.Get();
         SceneObject* live = h ? h->CurrentLevelObject() : nullptr;

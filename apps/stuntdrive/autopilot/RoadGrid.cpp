@@ -1,11 +1,11 @@
-#include "apps/stuntdrive/RoadGrid.h"
+#include "apps/stuntdrive/autopilot/RoadGrid.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "apps/stuntdrive/WorldLayout.h"
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 

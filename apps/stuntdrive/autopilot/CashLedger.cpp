@@ -1,4 +1,4 @@
-#include "apps/stuntdrive/CashLedger.h"
+#include "apps/stuntdrive/autopilot/CashLedger.h"
 
 #include <algorithm>
 

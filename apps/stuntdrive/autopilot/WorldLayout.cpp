@@ -1,12 +1,10 @@
-#include "apps/stuntdrive/WorldLayout.h"
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace StuntDrive {
@@ -22,11 +20,14 @@ bool Finite(const Json& j) {
 }  // namespace
 
 std::optional<WorldLayout> ParseWorldLayout(const std::string& text, std::string& error) {
-    const Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "not a JSON object";
+    Platform::JsonError parseError;
+    const std::optional<Json> parsed = Platform::ParseJson(text, parseError);
+    if (!parsed || !parsed->is_object()) {
+        error = parsed ? "not a JSON object"
+                       : "line " + std::to_string(parseError.line) + ": " + parseError.message;
         return std::nullopt;
     }
+    const Json& doc = *parsed;
     WorldLayout layout;
     const auto roads = doc.find("roads");
     if (roads == doc.end() || !roads->is_array() ||
@@ -58,13 +59,13 @@ std::optional<WorldLayout> ParseWorldLayout(const std::string& text, std::string
 const WorldLayout& ShippedWorldLayout() {
     static const WorldLayout layout = [] {
         const std::string file = std::string(SD_CONTENT_DIR) + "/world/Layout.json";
-        std::stringstream text;
-        text << std::ifstream(file).rdbuf();
-        std::string error = text.str().empty() ? "cannot be read" : "";
+        std::string text, error;
         std::optional<WorldLayout> read;
-        if (error.empty())
-            read = ParseWorldLayout(text.str(), error);
-        if (!read) {
+        if (!Platform::ReadFileText(file, text, error)) {
+            Platform::Log::Error("[autopilot] " + error + "; ways run straight");
+            return WorldLayout{};
+        }
+        if (!(read = ParseWorldLayout(text, error))) {
             Platform::Log::Error("[autopilot] " + file + ": " + error + "; ways run straight");
             return WorldLayout{};
         }

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
+#include "apps/stuntdrive/autopilot/LevelRoutes.h"
 #include "platform/core/MathUtil.h"
 
 namespace Platform {
@@ -29,14 +30,6 @@ class Engine;
 namespace StuntDrive {
 
 class CashLedger;
-
-// The route of level `level` (0-based) from the text of content/levels/LevelRoutes.json:
-//   {"levels": [{"level": 1, "radius": 6, "waypoints": [[x, y, z], ...],
-//                "cruiseKmh": [kmh, ...]}, ...]}
-// (levels numbered from 1; radius and cruiseKmh optional, defaults 6 m and 50 km/h). Empty when
-// it has none or the text cannot be read (`error` then says why).
-std::vector<Autopilot::Waypoint> LevelWaypoints(const std::string& text, int level,
-                                                std::string& error);
 
 // Appends the route to `pilot`. Pictures go to `screenshotDir` (created if missing) as
 // menu.png, world.png, level.png and garage.png. The ledger (kept by the caller for the run)

@@ -2,7 +2,7 @@
 // on a task that cannot finish.
 #include <gtest/gtest.h>
 
-#include "apps/stuntdrive/Autopilot.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/GameHooks.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Button.h"

@@ -2,10 +2,10 @@
 // and the ledger that says where cash came from.
 #include <gtest/gtest.h>
 
-#include "apps/stuntdrive/AutopilotRoute.h"
-#include "apps/stuntdrive/CashLedger.h"
-#include "apps/stuntdrive/RoadGrid.h"
-#include "apps/stuntdrive/WorldLayout.h"
+#include "apps/stuntdrive/autopilot/AutopilotRoute.h"
+#include "apps/stuntdrive/autopilot/CashLedger.h"
+#include "apps/stuntdrive/autopilot/RoadGrid.h"
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 #include "game/state/GlobalManager.h"
 #include "game/world/Coins.h"
 #include "platform/engine/SceneObject.h"
@@ -84,7 +84,37 @@ TEST(LevelRoutes, ReadsEachLevelsWaypointsSpeedsAndRadius) {
     EXPECT_TRUE(LevelWaypoints(text, 4, error).empty());
     EXPECT_EQ(error, "no route for level 5");
     EXPECT_TRUE(LevelWaypoints("{", 0, error).empty());
-    EXPECT_EQ(error, "not valid JSON");
+    EXPECT_TRUE(error.starts_with("not valid JSON at line 1, column 2: ")) << error;
+}
+
+// A file of the wrong shape or with numbers no float holds gives an error (or a level without a
+// route), never an exception out of the autopilot.
+TEST(LevelRoutes, WrongTypesAndHugeNumbersAreErrors) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"levels": [{"level": 1}, {"level": "1", "waypoints": [[0, 0, 0]]}]})",
+         "levels[1]: \"level\" must be a whole number"},
+        {R"({"levels": [{"level": 1, "radius": 1e300, "waypoints": [[0, 0, 0]]}]})",
+         "level 1: \"waypoints\" and \"cruiseKmh\" must be lists, \"radius\" a number"},
+        {R"({"levels": [{"level": 1, "waypoints": [[1e300, 0, 0]]}]})",
+         "level 1: waypoint 1 is not [x, y, z]: [1e+300,0,0]"},
+        {R"({"levels": [{"level": 1, "waypoints": [[1e400, 0, 0]]}]})",
+         "not valid JSON at line 1, column "},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_TRUE(LevelWaypoints(c.text, 0, error).empty()) << c.text;
+        EXPECT_TRUE(error.starts_with(c.error)) << c.text << " -> " << error;
+    }
+    // A speed no float holds is no speed: the default is used.
+    std::string error;
+    auto route = LevelWaypoints(R"({"levels": [{"level": 1, "waypoints": [[0, 0, 0]],
+                                    "cruiseKmh": [1e300]}]})",
+                                0, error);
+    ASSERT_EQ(route.size(), 1u) << error;
+    EXPECT_EQ(route[0].cruiseKmh, 50);
 }
 
 class Ledger : public TestSupport::EngineFixture {};
