@@ -7,7 +7,8 @@ int main(int argc, char** argv) {
     if (!Platform::Web::InBrowser())
         return StuntDrive::Main(argc, argv);
     Platform::Web::LoadData();
-    std::vector<std::string> args = {"--data-dir", Platform::Web::DataFolder()};
+    std::vector<std::string> args = {"--data-dir", Platform::Web::DataFolder(), "--window",
+                                     Platform::Web::PageSize()};
     for (std::string& a : Platform::Web::QueryArguments())
         args.push_back(std::move(a));
     return StuntDrive::Run(args);

@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 // clang-format off
@@ -38,6 +39,9 @@ EM_JS(char*, sd_query_string, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+
+EM_JS(int, sd_page_width, (), { return window.innerWidth; });
+EM_JS(int, sd_page_height, (), { return window.innerHeight; });
 
 EM_JS(int, sd_open_url, (const char* url), {
     const text = UTF8ToString(url);
@@ -91,6 +95,11 @@ std::string DataFolder() {
     return "/data";
 }
 
+std::string PageSize() {
+    return std::to_string(std::max(sd_page_width(), 160)) + "x" +
+           std::to_string(std::max(sd_page_height(), 120));
+}
+
 void LoadData() {
     sd_load_data(DataFolder().c_str());
 }
@@ -113,6 +122,9 @@ std::vector<std::string> QueryArguments() {
     return {};
 }
 std::string DataFolder() {
+    return {};
+}
+std::string PageSize() {
     return {};
 }
 void LoadData() {}

@@ -19,6 +19,9 @@ void WaitForAnimationFrame();
 std::vector<std::string> QueryArguments();
 // The folder the web build keeps its data in ("/data"); empty elsewhere.
 std::string DataFolder();
+// The page's size in CSS pixels as a window size ("844x390"; the canvas holds that times the
+// device pixel ratio); empty elsewhere.
+std::string PageSize();
 // Mounts the persistent data folder and reads it back from IndexedDB (waits for it).
 void LoadData();
 // Writes the data folder to IndexedDB (in the background).
