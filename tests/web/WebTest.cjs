@@ -103,12 +103,21 @@ async function desktopRun(browser) {
   const ready = await page.waitForLine("Initialization complete.", 20);
   check(ready, "Consent leads to the menu");
   await sleep(2000);
+  await page.shot("game-privacy");
+  await press(page, 792, 486);  // the game's own privacy screen: ACCEPT
+  await sleep(2000);
   await page.shot("menu");
   await press(page, 640, 406);  // PLAY
+  await sleep(2000);
+  await page.shot("modes");
+  await press(page, 400, 480);  // FREE RIDE
+  await sleep(2000);
+  await page.shot("maps");
+  await press(page, 918, 473);  // DRIVE
   await sleep(10000);
-  await page.shot("after-play");  // the world is not reached yet: the click on PLAY is not taken
-  figures.afterPlayFramesPerSecond = await framesPerSecond(page, 5);
-  check(figures.afterPlayFramesPerSecond > 1, `the world runs (${figures.afterPlayFramesPerSecond} frames/s)`);
+  await page.shot("world");
+  figures.worldFramesPerSecond = await framesPerSecond(page, 5);
+  check(figures.worldFramesPerSecond > 1, `the world runs (${figures.worldFramesPerSecond} frames/s)`);
   check(page.errors().length === 0, "no error logged: " + page.errors().join(" | "));
 
   // The consent was stored: after a reload the game does not ask again.
