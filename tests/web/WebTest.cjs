@@ -75,10 +75,22 @@ async function press(page, x, y) {
   await sleep(250);
   await page.mouse.up();
 }
-async function tap(cdp, x, y) {
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 9 }] });
+// Touches as the page's canvas receives them from a touch screen.
+async function touch(page, type, points) {
+  await page.evaluate((type, points) => {
+    const canvas = document.getElementById("canvas");
+    const make = p => new Touch({ identifier: p.id, target: canvas, clientX: p.x, clientY: p.y,
+                                  pageX: p.x, pageY: p.y, screenX: p.x, screenY: p.y });
+    const changed = points.map(make);
+    const held = type === "touchend" ? [] : changed;
+    canvas.dispatchEvent(new TouchEvent(type, { touches: held, targetTouches: held,
+      changedTouches: changed, bubbles: true, cancelable: true }));
+  }, type, points);
+}
+async function tap(page, x, y) {
+  await touch(page, "touchstart", [{ x, y, id: 9 }]);
   await sleep(250);
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await touch(page, "touchend", [{ x, y, id: 9 }]);
 }
 
 // The mean difference of two screenshots' bytes: 0 for identical pictures.
@@ -155,23 +167,29 @@ async function phoneRun(browser) {
                                          isMobile: true, hasTouch: true }, "?consent-region=other");
   check(await page.waitForLine("Initialization complete.", 60), "the phone page starts");
   await sleep(2000);
-  const cdp = await page.createCDPSession();
-  await tap(cdp, 505, 264);  // the privacy screen's ACCEPT
+  // The screens keep their layout's proportions: positions as on the 1280x720 page, scaled.
+  const at = (x, y) => [x * 844 / 1280, y * 390 / 720];
+  await tap(page, ...at(792, 486));  // the game's privacy screen: ACCEPT
   await sleep(2000);
   await page.shot("phone-menu");
-  await tap(cdp, 422, 222);  // PLAY
+  await tap(page, ...at(640, 406));  // PLAY
+  await sleep(2000);
+  await tap(page, ...at(400, 480));  // FREE RIDE
+  await sleep(2000);
+  await tap(page, ...at(918, 473));  // DRIVE
   await sleep(10000);
   await page.shot("phone-world");
   const still = await page.screenshot();
   await sleep(1000);
   const stillLater = await page.screenshot();
-  // Hold the throttle (bottom right) and steer (bottom left) at once with two fingers.
-  const fingers = [{ x: 790, y: 330, id: 1 }, { x: 60, y: 330, id: 2 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers });
+  // Hold GAS and steer right at once with two fingers.
+  const [gasX, gasY] = at(1166, 596), [rightX, rightY] = at(272, 613);
+  const fingers = [{ x: gasX, y: gasY, id: 1 }, { x: rightX, y: rightY, id: 2 }];
+  await touch(page, "touchstart", fingers);
   await sleep(3000);
   const driving = await page.screenshot();
   await page.shot("phone-driving");
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await touch(page, "touchend", fingers);
   const idle = difference(still, stillLater), moved = difference(stillLater, driving);
   figures.phoneIdleDifference = idle;
   figures.phoneDrivingDifference = moved;
@@ -192,7 +210,7 @@ async function phoneRun(browser) {
     const only = process.env.WEB_TEST_ONLY;
     if (!only || only === "desktop") await desktopRun(browser);
     if (!only || only === "autopilot") await autopilotRun(browser);
-    // The phone run: its taps do not reach the game yet.
+    // The phone run (WEB_TEST_ONLY=phone): its touches do not reach the game's screens yet.
     if (only === "phone") await phoneRun(browser);
   } catch (e) {
     check(false, "the run threw: " + e.stack);
