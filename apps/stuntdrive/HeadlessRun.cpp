@@ -14,6 +14,7 @@
 #include "apps/stuntdrive/ScriptRunner.h"
 #include "platform/core/StopSignal.h"
 #include "platform/engine/Engine.h"
+#include "platform/web/Browser.h"
 
 namespace StuntDrive {
 
@@ -106,6 +107,10 @@ int RunHeadless(Engine& engine, const Options& o, RunObserver* observer) {
             ledger->AfterFrame();
         if (observer)
             observer->FrameDone(engine, f);
+        // In a browser the page must stay live: hand it the thread every few simulated frames
+        // (the simulated clock runs ahead of the display, as it does on the desktop).
+        if (f % 10 == 9)
+            Web::WaitForAnimationFrame();
     }
     if (engine.Events().HasNotedActions())
         engine.Step(Engine::kHeadlessFrame);  // the script's last actions go into the journal

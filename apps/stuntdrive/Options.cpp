@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string_view>
 
 #include "platform/ads/SimulatedNetworkSetup.h"
@@ -16,6 +18,22 @@ bool ParseNumber(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// Not every standard library has from_chars for floating point (libc++ 14, the web build's, has
+// not): the classic locale's stream reader, held to the whole text and the same plain form (no
+// sign but '-', no leading space).
+bool ParseNumber(std::string_view text, double& out) {
+    if (text.empty() || !(text[0] == '-' || text[0] == '.' || (text[0] >= '0' && text[0] <= '9')))
+        return false;
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof())
+        return false;
+    out = value;
+    return true;
 }
 
 // "1280x720": two whole numbers of sensible window size.

@@ -149,8 +149,9 @@ json ScriptRunner::Dump(const std::string& label) {
     d["timeScale"] = t.timeScale;
     d["cash"] = Global::GlobalManager::Cash();
     json prefs = json::object();
-    for (const auto& [key, value] : engine_.GetPrefs().All()) {
-        std::visit([&](const auto& v) { prefs[key] = v; }, value);
+    for (const auto& entry : engine_.GetPrefs().All()) {
+        json& slot = prefs[entry.first];
+        std::visit([&](const auto& v) { slot = v; }, entry.second);
     }
     d["prefs"] = prefs;
     json state = json::object();

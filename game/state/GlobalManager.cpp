@@ -1,7 +1,7 @@
 #include "game/state/GlobalManager.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "game/services/GameLog.h"
@@ -72,7 +72,8 @@ int32_t GlobalManager::CashFromStored(float stored) {
 }
 
 void GlobalManager::ReportBadCash(float stored, int32_t reading) {
-    uint32_t bits = std::bit_cast<uint32_t>(stored);
+    uint32_t bits = 0;  // the value's bits (memcpy: libc++ 14 has no std::bit_cast)
+    std::memcpy(&bits, &stored, sizeof bits);
     if (badCashReported_ && badCashOfType_.empty() && badCashBits_ == bits)
         return;
     badCashReported_ = true;

@@ -9,7 +9,8 @@ namespace Platform::Ads {
 
 AdWorker::AdWorker(bool lockstep, Logger& log) : lockstep_(lockstep), log_(log) {
     jobs_.reserve(kJobRoom);
-    thread_ = std::thread([this] { Run(); });
+    if (!kInline)
+        thread_ = std::thread([this] { Run(); });
 }
 
 AdWorker::~AdWorker() {
@@ -30,6 +31,14 @@ void AdWorker::Advance(double now) {
     std::unique_lock lock(mutex_);
     clock_ = now;
     released_ = nextSeq_;
+    if (kInline) {
+        // The jobs due now, in order; those they schedule wait for the next Advance.
+        const uint64_t released = released_;
+        for (int index;
+             !stop_ && (index = NextRunnable()) >= 0 && jobs_[size_t(index)].seq < released;)
+            RunJob(lock, index);
+        return;
+    }
     // The worker sleeps until a job may run; waking it on frames where none may costs two
     // thread switches a frame for nothing.
     if (NextRunnable() >= 0)
@@ -84,25 +93,30 @@ void AdWorker::Run() {
         wake_.wait(lock, [this] { return stop_ || NextRunnable() >= 0; });
         if (stop_)
             break;
-        int index = NextRunnable();
-        Function<void()> work = std::move(jobs_[index].work);
-        jobs_.erase(jobs_.begin() + index);
-        running_ = true;
-        lock.unlock();
-        try {
-            work();
-        } catch (const std::exception& e) {
-            log_.Write(LogLevel::Error, std::string("[ads] network job threw: ") + e.what());
-        } catch (...) {
-            log_.Write(LogLevel::Error, "[ads] network job threw an unknown exception");
-        }
-        work = nullptr;
-        lock.lock();
-        running_ = false;
+        RunJob(lock, NextRunnable());
         idle_.notify_all();
     }
     running_ = false;
     idle_.notify_all();
+}
+
+void AdWorker::RunJob(std::unique_lock<std::mutex>& lock, int index) {
+    Function<void()> work = std::move(jobs_[size_t(index)].work);
+    jobs_.erase(jobs_.begin() + index);
+    running_ = true;
+    inJob_ = true;
+    lock.unlock();
+    try {
+        work();
+    } catch (const std::exception& e) {
+        log_.Write(LogLevel::Error, std::string("[ads] network job threw: ") + e.what());
+    } catch (...) {
+        log_.Write(LogLevel::Error, "[ads] network job threw an unknown exception");
+    }
+    work = nullptr;
+    lock.lock();
+    inJob_ = false;
+    running_ = false;
 }
 
 }  // namespace Platform::Ads

@@ -8,6 +8,8 @@
 //  - lockstep (headless): at Advance the worker runs exactly the jobs that are due and were
 //    scheduled before that call, and Advance waits until it has, so a seeded run repeats frame
 //    for frame.
+// A build without threads (the web's) runs the jobs on the main thread instead, in Advance, with
+// the lockstep's order: the same interface, the same results.
 // Thread-safe; Stop joins the thread (pending jobs are dropped). Jobs are Functions (no heap) in a
 // list with room for kJobRoom of them made up front.
 #pragma once
@@ -26,6 +28,11 @@ namespace Platform::Ads {
 class AdWorker {
 public:
     static constexpr size_t kJobRoom = 32;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kInline = true;  // no threads: jobs run in Advance
+#else
+    static constexpr bool kInline = false;
+#endif
 
     // `log` receives the failures of jobs (the worker has no engine of its own).
     AdWorker(bool lockstep, Logger& log);
@@ -40,7 +47,9 @@ public:
     // Main thread, once a frame: publishes the clock (and in lockstep waits for the due jobs).
     void Advance(double now);
     double Now() const;
-    bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    bool OnWorkerThread() const {
+        return kInline ? inJob_ : std::this_thread::get_id() == thread_.get_id();
+    }
     size_t Pending() const;
     void Stop();
 
@@ -51,6 +60,8 @@ private:
         Function<void()> work;
     };
     void Run();
+    // Runs the job at `index` with the lock released; the caller holds `lock`.
+    void RunJob(std::unique_lock<std::mutex>& lock, int index);
     // The index of the next job allowed to run now, or -1. Caller holds the lock.
     int NextRunnable() const;
 
@@ -65,6 +76,7 @@ private:
     uint64_t released_ = 0;  // lockstep: jobs with seq below this may run
     bool running_ = false;   // a job is running
     bool stop_ = false;
+    bool inJob_ = false;     // inline: a job is running on this thread
     std::thread thread_;
 };
 

@@ -99,7 +99,7 @@ void Routine::promise_type::unhandled_exception() {
     done = true;
 }
 
-bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
+bool Routine::await_suspend(coro::coroutine_handle<promise_type> parent) {
     RoutineScheduler* scheduler = RoutineScheduler::Running();
     if (!scheduler) {
         Log::Error("[engine] a routine was awaited outside a running routine");

@@ -15,11 +15,12 @@
 // pool, and waiting allocates nothing. Main thread only.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace Platform {
 
@@ -52,10 +53,10 @@ public:
         uint64_t id = 0;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept {
             done = true;
             return {};
         }
@@ -65,7 +66,7 @@ public:
         static void* operator new(size_t size) { return RoutinePool::Allocate(size); }
         static void operator delete(void* p, size_t size) noexcept { RoutinePool::Free(p, size); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -87,7 +88,7 @@ public:
 
     // Awaiting a routine runs it as a child of the awaiting one.
     bool await_ready() const noexcept { return !handle_; }
-    bool await_suspend(std::coroutine_handle<promise_type> parent);
+    bool await_suspend(coro::coroutine_handle<promise_type> parent);
     void await_resume() const noexcept {}
 
 private:

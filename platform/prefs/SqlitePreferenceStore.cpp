@@ -14,6 +14,7 @@
 #include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceFiles.h"
+#include "platform/web/Browser.h"
 
 namespace Platform {
 
@@ -380,6 +381,16 @@ bool SqlitePreferenceStore::Step(sqlite3_stmt* statement, std::string& reason) {
 bool SqlitePreferenceStore::CommitChanges(std::span<const Entry* const> writes,
                                           std::span<const std::string> erases,
                                           std::string& reason) {
+    // In a browser the file lives in memory until the page writes it to IndexedDB.
+    const bool committed = WriteChanges(writes, erases, reason);
+    if (committed)
+        Web::SaveData();
+    return committed;
+}
+
+bool SqlitePreferenceStore::WriteChanges(std::span<const Entry* const> writes,
+                                         std::span<const std::string> erases,
+                                         std::string& reason) {
     if (!upsert_) {
         reason = "the file is closed";
         return false;

@@ -63,6 +63,9 @@ protected:
     std::string Location() const override { return path_; }
 
 private:
+    // The writes themselves, in one transaction (CommitChanges adds what follows a commit).
+    bool WriteChanges(std::span<const Entry* const> writes, std::span<const std::string> erases,
+                      std::string& reason);
     enum class OpenStatus { Ok, NotAStore, Failed };
     struct Attempt {
         OpenStatus status = OpenStatus::Ok;

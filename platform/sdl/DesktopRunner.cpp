@@ -13,6 +13,7 @@
 #include "platform/core/StopSignal.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdl/GamepadRumble.h"
+#include "platform/web/Browser.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/vehicle/DriverInputProvider.h"
@@ -60,6 +61,8 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
     if (input_.OpenGamepads())
         Haptics::Install(engine_, std::make_unique<GamepadRumble>(input_));
     engine_.App().SetUrlOpener([](const std::string& url) {
+        if (Web::InBrowser())
+            return Web::OpenUrl(url);
         // SDL answers 0 even where nothing can open the address, so only a refusal counts.
         return SDL_OpenURL(url.c_str()) == 0;
     });
@@ -310,6 +313,7 @@ int64_t DesktopRunner::Run(const RunLimits& limits) {
             break;
         if (stepped && !background_)
             ++frames;
+        Web::WaitForAnimationFrame();  // in a browser, the page draws the frame now
     }
     return frames;
 }

@@ -1,8 +1,10 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/web/Browser.h"
 
 namespace Platform {
 
@@ -20,7 +23,9 @@ namespace {
 // blocks the software driver keeps for its life: LeakSanitizer then reports those blocks as
 // leaks from an unknown module at every exit. Staying loaded also spares the next window (the
 // next off-screen picture session) loading and compiling the driver again.
+// (A browser's WebGL has no driver libraries of the process.)
 void KeepGlDriverLoaded() {
+#ifndef __EMSCRIPTEN__
     static bool done = false;
     if (done)
         return;
@@ -41,6 +46,7 @@ void KeepGlDriverLoaded() {
     // Outside the walk: dlopen must not run under the loader's lock.
     for (const std::string& name : names)
         dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
@@ -50,6 +56,8 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::DisplayAvailable() {
+    if (Web::InBrowser())
+        return true;  // the page's canvas
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -1,9 +1,14 @@
 // GlApi: the one include for OpenGL in the renderer (libepoxy resolves the entry points at run
-// time) and the profile the context was made with. Shaders are written once in the common subset
+// time; the web build's WebGL 2 is OpenGL ES 3.0 with its own header) and the profile the context
+// was made with. Shaders are written once in the common subset
 // of GLSL 3.30 core and GLSL ES 3.00; GlShader puts the right version line in front.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

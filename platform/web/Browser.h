@@ -1,0 +1,32 @@
+// Browser: what the web build needs of the page around it. Each call is a no-op (or answers
+// "not in a browser") in every other build, so the frame loops call them unconditionally.
+//  - WaitForAnimationFrame: hands the thread back to the browser until its next animation frame
+//    (the page stays live and the frame loop runs at the display's pace).
+//  - QueryArguments: the page's query string as command-line arguments
+//    ("?autopilot&seed=3" is --autopilot --seed 3).
+//  - Persistent data: the data folder lives on IndexedDB; LoadData fills it before the store
+//    opens, SaveData writes it back (after every commit of the store).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Platform::Web {
+
+// True in the web build.
+bool InBrowser();
+void WaitForAnimationFrame();
+std::vector<std::string> QueryArguments();
+// The folder the web build keeps its data in ("/data"); empty elsewhere.
+std::string DataFolder();
+// The page's size in CSS pixels as a window size ("844x390"; the canvas holds that times the
+// device pixel ratio); empty elsewhere.
+std::string PageSize();
+// Mounts the persistent data folder and reads it back from IndexedDB (waits for it).
+void LoadData();
+// Writes the data folder to IndexedDB (in the background).
+void SaveData();
+// Opens `url` in a new tab; only http and https addresses are opened.
+bool OpenUrl(const std::string& url);
+
+}  // namespace Platform::Web
