@@ -1,5 +1,6 @@
 #include "apps/stuntdrive/FreeDrive.h"
 
+#include "apps/stuntdrive/autopilot/WorldLayout.h"
 #include "game/interaction/CheckTriggers.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -21,7 +22,6 @@ using namespace Platform;
 namespace {
 
 constexpr const char* kWorld = "scenes/DayScene.json";
-const Vector3 kSpawn{100, CarAssembly::kRideHeight + 0.2f, -150};  // the spawn crossing
 
 }  // namespace
 
@@ -38,7 +38,10 @@ bool StartFreeDrive(Engine& engine) {
                    failed->objectPath + ": " + failed->message);
         return false;
     }
-    CarController& car = CarAssembly::Build("Player Car", kSpawn);
+    // At the spawn crossing of the world's layout, on its wheels.
+    const Vector3 spawn =
+        ShippedWorldLayout().spawn + Vector3(0, CarAssembly::kRideHeight + 0.2f, 0);
+    CarController& car = CarAssembly::Build("Player Car", spawn);
     car.GetSceneObject().AddComponent<CheckTriggers>();
     // The body the player sees: the sports shape in red, its wheels' height under the origin.
     SceneObject& body = SceneObject::Create("Body", &car.GetSceneObject());
