@@ -22,11 +22,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "apps/stuntdrive/RunObserver.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace GameHarness {
 
@@ -52,7 +54,11 @@ inline std::atomic<uint64_t> allocations{0};
 inline std::atomic<bool> tracing{false};
 inline int traceFd = -1;
 inline thread_local bool inTrace = false;
-inline uint64_t traceObjectsAtStep = 0;  // SceneObject::CreatedCount() when the step began
+// What the step has built so far: objects made and static colliders joined.
+inline uint64_t BuiltCount() {
+    return Platform::SceneObject::CreatedCount() + Platform::PhysicsWorld::StaticsBuiltCount();
+}
+inline uint64_t traceObjectsAtStep = 0;  // BuiltCount() when the step began
 inline int traceStacksThisFrame = 0;
 constexpr int kTraceStacksPerFrame = 2000;
 
@@ -74,7 +80,7 @@ inline void CountAllocation() {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (traceFd >= 0 && !inTrace && tracing.load(std::memory_order_relaxed) &&
         traceStacksThisFrame < kTraceStacksPerFrame &&
-        Platform::SceneObject::CreatedCount() == traceObjectsAtStep) {
+        BuiltCount() == traceObjectsAtStep) {
         inTrace = true;
         ++traceStacksThisFrame;
         void* frames[40];
@@ -89,6 +95,21 @@ inline double Seconds(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Profiles of the measured part alone: with SD_BENCH_PERF_CONTROL=FIFO set, Enable and Disable
+// write "enable" / "disable" to that control fifo of a `perf record --control fifo:FIFO -D -1`
+// started around the benchmark, so the samples leave out loading and warming up (FrameRecorder
+// profiles its warm frames).
+inline void PerfControl(const char* command) {
+    const char* fifo = std::getenv("SD_BENCH_PERF_CONTROL");
+    if (!fifo || !*fifo)
+        return;
+    const int fd = ::open(fifo, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] ssize_t w = ::write(fd, command, std::strlen(command));
+    ::close(fd);
 }
 
 // Keeps the whole process (every thread) on the processor it is running on now.
@@ -123,7 +144,9 @@ inline double Percentile(std::vector<double> values, double p) {
 // the run (the autopilot, its cash ledger).
 //
 // A warm frame whose step made a scene object (a scene loaded and built, a level copied from
-// its template, anything created) is a load frame: building allocates by nature. Every other
+// its template, anything created) or switched static colliders on (a level or a streamed cell
+// shown: Bullet builds a shape and a body for each) is a load frame: building allocates by
+// nature. Every other
 // warm frame is steady, and the steady frames are the ones that must not allocate.
 class FrameRecorder : public StuntDrive::RunObserver {
 public:
@@ -144,6 +167,8 @@ public:
     }
     void BeforeStep(Platform::Engine&, int64_t frame) override {
         const bool warm = frame >= warmFrames_;
+        if (frame == warmFrames_)
+            PerfControl("enable");
         if (traceFd >= 0 && warm) {
             char line[48];
             const int n = std::snprintf(line, sizeof line, "== frame %lld\n", (long long)frame);
@@ -151,7 +176,7 @@ public:
             traceFrameStart_ = ::lseek(traceFd, 0, SEEK_CUR);
         }
         traceStacksThisFrame = 0;
-        stepObjects_ = Platform::SceneObject::CreatedCount();
+        stepObjects_ = BuiltCount();
         traceObjectsAtStep = stepObjects_;
         stepStart_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
         stepAllocations_ = allocations.load();
@@ -163,7 +188,7 @@ public:
         tracing = false;
         if (frame < warmFrames_)
             return;
-        const bool load = Platform::SceneObject::CreatedCount() != stepObjects_;
+        const bool load = BuiltCount() != stepObjects_;
         cpuSeconds.push_back(now - stepStart_);
         allocationsPerFrame.push_back(count - stepAllocations_);
         loadFrame.push_back(load);
@@ -194,6 +219,7 @@ public:
         lastProcess_ = process;
     }
     void Stop() {
+        PerfControl("disable");
         counting = false;
         tracing = false;
     }

@@ -163,6 +163,18 @@ void BM_Game_Frame(benchmark::State& state) {
             state.SkipWithError("the run failed");
             return;
         }
+        // SD_BENCH_FRAMES=FILE: every warm frame's step in microseconds, its allocations and
+        // whether it was a load frame, one line each (for finding which frames are slow).
+        if (const char* file = std::getenv("SD_BENCH_FRAMES"); file && *file) {
+            if (FILE* out = std::fopen(file, "w")) {
+                for (size_t i = 0; i < recorder.cpuSeconds.size(); ++i)
+                    std::fprintf(out, "%zu %.2f %llu %d\n", i + kWarmFrames,
+                                 recorder.cpuSeconds[i] * 1e6,
+                                 (unsigned long long)recorder.allocationsPerFrame[i],
+                                 recorder.loadFrame[i] ? 1 : 0);
+                std::fclose(out);
+            }
+        }
         state.counters["route_ok"] = status == 0 ? 1 : 0;
         state.counters["frames"] = double(recorder.cpuSeconds.size());
         double total = 0;

@@ -5,8 +5,10 @@
 // four streets of the city, one pose per frame, the game's UI off. Reports the time of each
 // frame (drawn and read back, so the software rasteriser's whole work counts): median and 99th
 // percentile, frames per second at the median, and the draw calls and triangles of a frame; the
-// check after the run holds the median to 60 frames per second. The software rasteriser runs
-// on 4 threads (LP_NUM_THREADS, unless set), as on a machine of 4 cores.
+// checks after the run hold the median to 60 frames per second and the calls and triangles to
+// what the culling leaves. The software rasteriser runs on 4 threads (LP_NUM_THREADS, unless
+// set), as on a machine of 4 cores. The car steps aside so the sun's shadow map follows the
+// camera, as it follows the car in front of the camera in the game.
 //
 // BM_RenderFrame: a scene of 2,000 instanced boxes in 20 distinct materials
 // (five colours on each of four textures) on a ground plane, lit by the sun with shadows, under a
@@ -42,7 +44,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleRegistry.h"
 
 using namespace Platform;
 
@@ -239,6 +243,11 @@ struct WorldFixture {
             if (auto* follow = main->GetComponent<FollowCamera>())
                 follow->SetEnabled(false);
         }
+        // The car waits at the spawn, away from the path; without it the sun's shadow map
+        // follows the camera (a square in front of it), as it follows the car in front of the
+        // camera in the game, so each frame draws and samples the shadows of what is seen.
+        if (CarController* car = VehicleRegistry::Of(*engine).ActivePlayerVehicle())
+            car->GetSceneObject().SetActive(false);
         camera = std::make_unique<OffscreenCamera>(*engine);
         if (!camera->Open(kWidth, kHeight, error, {}, kSamples))
             camera.reset();
@@ -254,8 +263,9 @@ struct WorldFixture {
     }
 };
 
-// Figures of the last open-world run, for the check after the run.
+// Figures of the last open-world run, for the checks after the run.
 double worldMedianMs = 0;
+double worldDrawCalls = 0, worldTriangles = 0;
 
 void BM_RenderOpenWorld(benchmark::State& state) {
     static WorldFixture f;
@@ -295,6 +305,8 @@ void BM_RenderOpenWorld(benchmark::State& state) {
     const double median = ms[ms.size() / 2];
     const double p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
     worldMedianMs = median;
+    worldDrawCalls = drawCalls;
+    worldTriangles = double(triangles);
     state.counters["frame_ms_median"] = median;
     state.counters["frame_ms_p99"] = p99;
     state.counters["fps_at_median"] = 1000.0 / median;
@@ -322,16 +334,25 @@ int main(int argc, char** argv) {
         // The calls are the same on every machine; the time waits on the software rasteriser's
         // threads, which a busy machine slows by whole multiples.
         checks.AtMost("draw calls per frame", renderDrawCalls, "calls",
-                      BenchReport::Bound::Near(13, 0.25));
+                      BenchReport::Bound::Near(14, 0.25));
         checks.AtMost("renderer time per frame", renderCpuMs, "ms",
-                      BenchReport::Bound::Near(12, 2.0));
+                      BenchReport::Bound::Near(6, 1.0));
     }
     if (worldMedianMs <= 0) {
         checks.Missing("open world frame time (median, 4 rasteriser threads)",
                        "BM_RenderOpenWorld (a GL context)");
+        checks.Missing("open world draw calls (most in a frame)", "BM_RenderOpenWorld");
+        checks.Missing("open world triangles (most in a frame)", "BM_RenderOpenWorld");
     } else {
         checks.AtMost("open world frame time (median, 4 rasteriser threads)", worldMedianMs, "ms",
                       BenchReport::Bound::Fixed(1000.0 / 60.0, "60 frames per second"));
+        // What is submitted is the same on every machine: these hold the culling, the coarser
+        // meshes far away and the batching to what they were (the hills' domes come in a few
+        // cuts, each its own batch: some more calls for far fewer pixels under the ground).
+        checks.AtMost("open world draw calls (most in a frame)", worldDrawCalls, "calls",
+                      BenchReport::Bound::Near(118, 0.15));
+        checks.AtMost("open world triangles (most in a frame)", worldTriangles, "triangles",
+                      BenchReport::Bound::Near(37400, 0.15));
     }
     benchmark::Shutdown();
     return checks.Finish();

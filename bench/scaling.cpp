@@ -2,22 +2,27 @@
 // times its coins, props and trigger volumes (tools/worldgen/worldgen.py --scale N, written into
 // the build folder at build time), the standard car driven round the inner road loop by pure
 // pursuit for one whole lap, over its two ramps, so it keeps passing coins, props and trigger
-// volumes and knocking props over. Each figure is CPU time per frame on one
-// core once warm; the 10x world must stay within 1.5 times the 1x world.
+// volumes and knocking props over. Each figure is CPU time per frame on one core once warm, the
+// mean over the lap. Each world runs BenchReport::kRepetitions times, interleaved at random with
+// the others, and the worlds are compared by their least disturbed laps (the least of their
+// repetitions); the 100x world must stay within 1.5 times the 1x world.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "bench/BenchReport.h"
 #include "bench/GameHarness.h"
 #include "game/interaction/CheckTriggers.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneFile.h"
@@ -44,7 +49,8 @@ struct Figures {
     double meanUs = 0, medianUs = 0, p99Us = 0, loadMs = 0;
     int legs = 0;
 };
-std::map<int, Figures> figures;
+std::map<int, Figures> figures;                 // of each world's last lap
+std::map<int, std::vector<double>> lapMeansUs;  // every lap's mean, in the order they ran
 
 void BM_Scaling_Frame(benchmark::State& state) {
     const int scale = int(state.range(0));
@@ -103,6 +109,7 @@ void BM_Scaling_Frame(benchmark::State& state) {
         seconds.reserve(kMostFrames);
         double total = 0;
         legs = 0;
+        GameHarness::PerfControl("enable");
         for (int i = 0; i < kMostFrames && legs < kLapLegs; ++i) {
             const double start = GameHarness::Seconds(CLOCK_THREAD_CPUTIME_ID);
             drive();
@@ -111,6 +118,7 @@ void BM_Scaling_Frame(benchmark::State& state) {
             seconds.push_back(s);
             total += s;
         }
+        GameHarness::PerfControl("disable");
         const Vector3 end = car.GetSceneObject().GetTransform().Position();
         Assets::Instance().SetRoots(Assets::DefaultRoots());
         Assets::Instance().Clear();
@@ -118,6 +126,11 @@ void BM_Scaling_Frame(benchmark::State& state) {
         const double frames = double(seconds.size());
         Figures f{total / frames * 1e6, GameHarness::Percentile(seconds, 50) * 1e6,
                   GameHarness::Percentile(seconds, 99) * 1e6, loadMs, legs};
+        const Figures& before = figures[scale];
+        // Every lap is the same drive: one that fell short counts against all.
+        if (!lapMeansUs[scale].empty())
+            f.legs = std::min(before.legs, legs);
+        lapMeansUs[scale].push_back(f.meanUs);
         figures[scale] = f;
         state.SetIterationTime(total / frames);
         state.counters["median_us"] = f.medianUs;
@@ -128,6 +141,12 @@ void BM_Scaling_Frame(benchmark::State& state) {
         state.counters["frames"] = frames;
         state.counters["end_x"] = end.x;
         state.counters["end_z"] = end.z;
+        // What Bullet's per-step loops visit at the end of the lap, and what rests out of them.
+        PhysicsWorld& world = PhysicsWorld::Of(engine);
+        state.counters["in_bullet"] = world.Bullet().getNumCollisionObjects();
+        state.counters["parked"] = double(world.ParkedCount());
+        state.counters["awake"] = double(world.AwakeCount());
+        state.counters["resting_in"] = double(world.RestingInWorldCount());
     }
 }
 BENCHMARK(BM_Scaling_Frame)
@@ -137,12 +156,13 @@ BENCHMARK(BM_Scaling_Frame)
     ->Arg(100)
     ->UseManualTime()
     ->Iterations(1)
+    ->Apply(BenchReport::Repeat)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    BenchReport::Initialize(&argc, argv);
     BenchReport::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
@@ -156,18 +176,28 @@ int main(int argc, char** argv) {
             checks.AtLeast(what, figures[scale].legs, "legs",
                            Bound::Fixed(kLapLegs, "the whole lap"));
     }
-    const std::string ratio = "frame cost, 10x world / 1x world";
-    if (!figures.count(1) || !figures.count(10) || figures[1].meanUs <= 0) {
-        checks.Missing(ratio, "BM_Scaling_Frame/scale:1 and /scale:10");
-    } else {
-        checks.AtMost(ratio, figures[10].meanUs / figures[1].meanUs, "times",
-                      Bound::Fixed(1.5, "the target"));
-    }
-    if (figures.count(1) && figures.count(100) && figures[1].meanUs > 0) {
-        // Reported, not held to a limit: a hundred times the content is past any real world.
-        std::printf("frame cost, 100x world / 1x world: %.4g times\n",
-                    figures[100].meanUs / figures[1].meanUs);
-    }
+    // Each world's laps ran interleaved with the others', so they share the same stretch of a
+    // busy machine. Compared: the least lap of each, the least disturbed (as bench_physics
+    // compares its steps); the median is printed beside it.
+    auto median = [](std::vector<double> v) { return GameHarness::Percentile(std::move(v), 50); };
+    auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    auto ratio = [&](int scale, const Bound& bound) {
+        const std::string what = "frame cost, " + std::to_string(scale) + "x world / 1x world";
+        if (lapMeansUs[1].empty() || lapMeansUs[scale].empty()) {
+            checks.Missing(what, "BM_Scaling_Frame/scale:1 and /scale:" + std::to_string(scale));
+            return;
+        }
+        const std::vector<double>& big = lapMeansUs[scale];
+        const std::vector<double>& small = lapMeansUs[1];
+        std::printf(
+            "%dx world: %.2f us per frame, least of %zu laps (median %.2f); 1x world: %.2f "
+            "(median %.2f); median / median %.3g\n",
+            scale, least(big), big.size(), median(big), least(small), median(small),
+            median(big) / median(small));
+        checks.AtMost(what, least(big) / least(small), "times", bound);
+    };
+    ratio(10, Bound::Near(1.0, 0.25));
+    ratio(100, Bound::Fixed(1.5, "the target"));
     benchmark::Shutdown();
     return checks.Finish();
 }

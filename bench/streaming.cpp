@@ -1,10 +1,11 @@
-// Streaming a large world: the open world laid out four by four (5.6 km square, its fence left
-// out; tools/worldgen/cells.py --tile 4, written into the build folder at build time) and cut into
-// 250 m cells, driven flat out with boost by pure pursuit along a fixed serpentine of long
-// straights across all of it while a WorldStreamer loads and unloads cells around the car.
-// Reports CPU per frame on one core (median, p99, worst, frames over 33 ms), the peak memory
-// against the whole 1x world loaded at once and driven as long (in a child process, so neither
-// run's heap is in the other's figure), cells loaded and unloaded, and the time to load a cell.
+// Streaming the open world as the game ships it: the city and the districts round it (5.4 x 5.6
+// km), cut into 250 m cells by the build, driven flat out with boost by pure pursuit along a
+// fixed route across it while a WorldStreamer loads and unloads cells around the car: north out
+// of the city to the motorway, once round the whole loop past the harbour, the canyon and the
+// country, and back into the city by the east road. Reports CPU per frame on one core (median,
+// p99, worst, frames over 33 ms), the peak memory against the whole city loaded at once and
+// driven as long (in a child process, so neither run's heap is in the other's figure), cells
+// loaded and unloaded, and the time to load a cell.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -41,12 +42,24 @@ constexpr float kCornerKmh = 40;
 constexpr float kCornerKmhPerMetre = 0.8f;
 constexpr double kFrameLimitSeconds = 0.033;
 constexpr float kNoPopMetres = 150;
-// West along a street of the first row of copies (over a ramp in each, up its slope), south to
-// the open band inside the world's edge, east along it, north in the open band between two
-// columns of copies, and west along a street of the second row: 18.6 km.
-const Vector3 kRoute[] = {{2710, 0, -2250}, {-2710, 0, -2250}, {-2710, 0, -2710},
-                          {2710, 0, -2710}, {2710, 0, -850},   {-2710, 0, -850}};
-// The baseline drives the whole 1x world for as many frames, round its inner loop.
+// As the shipped streamer is set (cells/World.json): beyond, the haze has hidden everything.
+constexpr float kFarMetres = 2600;
+// North up the city's avenue 4 and out by the north road, west along the motorway's north side,
+// round its corners (the points of their arcs) and all four sides, then west by the east road
+// back into the city: 14.9 km.
+constexpr float kM = 1750, kR = 200, kC = 1550;  // the loop, its corners' radius and centres
+const Vector3 kRoute[] = {
+    {350, 0, 120},      {350, 0, kM},       {-kC, 0, kM},       {-kC - kR * 0.259f, 0, kC + kR * 0.966f},
+    {-kC - kR * 0.5f, 0, kC + kR * 0.866f}, {-kC - kR * 0.707f, 0, kC + kR * 0.707f},
+    {-kC - kR * 0.866f, 0, kC + kR * 0.5f}, {-kC - kR * 0.966f, 0, kC + kR * 0.259f},
+    {-kM, 0, kC},       {-kM, 0, -kC},      {-kC - kR * 0.966f, 0, -kC - kR * 0.259f},
+    {-kC - kR * 0.866f, 0, -kC - kR * 0.5f}, {-kC - kR * 0.707f, 0, -kC - kR * 0.707f},
+    {-kC - kR * 0.5f, 0, -kC - kR * 0.866f}, {-kC - kR * 0.259f, 0, -kC - kR * 0.966f},
+    {-kC, 0, -kM},      {kC, 0, -kM},       {kC + kR * 0.259f, 0, -kC - kR * 0.966f},
+    {kC + kR * 0.5f, 0, -kC - kR * 0.866f}, {kC + kR * 0.707f, 0, -kC - kR * 0.707f},
+    {kC + kR * 0.866f, 0, -kC - kR * 0.5f}, {kC + kR * 0.966f, 0, -kC - kR * 0.259f},
+    {kM, 0, -kC},       {kM, 0, 350},       {560, 0, 350}};
+// The baseline drives the whole city for as many frames, round its inner loop.
 const Vector3 kLoop[] = {{350, 0, -150}, {350, 0, 350}, {100, 0, 350}, {100, 0, -150}};
 
 struct Figures {
@@ -115,8 +128,8 @@ EngineConfig Config() {
     return config;
 }
 
-// The whole 1x world, loaded at once and driven round its loop for `frames` frames, in a child
-// process; its peak resident memory in MiB, or 0 when it could not run.
+// The whole city (the open world before it grew), loaded at once and driven round its loop for
+// `frames` frames, in a child process; its peak resident memory in MiB, or 0 when it could not run.
 double BaselinePeakMiB(int frames) {
     int fds[2];
     if (pipe(fds) != 0)
@@ -152,19 +165,18 @@ double BaselinePeakMiB(int frames) {
     return peak;
 }
 
-// Drives the route across the large world, streamed with the streamer's own radii or, when
+// Drives the route across the whole world, streamed with the shipped radii or, when
 // `whole`, with every cell loaded at the start and none streaming; false when the cell index
 // does not load.
 bool RunRoute(bool whole, Figures& f) {
     Engine engine(Config());
     StuntDrive::RegisterContentTypes();
-    UseRoots(std::string(SD_BENCH_WORLDS_DIR) + "/cells-16");
+    UseRoots("");
     CarController& car = PlaceCar(kRoute[0]);
     WorldStreamer& streamer = SceneObject::Create("World").AddComponent<WorldStreamer>();
-    if (!streamer.Open("cells/index.json")) {
-        UseRoots("");
+    if (!streamer.Open("cells/index.json"))
         return false;
-    }
+    streamer.farRadius = kFarMetres;
     if (whole) {
         streamer.loadRadius = 1e9f;
         streamer.unloadRadius = 1e9f;
@@ -219,11 +231,10 @@ bool RunRoute(bool whole, Figures& f) {
     f.loadMsPerCell = stats.fullLoads ? stats.fullLoadSeconds / stats.fullLoads * 1e3 : 0;
     f.worstLoadMs = stats.worstFullLoadSeconds * 1e3;
     f.legs = driver.legs;
-    UseRoots("");
     return true;
 }
 
-// The same route with every cell of the large world loaded at once, in a child process so that
+// The same route with every cell of the world loaded at once, in a child process so that
 // neither run's heap is in the other's figures; zeros when it could not run.
 Figures WholeLargeWorld() {
     Figures whole;
@@ -298,11 +309,11 @@ int main(int argc, char** argv) {
                     f.medianMs, f.p99Ms, f.worstMs);
         std::printf(
             "streaming: load time per cell %.2f ms (worst %.2f ms); peak memory %.1f MiB "
-            "against %.1f MiB for the whole 1x world\n",
+            "against %.1f MiB for the whole city\n",
             f.loadMsPerCell, f.worstLoadMs, f.peakMiB, baselinePeakMiB);
         if (whole.frames > 0) {
             std::printf(
-                "streaming: the same route with all of the large world loaded at once: "
+                "streaming: the same route with all of the world loaded at once: "
                 "%.0f ms to load, CPU per frame median %.3f ms, p99 %.3f ms, worst "
                 "%.3f ms, peak memory %.1f MiB (%d legs driven)\n",
                 whole.settleMs, whole.medianMs, whole.p99Ms, whole.worstMs, whole.peakMiB,
@@ -312,15 +323,15 @@ int main(int argc, char** argv) {
                        Bound::Fixed(double(std::size(kRoute) - 1), "the whole route"));
         checks.AtMost("streaming, cells not in within 150 m of the camera", f.poppedIn,
                       "cell-frames", Bound::Fixed(0, "none may be seen popping in"));
-        // The worst frame is one that builds a cell: 2.4-3.8 ms on a busy machine.
+        // The worst frame is one that builds a cell: 1.7-4.2 ms on a busy machine.
         checks.AtMost("streaming, worst frame CPU", f.worstMs, "ms", Bound::Near(3.8, 1.0));
         checks.AtMost("streaming, frames over 33 ms", f.overLimit, "frames",
                       Bound::Fixed(0, "the target"));
         if (baselinePeakMiB > 0) {
-            checks.AtMost("streaming, peak memory 16x streamed / 1x whole",
+            checks.AtMost("streaming, peak memory world streamed / city whole",
                           f.peakMiB / baselinePeakMiB, "times", Bound::Fixed(1.5, "the target"));
         } else {
-            checks.Missing("streaming, peak memory 16x streamed / 1x whole", "the 1x baseline run");
+            checks.Missing("streaming, peak memory world streamed / city whole", "the city's run");
         }
     } else {
         checks.Missing("streaming, the route", "BM_Streaming_Route");

@@ -3,15 +3,22 @@
 #include "platform/core/Log.h"
 
 #if SD_HAVE_DESKTOP
+#include <functional>
 #include <memory>
 
 #include "apps/stuntdrive/GameHooks.h"
 #include "apps/stuntdrive/Journaling.h"
 #include "apps/stuntdrive/ScriptRunner.h"
+#include "game/garage/TouchRotateObject.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
 
+#include "platform/core/JsonFile.h"
 #include "platform/sdl/DesktopRunner.h"
 #include "platform/sdl/OffscreenCamera.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/web/Browser.h"
 #endif
 
 namespace StuntDrive {
@@ -19,6 +26,32 @@ namespace StuntDrive {
 using namespace Platform;
 
 #if SD_HAVE_DESKTOP
+
+namespace {
+
+// Every object a drag turns (the garage's cars) that is showing: its path and its turn about the
+// vertical, in degrees.
+nlohmann::json DescribeTurntables(Engine& engine) {
+    nlohmann::json out = nlohmann::json::array();
+    std::function<void(SceneObject&)> visit = [&](SceneObject& object) {
+        if (!object.ActiveInHierarchy())
+            return;
+        if (object.GetComponent<TouchRotateObject>()) {
+            out.push_back({{"path", object.Path()},
+                           {"yaw", Math::ToEuler(object.GetTransform().Rotation()).y}});
+        }
+        for (size_t i = 0; i < object.ChildCount(); ++i)
+            visit(object.Child(i));
+    };
+    for (size_t s = 0; s < engine.Scenes().LoadedCount(); ++s) {
+        const Scene& scene = engine.Scenes().LoadedAt(s);
+        for (size_t r = 0; r < scene.RootCount(); ++r)
+            visit(scene.Root(r));
+    }
+    return out;
+}
+
+}  // namespace
 
 bool WantsWindow(const Options& options) {
     // Automation scripts and the autopilot run on the fixed headless clock so that their
@@ -44,6 +77,12 @@ std::optional<int> RunWindowed(Engine& engine, const Options& options, const std
     if (engine.Events().Playing())
         InstallScriptPlayback(engine, host);  // a scripted run replayed in a window
     ScriptRunner reporter(engine, host, Script{}, options.screenshotDir);
+    // The page around a web build reads the running game's state (its tests wait on screens).
+    Web::SetStateSource([&reporter, &engine] {
+        nlohmann::json state = reporter.Snapshot();
+        state["turntables"] = DescribeTurntables(engine);
+        return DumpJson(state);
+    });
     RunLimits limits;
     limits.frames = options.frames;
     limits.seconds = options.seconds;
@@ -52,6 +91,7 @@ std::optional<int> RunWindowed(Engine& engine, const Options& options, const std
         limits.beforePass = [observer, &engine](int64_t f) { observer->BeforeStep(engine, f); };
     }
     const int64_t frames = runner.Run(limits);
+    Web::SetStateSource(nullptr);
     Log::Info("[app] ran " + std::to_string(frames) + " frames, drew " +
               std::to_string(runner.FramesDrawn()) + " of them");
     if (options.report.empty())

@@ -140,23 +140,8 @@ bool ScriptRunner::BeforeFrame() {
 }
 
 json ScriptRunner::Dump(const std::string& label) {
-    const TimeState& t = engine_.GetTimeState();
-    json d;
+    json d = Snapshot();
     d["label"] = label;
-    d["frame"] = t.frameCount;
-    d["time"] = t.gameTime;
-    d["unscaledTime"] = t.unscaledTime;
-    d["timeScale"] = t.timeScale;
-    d["cash"] = Global::GlobalManager::Cash();
-    json prefs = json::object();
-    for (const auto& entry : engine_.GetPrefs().All()) {
-        json& slot = prefs[entry.first];
-        std::visit([&](const auto& v) { slot = v; }, entry.second);
-    }
-    d["prefs"] = prefs;
-    json state = json::object();
-    host_.DescribeState(state);
-    d["state"] = state;
     json log = json::array();
     for (const LogEntry& e : engine_.GetLogger().TakeNew()) {
         log.push_back({{"level", LogLevelName(e.level)}, {"message", e.message}});
@@ -173,6 +158,26 @@ json ScriptRunner::Dump(const std::string& label) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     d["stateHash"] = hex;
     d["log"] = log;
+    return d;
+}
+
+json ScriptRunner::Snapshot() {
+    const TimeState& t = engine_.GetTimeState();
+    json d;
+    d["frame"] = t.frameCount;
+    d["time"] = t.gameTime;
+    d["unscaledTime"] = t.unscaledTime;
+    d["timeScale"] = t.timeScale;
+    d["cash"] = Global::GlobalManager::Cash();
+    json prefs = json::object();
+    for (const auto& entry : engine_.GetPrefs().All()) {
+        json& slot = prefs[entry.first];
+        std::visit([&](const auto& v) { slot = v; }, entry.second);
+    }
+    d["prefs"] = prefs;
+    json state = json::object();
+    host_.DescribeState(state);
+    d["state"] = state;
     return d;
 }
 

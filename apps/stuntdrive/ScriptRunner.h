@@ -43,8 +43,11 @@ public:
     // Adds a section of its own to the report (the autopilot's milestones, the cash ledger).
     void Attach(const std::string& key, nlohmann::json value) { extra_[key] = std::move(value); }
 
-    // One state dump as the report holds it.
+    // One state dump as the report holds it (takes the log lines written since the last).
     nlohmann::json Dump(const std::string& label);
+    // The dump's state alone (frame, times, cash, preferences, screens, car), no label, log or
+    // hash; takes nothing from the log.
+    nlohmann::json Snapshot();
     // Adds a dump to the report (as a dump step does).
     void AddDump(const std::string& label) { dumps_.push_back(Dump(label)); }
 

@@ -40,6 +40,18 @@ bool ColliderDrag::StillHeld() const {
     return false;
 }
 
+Platform::Vector2 ColliderDrag::Movement() const {
+    if (!dragging_)
+        return {0, 0};
+    if (pointer_ == Pointer::Mouse)
+        return Input::State().MouseDelta();
+    for (const Platform::Touch& touch : Input::State().Touches()) {
+        if (touch.fingerId == fingerId_)
+            return touch.deltaPosition;
+    }
+    return {0, 0};
+}
+
 bool ColliderDrag::HitTest(const Platform::SceneObject& target, const Platform::Vector2& position) {
     auto* engine = Platform::Engine::Current();
     PointerHitTest* test = engine ? engine->GetService<PointerHitTest>() : nullptr;

@@ -20,6 +20,9 @@ public:
     // Call once per frame. True when a drag on `target` is in progress in this frame.
     bool Track(const Platform::SceneObject& target);
     bool Dragging() const { return dragging_; }
+    // How far the dragging pointer moved in this frame, in pixels: the mouse's motion, or the
+    // finger's own (a touch screen moves no mouse). Zero when no drag is in progress.
+    Platform::Vector2 Movement() const;
     // Forgets a drag in progress (the object stopped listening, e.g. it was deactivated).
     void Cancel() { dragging_ = false; }
 

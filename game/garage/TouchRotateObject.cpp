@@ -1,7 +1,5 @@
 #include "game/garage/TouchRotateObject.h"
 
-#include "platform/engine/Input.h"
-
 void TouchRotateObject::Update() {
     if (drag_.Track(GetSceneObject()))
         OnMouseDrag();
@@ -12,7 +10,9 @@ void TouchRotateObject::OnDisable() {
 }
 
 void TouchRotateObject::OnMouseDrag() {
-    const float a = Platform::Input::GetAxis("Mouse X");
+    // In units of the "Mouse X" axis (10 pixels each), for the mouse and a finger alike.
+    constexpr float kPixelsToAxis = 0.1f;
+    const float a = drag_.Movement().x * kPixelsToAxis;
     if (a == 0.0f)
         return;
     GetTransform().Rotate(Platform::Math::Up, -(a * rotateSpeed), false);

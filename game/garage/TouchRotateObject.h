@@ -3,8 +3,8 @@
 // the world's up axis, through its own position, against the horizontal pointer movement: a drag
 // to the right turns it counter-clockwise as seen from above.
 //
-// Relies on the engine's "Mouse X" input axis and, to recognise a drag, on ColliderDrag (the
-// PointerHitTest service).
+// The turn follows the dragging pointer: the mouse's motion, or the finger's own movement on a
+// touch screen. Relies on ColliderDrag to recognise the drag (the PointerHitTest service).
 #pragma once
 
 #include "game/garage/ColliderDrag.h"
@@ -13,10 +13,11 @@
 
 class TouchRotateObject : public Platform::Component {
 public:
-    // Degrees of turn per unit of horizontal pointer movement.
+    // Degrees of turn per unit of horizontal pointer movement (a unit is 10 pixels, as on the
+    // "Mouse X" axis).
     float rotateSpeed = 5.0f;
 
-    // Each frame of a drag on the object: turns by -(Mouse X x rotateSpeed) degrees about the
+    // Each frame of a drag on the object: turns by -(movement x rotateSpeed) degrees about the
     // world up axis (positive is clockwise from above).
     void OnMouseDrag();
 

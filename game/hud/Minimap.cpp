@@ -31,7 +31,8 @@ void Minimap::Awake() {
     SceneObject& self = GetSceneObject();
     for (size_t i = 0; i < self.ChildCount(); ++i) {
         SceneObject& child = self.Child(i);
-        Part part{&child, child.GetComponent<Platform::Image>()};
+        Part part{&child, child.GetComponent<Platform::Image>(),
+                  child.GetComponent<Platform::RectTransform>()};
         if (!part.image)
             continue;
         const std::string_view name = child.Name();
@@ -46,6 +47,9 @@ void Minimap::Awake() {
         else if (name == "Garage")
             garage_ = part;
     }
+    // Room for the roads of every group the map can take, so finding them again takes nothing
+    // from the heap.
+    segments_.reserve(kGroups * 16);
 }
 
 void Minimap::FindWorld() {
@@ -53,19 +57,54 @@ void Minimap::FindWorld() {
         return;
     nextLookup_ = Platform::Time::UnscaledTime() + 1.0f;
     Platform::SceneManager& scenes = GetSceneObject().GetEngine().Scenes();
-    const auto gather = [&scenes](Groups& groups, const std::string& path) {
+    // The groups come with the scenes' files, and the scene list keeps the order the scenes were
+    // made in: a group that went leaves its slot, and only the scenes made since the last look
+    // are searched, their groups going after those that stand (as a search of every scene
+    // would find them). A streamed world has hundreds of scenes. When a list is full, the
+    // scenes it had no room for are searched again next time.
+    const bool everything = searchedUpTo_ == 0;
+    bool full = false;
+    const auto gather = [&](Groups& groups, const std::string& path) {
         size_t n = 0;
-        for (size_t s = 0; s < scenes.LoadedCount() && n < groups.size(); ++s) {
-            if (SceneObject* group = scenes.LoadedAt(s).Find(path))
-                groups[n++] = Platform::Ref<SceneObject>(group);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (everything || !groups[g].Get())
+                continue;
+            if (n != g)
+                groups[n] = groups[g];
+            ++n;
         }
-        for (; n < groups.size(); ++n)
-            groups[n] = {};
+        for (size_t g = n; g < groups.size(); ++g)
+            groups[g] = {};
+        for (size_t s = 0; s < scenes.LoadedCount(); ++s) {
+            Platform::Scene& scene = scenes.LoadedAt(s);
+            if (scene.Serial() <= searchedUpTo_)
+                continue;
+            SceneObject* group = scene.Find(path);
+            if (!group)
+                continue;
+            if (n == groups.size()) {
+                full = true;
+                break;
+            }
+            groups[n++] = Platform::Ref<SceneObject>(group);
+        }
     };
+    std::array<const SceneObject*, kGroups> roadsBefore;
+    for (size_t g = 0; g < kGroups; ++g)
+        roadsBefore[g] = roadGroups_[g].Get();
     gather(roadGroups_, roadsPath);
     gather(missionGroups_, missionsPath);
     gather(guideGroups_, guidesPath);
     gather(coinGroups_, coinsPath);
+    searchedUpTo_ = 0;
+    for (size_t s = 0; !full && s < scenes.LoadedCount(); ++s)
+        searchedUpTo_ = std::max(searchedUpTo_, scenes.LoadedAt(s).Serial());
+    for (size_t g = 0; g < kGroups; ++g) {
+        if (roadGroups_[g].Get() != roadsBefore[g]) {
+            ReadRoads();
+            break;
+        }
+    }
     if (!garageWorld_)
         garageWorld_ = Platform::Ref<SceneObject>(scenes.FindObject(garagePath));
 }
@@ -106,16 +145,41 @@ void Minimap::LateUpdate() {
     }
 }
 
-void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
-    size_t used = 0;
-    for (const Platform::Ref<SceneObject>& group : roadGroups_) {
-        SceneObject* world = group.Get();
-        for (size_t i = 0; world && i < world->ChildCount() && used < roads_.size(); ++i) {
+void Minimap::ReadRoads() {
+    segments_.clear();
+    for (size_t g = 0; g < kGroups; ++g) {
+        segmentsFrom_[g] = segments_.size();
+        SceneObject* world = roadGroups_[g].Get();
+        for (size_t i = 0; world && i < world->ChildCount(); ++i) {
             const Platform::Transform& road = world->Child(i).GetTransform();
             // A road is a box: its length along its own forward axis.
             const Vector3 half = road.Forward() * (road.LossyScale().z * 0.5f);
-            const Vector2 a = ToMap(car, forward, road.Position() - half);
-            const Vector2 b = ToMap(car, forward, road.Position() + half);
+            const Vector3 centre = road.Position();
+            segments_.push_back({Vector2(centre.x, centre.z), Vector2(half.x, half.z),
+                                 std::sqrt(half.x * half.x + half.z * half.z)});
+        }
+    }
+    segmentsFrom_[kGroups] = segments_.size();
+}
+
+void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
+    size_t used = 0;
+    // Beyond this a road's nearest point is off the map (a metre to spare for rounding).
+    const float reach = std::max(range, 1.0f) + 1.0f;
+    for (size_t g = 0; g < kGroups; ++g) {
+        // A group that went (its cell unloaded) takes its roads with it.
+        if (!roadGroups_[g].Get())
+            continue;
+        for (size_t r = segmentsFrom_[g]; r < segmentsFrom_[g + 1] && used < roads_.size(); ++r) {
+            const Segment& road = segments_[r];
+            const float dx = road.centre.x - car.x, dz = road.centre.y - car.z;
+            const float most = reach + road.halfLength;
+            if (dx * dx + dz * dz > most * most)
+                continue;
+            const Vector3 centre(road.centre.x, 0, road.centre.y);
+            const Vector3 half(road.half.x, 0, road.half.y);
+            const Vector2 a = ToMap(car, forward, centre - half);
+            const Vector2 b = ToMap(car, forward, centre + half);
             // The part of the centre line inside the rim: |a + s (b - a)| <= radius.
             const Vector2 d = b - a;
             const float qa = glm::dot(d, d), qb = 2.0f * glm::dot(a, d),
@@ -130,7 +194,7 @@ void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
                 continue;
             Part& part = roads_[used++];
             const Vector2 from = a + d * s0, to = a + d * s1;
-            auto* rect = part.object->GetComponent<Platform::RectTransform>();
+            Platform::RectTransform* rect = part.rect;
             if (!rect)
                 continue;
             rect->SetAnchoredPosition((from + to) * 0.5f);
@@ -169,8 +233,8 @@ void Minimap::Place(Part& part, const Vector2& at, bool pin) {
     const float len = glm::length(p);
     if (pin && len > radius)
         p *= radius / len;
-    if (auto* rect = part.object->GetComponent<Platform::RectTransform>())
-        rect->SetAnchoredPosition(p);
+    if (part.rect)
+        part.rect->SetAnchoredPosition(p);
     Show(part, true);
 }
 

@@ -7,13 +7,14 @@
 // The drawing parts are children of its own object, made by the scene: "Road 1".."Road N",
 // "Marker 1"..,"Guide 1"..,"Coin 1".. and one "Garage", each with an Image; the map uses as many
 // of each as it has and hides the rest. The world is looked up by path (`roadsPath` and the
-// others) until it is there, at most once a second; nothing is taken from the heap per frame.
+// others) at most once a second, in the scenes made since the last look; nothing is taken from
+// the heap per frame.
 //
 // Relies on the active player vehicle: with none the parts are hidden.
 #pragma once
 
 #include <array>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 
 namespace Platform {
 class Image;
+class RectTransform;
 class SceneObject;
 }  // namespace Platform
 
@@ -52,11 +54,21 @@ private:
     struct Part {
         Platform::SceneObject* object = nullptr;
         Platform::Image* image = nullptr;
+        Platform::RectTransform* rect = nullptr;
     };
-    // A streamed world has a group of each name in every loaded cell: the map takes them all.
-    static constexpr size_t kGroups = 32;
+    // A road's centre line on the ground, read from its box when its group was found (roads do
+    // not move): the centre and half its length along its forward axis.
+    struct Segment {
+        Platform::Vector2 centre, half;
+        float halfLength = 0;
+    };
+    // A streamed world has a group of each name in every cell loaded in full (up to about 40
+    // round the car, with the unload margin; far versions name theirs apart): the map takes
+    // them all.
+    static constexpr size_t kGroups = 64;
     using Groups = std::array<Platform::Ref<Platform::SceneObject>, kGroups>;
     void FindWorld();
+    void ReadRoads();
     void DrawRoads(const Platform::Vector3& car, const Platform::Vector3& forward);
     // Puts the blips on the live children of `groups` (pinned to the rim when `pin`), hides the
     // unused ones; coins further than the rim are left out.
@@ -68,6 +80,10 @@ private:
     std::vector<Part> roads_, markers_, guides_, coins_;
     Part garage_;
     Groups roadGroups_, missionGroups_, guideGroups_, coinGroups_;
+    // The segments of roadGroups_[g] are segments_[segmentsFrom_[g] .. segmentsFrom_[g + 1]).
+    std::vector<Segment> segments_;
+    std::array<size_t, kGroups + 1> segmentsFrom_{};
     Platform::Ref<Platform::SceneObject> garageWorld_;
     double nextLookup_ = 0.0;
+    uint64_t searchedUpTo_ = 0;  // the latest scene searched for the groups (0: none yet)
 };

@@ -7,6 +7,7 @@
 #include "game/world/MissionMarker.h"
 #include "game/world/OpenDoor.h"
 #include "game/world/PathGuider.h"
+#include "game/world/WaterReset.h"
 #include "platform/scene/TypeRegistry.h"
 
 void RegisterWorldTypes() {
@@ -17,4 +18,5 @@ void RegisterWorldTypes() {
     Platform::RegisterType<Coins>("Coins");
     Platform::RegisterType<DynamicalObjects>("DynamicalObjects");
     Platform::RegisterType<OpenDoor>("OpenDoor");
+    Platform::RegisterType<WaterReset>("WaterReset");
 }

@@ -12,6 +12,7 @@
 namespace Platform {
 
 Component::~Component() {
+    SceneObject::NoteStructureChange();
     if (engine_ && !finished_) {
         // Deleted with its object without the destroy sequence (engine shutdown, or an object
         // created under a parent that was already being destroyed): still leave every list.

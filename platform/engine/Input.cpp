@@ -56,7 +56,8 @@ void InputState::AddMouseDelta(const Vector2& pixels) {
 void InputState::SetTouch(const Touch& touch) {
     for (auto& t : touches_) {
         if (t.fingerId == touch.fingerId) {
-            t.deltaPosition = touch.position - t.position;
+            // Every move of the frame counts toward the frame's movement.
+            t.deltaPosition += touch.position - t.position;
             t.position = touch.position;
             t.phase = touch.phase;
             return;

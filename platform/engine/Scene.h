@@ -3,6 +3,8 @@
 // survive single-mode loads.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,13 +16,17 @@ namespace Platform {
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(std::string name, int buildIndex)
+        : name_(std::move(name)), buildIndex_(buildIndex), serial_(++made_) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
     int BuildIndex() const { return buildIndex_; }
+    // Counts up with every scene made in the process: a scene with a higher serial was made
+    // later (the scene manager lists its scenes in that order).
+    uint64_t Serial() const { return serial_; }
     bool IsLoaded() const { return loaded_; }
 
     size_t RootCount() const { return roots_.size(); }
@@ -36,6 +42,8 @@ private:
     friend void DontDestroyOnLoad(SceneObject&);
     std::string name_;
     int buildIndex_;
+    uint64_t serial_;
+    static inline std::atomic<uint64_t> made_{0};
     bool loaded_ = true;
     std::vector<std::unique_ptr<SceneObject>> roots_;
 };

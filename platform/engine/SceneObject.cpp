@@ -13,9 +13,11 @@ namespace Platform {
 SceneObject::SceneObject(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), transform_(*this) {
     created_.fetch_add(1, std::memory_order_relaxed);
+    NoteStructureChange();
 }
 
 SceneObject::~SceneObject() {
+    NoteStructureChange();
     // Children first, then components; the component destructor leaves the engine's lists.
     children_.clear();
     while (!components_.empty())
@@ -82,6 +84,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     c.object_ = this;
     c.engine_ = engine_;
     components_.push_back(std::move(component));
+    NoteStructureChange();
     engine_->RegisterComponent(c);
     if (activeInHierarchy_)
         Component::Internal::Refresh(c);
@@ -92,6 +95,7 @@ std::unique_ptr<Component> SceneObject::DetachComponent(Component& component) {
         if (it->get() == &component) {
             auto owned = std::move(*it);
             components_.erase(it);
+            NoteStructureChange();
             return owned;
         }
     }
@@ -108,6 +112,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromContainer() {
         if (it->get() == this) {
             auto owned = std::move(*it);
             list.erase(it);
+            NoteStructureChange();
             return owned;
         }
     }
@@ -120,6 +125,7 @@ void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child, size_t index) {
     c.SetSceneRecursive(scene_);
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    NoteStructureChange();
     c.transform_.MarkDirty();
     c.RefreshHierarchy();
 }
@@ -183,6 +189,7 @@ void SceneObject::SetSiblingIndex(int index) {
     auto owned = std::move(list[size_t(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + target, std::move(owned));
+    NoteStructureChange();
 }
 
 void SceneObject::SetAsLastSibling() {

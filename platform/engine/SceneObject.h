@@ -38,6 +38,11 @@ public:
     // How many objects have been made in this process so far, by any engine (a scene load, a
     // copy of a template, a Create): a frame in which it moves built something.
     static uint64_t CreatedCount() { return created_.load(std::memory_order_relaxed); }
+    // Counts every change to the shape of any tree in this process: an object made, destroyed,
+    // moved or reordered, a component added or removed. What walks the trees can keep what it
+    // found while this stays the same.
+    static uint64_t StructureChanges() { return structure_.load(std::memory_order_relaxed); }
+    static void NoteStructureChange() { structure_.fetch_add(1, std::memory_order_relaxed); }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -161,6 +166,7 @@ private:
     }
 
     static inline std::atomic<uint64_t> created_{0};
+    static inline std::atomic<uint64_t> structure_{0};
 
     Engine* engine_;
     std::string name_;

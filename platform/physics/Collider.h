@@ -81,6 +81,8 @@ private:
     // that is never added to the dynamics world, kept at the collider's pose for trigger tests.
     std::unique_ptr<btCollisionObject> object_;
     btDbvtNode* triggerLeaf_ = nullptr;
+    // The first of the trigger pairs it is in (ContactDispatcher's pair lists).
+    uint32_t triggerPairs_ = UINT32_MAX;
     int childIndex_ = -1;       // index in the body's compound shape
     Vector3 localPosition_{0};  // pose relative to the body's object (attached colliders)
     Quaternion localRotation_{1, 0, 0, 0};

@@ -34,6 +34,13 @@ struct LeafCollector : btDbvt::ICollide {
     void Process(const btDbvtNode* leaf) override { out->push_back(const_cast<btDbvtNode*>(leaf)); }
 };
 
+struct BodyLeafCollector : btDbvt::ICollide {
+    std::vector<RigidBody*>* out;
+    void Process(const btDbvtNode* leaf) override {
+        out->push_back(static_cast<RigidBody*>(leaf->data));
+    }
+};
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     bool hit = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -81,6 +88,10 @@ ContactDispatcher::ContactDispatcher(PhysicsWorld& world)
                        &entered_, &exited_, &collided_})
         list->reserve(kRoom);
     candidates_.reserve(kRoom);
+    joinedStatics_.reserve(kRoom);
+    taken_.reserve(kRoom);
+    slots_.reserve(kRoom);
+    freeSlots_.reserve(kRoom);
     overlapHits_.reserve(kRoom);
     forA_.contacts.reserve(4);
     forB_.contacts.reserve(4);
@@ -109,10 +120,73 @@ void ContactDispatcher::StaticJoined(Collider& c) {
     joinedStatics_.push_back(&c);
 }
 
+namespace {
+constexpr uint32_t kNoPair = UINT32_MAX;
+}
+
+void ContactDispatcher::LinkPair(const Pair& p) {
+    uint32_t s;
+    if (freeSlots_.empty()) {
+        s = uint32_t(slots_.size());
+        slots_.emplace_back();
+    } else {
+        s = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    PairSlot& slot = slots_[s];
+    slot.pair = p;
+    slot.takenInStep = 0;
+    Collider* ends[2] = {p.first, p.second};
+    for (int k = 0; k < 2; ++k) {
+        const uint32_t head = ends[k]->triggerPairs_;
+        slot.prev[k] = kNoPair;
+        slot.next[k] = head;
+        if (head != kNoPair)
+            slots_[head].prev[slots_[head].pair.first == ends[k] ? 0 : 1] = s;
+        ends[k]->triggerPairs_ = s;
+    }
+}
+
+void ContactDispatcher::UnlinkPair(uint32_t s) {
+    PairSlot& slot = slots_[s];
+    Collider* ends[2] = {slot.pair.first, slot.pair.second};
+    for (int k = 0; k < 2; ++k) {
+        const uint32_t prev = slot.prev[k], next = slot.next[k];
+        if (prev != kNoPair) {
+            slots_[prev].next[slots_[prev].pair.first == ends[k] ? 0 : 1] = next;
+        } else {
+            ends[k]->triggerPairs_ = next;
+        }
+        if (next != kNoPair)
+            slots_[next].prev[slots_[next].pair.first == ends[k] ? 0 : 1] = prev;
+    }
+    slot.pair.first = slot.pair.second = nullptr;
+    freeSlots_.push_back(s);
+}
+
+void ContactDispatcher::TakePairsOf(Collider& c) {
+    // Marked as taken first, then unlinked: a pair of two tested colliders is taken once.
+    taken_.clear();
+    for (uint32_t s = c.triggerPairs_; s != kNoPair;) {
+        PairSlot& slot = slots_[s];
+        const uint32_t next = slot.next[slot.pair.first == &c ? 0 : 1];
+        if (slot.takenInStep != step_) {
+            slot.takenInStep = step_;
+            taken_.push_back(s);
+        }
+        s = next;
+    }
+    for (uint32_t s : taken_) {
+        previousTriggerPairs_.push_back(slots_[s].pair);
+        UnlinkPair(s);
+    }
+}
+
 void ContactDispatcher::Forget(const Collider& c) {
     std::erase(joinedStatics_, &c);
+    while (c.triggerPairs_ != kNoPair)
+        UnlinkPair(c.triggerPairs_);
     auto involves = [&](const Pair& p) { return p.first == &c || p.second == &c; };
-    std::erase_if(previousTriggerPairs_, involves);
     std::erase_if(previousSolidPairs_, involves);
     // Deliveries still queued in this step: blank them so they are skipped.
     for (auto* list : {&entered_, &exited_, &collided_}) {
@@ -136,7 +210,33 @@ void ContactDispatcher::TriggersAlongRay(const Vector3& from, const Vector3& to,
         btDbvt::rayTest(triggers_->m_root, ToBt(from), ToBt(to), collector);
 }
 
+namespace {
+
+// Whether a sphere and a box overlap, as Bullet's own sphere-box test decides it (the sphere's
+// centre within its radius of the box's core grown by the box's margin), without the setting up
+// of a general pair test: coins against a car body are most of the tests a step makes.
+bool SphereMeetsBox(const btCollisionObject& sphere, const btCollisionObject& box) {
+    const auto& ball = static_cast<const btSphereShape&>(*sphere.getCollisionShape());
+    const auto& shape = static_cast<const btBoxShape&>(*box.getCollisionShape());
+    const btVector3 local =
+        box.getWorldTransform().invXform(sphere.getWorldTransform().getOrigin());
+    const btVector3& core = shape.getHalfExtentsWithoutMargin();
+    btVector3 nearest = local;
+    nearest.setMax(-core);
+    nearest.setMin(core);
+    const btScalar reach = ball.getRadius() + shape.getMargin();
+    return (local - nearest).length2() <= reach * reach;
+}
+
+}  // namespace
+
 bool ContactDispatcher::Overlaps(const btCollisionObject& a, const btCollisionObject& b) const {
+    const int ka = a.getCollisionShape()->getShapeType(),
+              kb = b.getCollisionShape()->getShapeType();
+    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
+        return SphereMeetsBox(a, b);
+    if (ka == BOX_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
+        return SphereMeetsBox(b, a);
     OverlapCallback cb;
     cb.m_closestDistanceThreshold = 0;
     world_.core_->world.contactPairTest(const_cast<btCollisionObject*>(&a),
@@ -149,7 +249,9 @@ void ContactDispatcher::AddTriggerPair(Collider& trigger, Collider& other) {
 }
 
 void ContactDispatcher::CollectTriggerPairs() {
+    ++step_;
     triggerPairs_.clear();
+    previousTriggerPairs_.clear();
     // Leaves inserted one by one (a scene of coins loading) make a lopsided tree that every
     // query then walks: rebuilt top-down once a quarter of its leaves are new.
     if (insertedSinceBalance_ > 16 && insertedSinceBalance_ * 4 > size_t(triggers_->m_leaves)) {
@@ -166,15 +268,12 @@ void ContactDispatcher::CollectTriggerPairs() {
         const RigidBody* b = c.body_.Get();
         return !b || !b->triggerTested_;
     };
-    // Pairs of colliders that did not move stay. A static collider that just joined can have
-    // none yet, so nothing is kept for it (it is tested below).
-    auto joinedNow = [this](const Collider* c) {
-        return std::find(joinedStatics_.begin(), joinedStatics_.end(), c) != joinedStatics_.end();
-    };
-    for (const Pair& p : previousTriggerPairs_) {
-        if (p.first && p.second && resting(*p.first) && resting(*p.second) && !joinedNow(p.first) &&
-            !joinedNow(p.second)) {
-            triggerPairs_.push_back(p);
+    // The pairs of the colliders tested now come out of the lists; those of colliders that did
+    // not move stay. A static collider that just joined has none yet (it left with none).
+    for (RigidBody* b : world_.awake_) {
+        if (b->triggerTested_) {
+            for (Collider* c : b->colliders_)
+                TakePairsOf(*c);
         }
     }
     // A static collider that joined meets the colliders of the resting bodies around it; those of
@@ -189,6 +288,19 @@ void ContactDispatcher::CollectTriggerPairs() {
                 Collider* other = world_.ColliderOf(object, index);
                 if (other && !other->isTrigger && other->body_ && resting(*other))
                     AddTriggerPair(*s, *other);
+            }
+            // Parked bodies are out of Bullet's world: their solids are met one by one.
+            if (world_.parked_->m_root) {
+                parkedHits_.clear();
+                BodyLeafCollector bodies;
+                bodies.out = &parkedHits_;
+                world_.parked_->collideTV(world_.parked_->m_root, Bounds(*s), bodies);
+                for (RigidBody* b : parkedHits_) {
+                    for (Collider* other : b->solids_) {
+                        if (Overlaps(*s->object_, *other->object_))
+                            AddTriggerPair(*s, *other);
+                    }
+                }
             }
             continue;
         }
@@ -230,10 +342,17 @@ void ContactDispatcher::CollectTriggerPairs() {
             }
         }
     }
+    auto sameKey = [](const Pair& x, const Pair& y) { return x.key == y.key; };
     std::sort(triggerPairs_.begin(), triggerPairs_.end());
-    triggerPairs_.erase(std::unique(triggerPairs_.begin(), triggerPairs_.end(),
-                                    [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+    triggerPairs_.erase(std::unique(triggerPairs_.begin(), triggerPairs_.end(), sameKey),
                         triggerPairs_.end());
+    std::sort(previousTriggerPairs_.begin(), previousTriggerPairs_.end());
+    std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), previousTriggerPairs_.begin(),
+                        previousTriggerPairs_.end(), std::back_inserter(entered_));
+    std::set_difference(previousTriggerPairs_.begin(), previousTriggerPairs_.end(),
+                        triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(exited_));
+    for (const Pair& p : triggerPairs_)
+        LinkPair(p);
 }
 
 void ContactDispatcher::CollectSolidPairs() {
@@ -274,18 +393,13 @@ void ContactDispatcher::CollectSolidPairs() {
 }
 
 void ContactDispatcher::Dispatch() {
-    CollectTriggerPairs();
-    CollectSolidPairs();
     entered_.clear();
     exited_.clear();
     collided_.clear();
-    std::set_difference(triggerPairs_.begin(), triggerPairs_.end(), previousTriggerPairs_.begin(),
-                        previousTriggerPairs_.end(), std::back_inserter(entered_));
-    std::set_difference(previousTriggerPairs_.begin(), previousTriggerPairs_.end(),
-                        triggerPairs_.begin(), triggerPairs_.end(), std::back_inserter(exited_));
+    CollectTriggerPairs();
+    CollectSolidPairs();
     std::set_difference(solidPairs_.begin(), solidPairs_.end(), previousSolidPairs_.begin(),
                         previousSolidPairs_.end(), std::back_inserter(collided_));
-    previousTriggerPairs_.swap(triggerPairs_);
     previousSolidPairs_.swap(solidPairs_);
     // Entries are read by index: a callback may blank later ones (Forget).
     for (size_t i = 0; i < entered_.size(); ++i)

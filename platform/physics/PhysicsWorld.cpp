@@ -53,15 +53,23 @@ void BulletFree(void* block) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), core_(std::make_unique<BulletCore>()) {
+    : engine_(engine), core_(std::make_unique<BulletCore>()), parked_(std::make_unique<btDbvt>()) {
     core_->world.setGravity(ToBt(gravity_));
     // Static geometry moves only through SyncPose, which refreshes its bounds itself.
     core_->world.setForceUpdateAllAabbs(false);
+    // The broadphase tidies its tree of resting objects a little each step after objects join
+    // it, by default a hundredth of the tree per step for a hundred steps after each join: bodies
+    // put back as the car passes would keep it busy for good. One leaf a step is enough, with a
+    // rebuild after many joins (ParkAndUnpark).
+    core_->broadphase.m_fupdates = 0;
     contacts_ = std::make_unique<ContactDispatcher>(*this);
     // Room for a world's bodies (the shipped one has a few dozen), so a car put on show or a
     // level switched on does not grow the lists.
     bodies_.reserve(256);
     awake_.reserve(256);
+    restingInWorld_.reserve(256);
+    reaches_.reserve(256);
+    unparking_.reserve(256);
     for (auto* list : {&leaving_, &joining_, &detaching_})
         list->reserve(32);
 }
@@ -185,6 +193,7 @@ void PhysicsWorld::JoinCollider(Collider& c) {
     c.body_.Reset();
     c.state_ = Collider::State::InWorld;
     ++colliderCount_;
+    staticsBuilt_.fetch_add(1, std::memory_order_relaxed);
     PlaceStatic(c);
     contacts_->StaticJoined(c);
 }
@@ -288,9 +297,13 @@ void PhysicsWorld::Wake(RigidBody& b) {
     if (b.resting_ && b.inWorld_)
         awake_.push_back(&b);
     b.resting_ = false;
+    if (b.parkedLeaf_)
+        Unpark(b);
 }
 
 void PhysicsWorld::LeaveBody(RigidBody& b) {
+    DropParked(b);
+    UnlistResting(b);
     if (b.bullet_)
         b.bulletReplaced_.Raise();
     if (b.bullet_ && b.bullet_->isInWorld()) {
@@ -318,6 +331,8 @@ void PhysicsWorld::LeaveBody(RigidBody& b) {
 }
 
 void PhysicsWorld::BuildBody(RigidBody& b) {
+    DropParked(b);
+    UnlistResting(b);
     if (b.bullet_)
         b.bulletReplaced_.Raise();
     if (b.bullet_ && b.bullet_->isInWorld()) {
@@ -368,11 +383,144 @@ void PhysicsWorld::PullPoses(float dt) {
     for (size_t i = 0; i < awake_.size(); ++i) {
         RigidBody* b = awake_[i];
         PullPose(*b);
-        if (!b->resting_)
+        if (!b->resting_) {
             awake_[kept++] = b;
+        } else if (!b->listedResting_) {
+            b->listedResting_ = true;
+            restingInWorld_.push_back(b);
+        }
     }
     awake_.resize(kept);
-    (void)dt;
+    ParkAndUnpark(dt);
+}
+
+namespace {
+
+// How near (metres) something awake may come to a parked body before it is put back into
+// Bullet's world, on top of twice what it travels in a step; a body is parked again once
+// nothing awake is within twice that. Wheel rays reach well under a metre below a car's body.
+constexpr float kParkReach = 2.0f;
+
+struct BodyCollector : btDbvt::ICollide {
+    std::vector<RigidBody*>* out;
+    void Process(const btDbvtNode* leaf) override {
+        out->push_back(static_cast<RigidBody*>(leaf->data));
+    }
+};
+
+void BodyBounds(const btRigidBody& body, btVector3& lo, btVector3& hi) {
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+}
+
+}  // namespace
+
+void PhysicsWorld::ParkAndUnpark(float dt) {
+    reaches_.clear();
+    for (RigidBody* b : awake_) {
+        btVector3 lo, hi;
+        BodyBounds(*b->bullet_, lo, hi);
+        // Triggers moving with it meet solids through Bullet's world too.
+        for (Collider* c : b->colliders_) {
+            if (!c->isTrigger)
+                continue;
+            btVector3 l, h;
+            c->shape_->getAabb(c->object_->getWorldTransform(), l, h);
+            lo.setMin(l);
+            hi.setMax(h);
+        }
+        const float travel = b->bullet_->getLinearVelocity().length() * dt;
+        reaches_.push_back(
+            {ToGlm(lo), ToGlm(hi), kParkReach + 2 * travel, !b->bullet_->isActive()});
+    }
+    if (parked_->m_root) {
+        unparking_.clear();
+        BodyCollector collector;
+        collector.out = &unparking_;
+        for (const Reach& r : reaches_) {
+            // A body asleep where it is has nothing parked within twice its reach (that kept it
+            // all in Bullet's world) and wakes with little speed: it need not look.
+            if (r.asleep)
+                continue;
+            const btVector3 e(r.reach, r.reach, r.reach);
+            parked_->collideTV(parked_->m_root,
+                               btDbvtVolume::FromMM(ToBt(r.min) - e, ToBt(r.max) + e), collector);
+        }
+        for (RigidBody* b : unparking_) {
+            if (!b->parkedLeaf_)
+                continue;  // found twice
+            Unpark(*b);
+            b->listedResting_ = true;
+            restingInWorld_.push_back(b);
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < restingInWorld_.size(); ++i) {
+        RigidBody* b = restingInWorld_[i];
+        if (!b->resting_) {  // woken: on the awake list again
+            b->listedResting_ = false;
+            continue;
+        }
+        btVector3 lo, hi;
+        BodyBounds(*b->bullet_, lo, hi);
+        bool near = b->solids_.empty();  // nothing for Bullet to hit: not worth a leaf
+        for (size_t k = 0; k < reaches_.size() && !near; ++k) {
+            const Reach& r = reaches_[k];
+            const float m = 2 * r.reach;
+            near = lo.x() <= r.max.x + m && hi.x() >= r.min.x - m && lo.y() <= r.max.y + m &&
+                   hi.y() >= r.min.y - m && lo.z() <= r.max.z + m && hi.z() >= r.min.z - m;
+        }
+        if (near) {
+            restingInWorld_[kept++] = b;
+            continue;
+        }
+        b->listedResting_ = false;
+        Park(*b);
+    }
+    restingInWorld_.resize(kept);
+    // Parked one by one (a world of props coming to rest) the tree grows lopsided: rebuilt
+    // top-down once a quarter of its leaves are new.
+    if (parkedSinceBalance_ > 16 && parkedSinceBalance_ * 4 > size_t(parked_->m_leaves)) {
+        parked_->optimizeTopDown(16);
+        parkedSinceBalance_ = 0;
+    }
+    // So do Bullet's broadphase trees as bodies come and go past the car, and its own upkeep
+    // (a few leaves taken out and put back each step) then walks them deep: rebuilt once a
+    // quarter of its objects have come back since the last time.
+    const size_t objects = size_t(core_->world.getNumCollisionObjects());
+    if (unparkedSinceBalance_ > 16 && unparkedSinceBalance_ * 4 > objects) {
+        core_->broadphase.optimize();
+        unparkedSinceBalance_ = 0;
+    }
+}
+
+void PhysicsWorld::Park(RigidBody& b) {
+    btRigidBody& body = *b.bullet_;
+    btVector3 lo, hi;
+    BodyBounds(body, lo, hi);
+    core_->world.removeRigidBody(&body);
+    b.parkedLeaf_ = parked_->insert(btDbvtVolume::FromMM(lo, hi), &b);
+    ++parkedCount_;
+    ++parkedSinceBalance_;
+}
+
+void PhysicsWorld::Unpark(RigidBody& b) {
+    DropParked(b);
+    core_->world.addRigidBody(b.bullet_.get());
+    ++unparkedSinceBalance_;
+}
+
+void PhysicsWorld::DropParked(RigidBody& b) {
+    if (!b.parkedLeaf_)
+        return;
+    parked_->remove(b.parkedLeaf_);
+    b.parkedLeaf_ = nullptr;
+    --parkedCount_;
+}
+
+void PhysicsWorld::UnlistResting(RigidBody& b) {
+    if (b.listedResting_)
+        std::erase(restingInWorld_, &b);
+    b.listedResting_ = false;
 }
 
 void PhysicsWorld::PullPose(RigidBody& body) {
@@ -389,8 +537,15 @@ void PhysicsWorld::PullPose(RigidBody& body) {
         q = *b->targetRotation_, moved = true;
     b->targetPosition_.reset();
     b->targetRotation_.reset();
-    if (b->isKinematic)
+    if (b->isKinematic) {
         RestOrWake(*b, moved);
+    } else if (!moved && !b->triggerTestDue_ &&
+               b->bullet_->getActivationState() == ISLAND_SLEEPING) {
+        // Asleep where it lies, untouched since: off the awake list until Bullet or a change
+        // wakes it (PushPoses looks at the resting bodies still in Bullet's world).
+        b->resting_ = true;
+        b->triggerTested_ = false;
+    }
     if (!moved)
         return;
     if (b->GetTransform().Position() != p || b->GetTransform().Rotation() != q) {
@@ -436,6 +591,12 @@ void PhysicsWorld::RestOrWake(RigidBody& b, bool moved) {
 }
 
 void PhysicsWorld::PushPoses() {
+    // A dynamic body resting in Bullet's world that the step woke (something awake hit it) is
+    // awake again, and its pose is written with the others'.
+    for (RigidBody* b : restingInWorld_) {
+        if (b->resting_ && !b->isKinematic && b->bullet_->isActive())
+            Wake(*b);
+    }
     for (size_t i = 0; i < awake_.size(); ++i) {
         RigidBody* b = awake_[i];
         b->previousPosition_ = b->syncedPosition_;
@@ -524,6 +685,25 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
     if (cb.hasHit()) {
         offer(ColliderOf(cb.m_collisionObject, cb.childIndex), cb.m_hitPointWorld,
               cb.m_hitNormalWorld, cb.m_closestHitFraction);
+    }
+    if (parked_->m_root) {
+        // Parked bodies are out of Bullet's world: each one the ray's bounds cross is tried.
+        std::vector<RigidBody*> parked;
+        BodyCollector collector;
+        collector.out = &parked;
+        btDbvt::rayTest(parked_->m_root, from, end, collector);
+        const btTransform rayFrom(btQuaternion::getIdentity(), from);
+        const btTransform rayTo(btQuaternion::getIdentity(), end);
+        for (RigidBody* b : parked) {
+            ChildRayCallback pcb(from, end);
+            btRigidBody& body = *b->bullet_;
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, &body, body.getCollisionShape(),
+                                            body.getWorldTransform(), pcb);
+            if (pcb.hasHit()) {
+                offer(ColliderOf(&body, pcb.childIndex), pcb.m_hitPointWorld, pcb.m_hitNormalWorld,
+                      pcb.m_closestHitFraction);
+            }
+        }
     }
     if (triggers == TriggerQuery::Collide) {
         std::vector<Collider*> candidates;

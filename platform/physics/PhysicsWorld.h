@@ -5,12 +5,16 @@
 //  3. one Bullet step of exactly the fixed step;
 //  4. bodies write their poses back to their objects;
 //  5. trigger enter / exit and collision enter callbacks are delivered (ContactDispatcher).
-// Gravity is (0, -9.81, 0). The world is found through the engine (`Of`), which adds one the
-// first time it is asked, so any engine that creates a collider has a world.
-// A headless run with a seed repeats exactly: bodies and colliders enter Bullet in creation
+// Bodies at rest cost nothing per step: a kinematic body that stays put, or a dynamic one Bullet
+// has put to sleep, leaves the step's lists, and once nothing awake is near it, Bullet's world too
+// (it is parked: raycasts, trigger tests and anything awake coming within reach still find it, and
+// any change to it brings it back). Gravity is (0, -9.81, 0). The world is found through the engine
+// (`Of`), which adds one the first time it is asked, so any engine that creates a collider has a
+// world. A headless run with a seed repeats exactly: bodies and colliders enter Bullet in creation
 // order and contacts are delivered sorted by collider Id.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +27,7 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+struct btDbvt;
 
 namespace Platform {
 
@@ -62,10 +67,18 @@ public:
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex = -1);
     // Brings pending joins, leaves and pose syncs into the world now (steps and queries do).
     void Flush();
+    // How many colliders have joined a world as static geometry in this process so far (a level
+    // or a cell switched on builds a Bullet object for each): a frame in which it moves built
+    // something, as one in which SceneObject::CreatedCount moves.
+    static uint64_t StaticsBuiltCount() { return staticsBuilt_.load(std::memory_order_relaxed); }
 
     size_t ColliderCount() const { return colliderCount_; }
     size_t TriggerCount() const;
     size_t BodyCount() const { return bodies_.size(); }
+    // Bodies parked out of Bullet's world (resting, nothing awake near them).
+    size_t ParkedCount() const { return parkedCount_; }
+    size_t AwakeCount() const { return awake_.size(); }
+    size_t RestingInWorldCount() const { return restingInWorld_.size(); }
     uint64_t StepCount() const { return steps_; }
 
     void OnFixedStep(float dt) override;
@@ -84,6 +97,7 @@ public:
     Signal<float>& AfterStep() { return afterStep_; }
 
 private:
+    static inline std::atomic<uint64_t> staticsBuilt_{0};
     void JoinBody(RigidBody& b);
     void LeaveBody(RigidBody& b);
     void PullPose(RigidBody& b);
@@ -96,6 +110,13 @@ private:
     void RestOrWake(RigidBody& b, bool moved);
     void PushPoses();
     void UpdateProbes(RigidBody& b);
+    // Parking: resting bodies leave Bullet's world when nothing awake is within reach of them,
+    // and come back when something is (or when they wake).
+    void ParkAndUnpark(float dt);
+    void Park(RigidBody& b);
+    void Unpark(RigidBody& b);
+    void DropParked(RigidBody& b);
+    void UnlistResting(RigidBody& b);
     float Alpha() const;
 
     Engine& engine_;
@@ -105,9 +126,24 @@ private:
     std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<RigidBody>> pendingBodies_;
     std::vector<RigidBody*> bodies_;  // in the world, in join order
-    // The bodies the step looks at: every body in the world but the resting ones (kinematic,
-    // asleep, untouched since), in no particular order. A world of props at rest costs nothing.
+    // The bodies the step looks at: every body in the world but the resting ones (kinematic and
+    // still, or asleep in Bullet; untouched since), in no particular order. A world of props at
+    // rest costs nothing.
     std::vector<RigidBody*> awake_;
+    // Resting bodies still in Bullet's world, looked at each step to be parked; and the parked
+    // ones' bounds.
+    std::vector<RigidBody*> restingInWorld_;
+    std::unique_ptr<btDbvt> parked_;
+    size_t parkedCount_ = 0;
+    size_t parkedSinceBalance_ = 0;    // leaves inserted since the parked tree was rebuilt
+    size_t unparkedSinceBalance_ = 0;  // bodies back in Bullet's world since its broadphase was
+    struct Reach {
+        Vector3 min, max;  // an awake body's bounds
+        float reach;       // how far out it may touch something by the next step
+        bool asleep;       // Bullet has it asleep
+    };
+    std::vector<Reach> reaches_;
+    std::vector<RigidBody*> unparking_;
     std::vector<Collider*> leaving_, joining_;  // BuildBody's working lists
     std::vector<Collider*> detaching_;          // LeaveBody's
     size_t colliderCount_ = 0;

@@ -22,6 +22,7 @@
 
 class btRigidBody;
 class btCompoundShape;
+struct btDbvtNode;
 
 namespace Platform {
 
@@ -95,6 +96,8 @@ public:
 
     // True while simulated.
     bool InWorld() const { return inWorld_; }
+    // True while at rest out of Bullet's world with nothing awake near (see PhysicsWorld).
+    bool IsParked() const { return parkedLeaf_ != nullptr; }
     // The Bullet body while in the world (the vehicle package drives it), else null.
     btRigidBody* Bullet() const { return bullet_.get(); }
     // Raised just before the Bullet body is freed or replaced (leaving the world, a rebuild):
@@ -147,6 +150,11 @@ private:
     // it alone (it is off the world's awake list) until its transform changes or a method of
     // this class changes it.
     bool resting_ = false;
+    // A resting body with nothing awake near it is parked: out of Bullet's world altogether (so
+    // Bullet's per-step loops never visit it), its bounds a leaf of the world's parked tree. It
+    // goes back in when something awake comes near or anything wakes it.
+    btDbvtNode* parkedLeaf_ = nullptr;
+    bool listedResting_ = false;  // on the world's list of resting bodies still in Bullet's world
     // Kinematic move targets for the next step.
     std::optional<Vector3> targetPosition_;
     std::optional<Quaternion> targetRotation_;

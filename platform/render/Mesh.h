@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ public:
     void Append(const Mesh& other, const Vector3& offset = Vector3(0.0f),
                 const Vector3& scale = Vector3(1.0f));
 
+    // A coarser version of the same shape, drawn in this one's place where an object spans fewer
+    // than `belowPixels` pixels of radius on screen; it may have a coarser one of its own.
+    void SetLowDetail(std::shared_ptr<const Mesh> mesh, float belowPixels) {
+        lowDetail_ = std::move(mesh);
+        lowDetailBelow_ = belowPixels;
+    }
+    const std::shared_ptr<const Mesh>& LowDetail() const { return lowDetail_; }
+    float LowDetailBelowPixels() const { return lowDetailBelow_; }
+
 private:
     void ComputeBounds();
 
@@ -47,6 +57,8 @@ private:
     std::vector<uint32_t> indices_;
     Vector3 min_{0.0f};
     Vector3 max_{0.0f};
+    std::shared_ptr<const Mesh> lowDetail_;
+    float lowDetailBelow_ = 0;
 };
 
 }  // namespace Platform

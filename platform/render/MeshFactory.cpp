@@ -1,6 +1,9 @@
 #include "platform/render/MeshFactory.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace Platform {
 
@@ -104,23 +107,32 @@ Mesh MeshFactory::Cylinder(int segments) {
 }
 
 Mesh MeshFactory::Sphere(int segments, int rings) {
+    return SphereCap(1.0f, segments, rings);
+}
+
+Mesh MeshFactory::SphereCap(float height, int segments, int rings) {
+    // The cap ends where the plane y = 0.5 - height cuts the sphere; its rings keep the
+    // whole sphere's spacing, so a dome looks like the top of the sphere it was cut from.
+    const bool closed = height >= 1.0f;
+    const float end = closed ? kPi : std::acos(std::clamp(1.0f - 2.0f * height, -1.0f, 1.0f));
+    const int n = closed ? rings : std::max(2, int(std::ceil(float(rings) * end / kPi)));
     Builder b;
-    for (int r = 0; r <= rings; ++r) {
-        float theta = kPi * float(r) / float(rings);
+    for (int r = 0; r <= n; ++r) {
+        float theta = end * float(r) / float(n);
         for (int s = 0; s <= segments; ++s) {
             float phi = 2 * kPi * float(s) / float(segments);
-            Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
-                      std::sin(theta) * std::sin(phi));
-            b.Add(n * 0.5f, n, {float(s) / float(segments), 1.0f - float(r) / float(rings)});
+            Vector3 normal(std::sin(theta) * std::cos(phi), std::cos(theta),
+                           std::sin(theta) * std::sin(phi));
+            b.Add(normal * 0.5f, normal, {float(s) / float(segments), 1.0f - theta / kPi});
         }
     }
     uint32_t row = uint32_t(segments + 1);
-    for (int r = 0; r < rings; ++r) {
+    for (int r = 0; r < n; ++r) {
         for (int s = 0; s < segments; ++s) {
             uint32_t a = uint32_t(r) * row + uint32_t(s), c = a + row;
             if (r != 0)
                 b.Tri(a, a + 1, c + 1);
-            if (r != rings - 1)
+            if (!closed || r != n - 1)
                 b.Tri(a, c + 1, c);
         }
     }
@@ -187,20 +199,49 @@ std::vector<std::string> MeshFactory::BuiltinNames() {
             "CoinDisc", "CarSedan", "CarSports", "CarTruck"};
 }
 
+namespace {
+
+// A round shape in three details: as made by `make(full)`, and coarser ones with `half` and
+// `quarter` the segments, drawn below 24 and 8 pixels of radius on screen (where a segment's
+// chord strays under a pixel from the true outline).
+template <class Make>
+Mesh WithLowDetail(Make make, int full, int half, int quarter) {
+    auto coarsest = std::make_shared<Mesh>(make(quarter));
+    auto coarse = std::make_shared<Mesh>(make(half));
+    coarse->SetLowDetail(coarsest, 8.0f);
+    Mesh m = make(full);
+    m.SetLowDetail(coarse, 24.0f);
+    return m;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> MeshFactory::Builtin(std::string_view name) {
+    constexpr std::string_view kDome = "Dome ";
     Mesh m;
     if (name == "Box") {
         m = Box();
     } else if (name == "Ramp") {
         m = Ramp();
     } else if (name == "Cylinder") {
-        m = Cylinder();
+        m = WithLowDetail([](int n) { return Cylinder(n); }, 24, 12, 6);
     } else if (name == "Sphere") {
-        m = Sphere();
+        m = WithLowDetail([](int n) { return Sphere(n, n * 2 / 3); }, 24, 12, 8);
+    } else if (name.starts_with(kDome)) {
+        // "Dome 0.1": the top of the sphere, `height` of its diameter tall.
+        // strtod, not from_chars: the web build's C++ library has no from_chars for floats.
+        const std::string number(name.substr(kDome.size()));
+        char* end = nullptr;
+        const float height = number.empty() || std::isspace((unsigned char)number[0])
+                                 ? 0.0f
+                                 : float(std::strtod(number.c_str(), &end));
+        if (end != number.c_str() + number.size() || !(height > 0) || height > 1)
+            return nullptr;
+        m = WithLowDetail([height](int n) { return SphereCap(height, n, n * 2 / 3); }, 24, 12, 8);
     } else if (name == "Plane") {
         m = Plane();
     } else if (name == "CoinDisc") {
-        m = CoinDisc();
+        m = WithLowDetail([](int n) { return CoinDisc(n); }, 32, 12, 6);
     } else if (name == "CarSedan") {
         m = CarSedan();
     } else if (name == "CarSports") {

@@ -174,7 +174,8 @@ std::shared_ptr<Asset> LoadMesh(Assets& assets, const std::string& path, std::st
     for (const auto& n : MeshFactory::BuiltinNames())
         names += (names.empty() ? "" : ", ") + n;
     error = "no mesh \"" + path +
-            "\" (meshes are a model's parts, \"models/x.glb#0\", or built in: " + names + ")";
+            "\" (meshes are a model's parts, \"models/x.glb#0\", or built in: " + names +
+            ", \"Dome <height 0..1>\")";
     return nullptr;
 }
 

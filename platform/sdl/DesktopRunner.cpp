@@ -52,12 +52,10 @@ bool DesktopRunner::Open(const DesktopConfig& config) {
         window_.Close();
         return false;
     }
-    if (config.sound) {
-        if (auto sound = SdlAudioBackend::Open(config.drawing.content)) {
-            sound_ = sound.get();
-            AudioSystem::Of(engine_).SetBackend(std::move(sound));
-        }
-    }
+    // The sound device opens once the first picture is up (OpenSoundDevice): opening it can
+    // take a tenth of a second or more, which the first frame, and with it the game's start-up
+    // (the ad controller's first run), does not wait for.
+    soundPending_ = config.sound;
     if (input_.OpenGamepads())
         Haptics::Install(engine_, std::make_unique<GamepadRumble>(input_));
     engine_.App().SetUrlOpener([](const std::string& url) {
@@ -91,6 +89,7 @@ void DesktopRunner::Close() {
     if (dynamic_cast<GamepadRumble*>(&Haptics::Of(engine_)))
         Haptics::Install(engine_, nullptr);
     DriverInputProvider::Of(engine_).Release(kDriverSource);
+    soundPending_ = false;
     if (sound_) {
         // SDL's audio goes with the window's SDL; the game goes on silent.
         AudioSystem::Of(engine_).SetBackend(std::make_unique<RecordingAudioBackend>());
@@ -239,8 +238,24 @@ bool DesktopRunner::RunFrame() {
     const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     StepAndDraw(seconds);
+    if (soundPending_ && drawn_ > 0)
+        OpenSoundDevice();
     WaitForDisplay();
     return !engine_.App().QuitRequested();
+}
+
+void DesktopRunner::OpenSoundDevice() {
+    soundPending_ = false;
+    // What the silent backend was playing until now is dropped; the voices it handed out are
+    // unknown to the device's backend, which ignores them.
+    if (auto sound = SdlAudioBackend::Open(config_.drawing.content)) {
+        sound_ = sound.get();
+        if (background_)
+            sound_->SetPaused(true);
+        AudioSystem::Of(engine_).SetBackend(std::move(sound));
+    }
+    // The time spent opening it is not part of the next frame.
+    lastCounter_ = SDL_GetPerformanceCounter();
 }
 
 void DesktopRunner::WaitForDisplay() {

@@ -62,8 +62,9 @@ public:
     DesktopRunner(const DesktopRunner&) = delete;
     DesktopRunner& operator=(const DesktopRunner&) = delete;
 
-    // Window, context, renderer, fonts, sound, gamepads, the pointer routing to the ads and the
-    // UI, the URL opener; false (logged) when the window or the renderer cannot be had.
+    // Window, context, renderer, fonts, gamepads, the pointer routing to the ads and the UI, the
+    // URL opener; the sound device follows the first presented frame. False (logged) when the
+    // window or the renderer cannot be had.
     bool Open(const DesktopConfig& config);
     void Close();
 
@@ -101,6 +102,8 @@ private:
     void FinishFrame();
     // Sleeps out what is left of the display's frame period since the last frame began.
     void WaitForDisplay();
+    // Opens the sound device (after the first presented frame); silent when there is none.
+    void OpenSoundDevice();
 
     Engine& engine_;
     DesktopConfig config_;
@@ -121,6 +124,7 @@ private:
     bool rendered_ = false;
     bool presented_ = false;  // this frame's picture was drawn (and is to be swapped)
     bool forceDraw_ = true;   // the window needs a picture whatever the frame holds
+    bool soundPending_ = false;  // the sound device is still to be opened
     uint64_t lastCounter_ = 0;
     uint64_t frameStart_ = 0;  // performance counter when the last frame began
     int64_t stepped_ = 0;

@@ -68,6 +68,7 @@ void DropWhatTheUiCovers(GL::RenderFrame& frame, int width, int height) {
     frame.environment = hidden.environment;
     frame.clearColor = hidden.clearColor;
     frame.drawSky = false;
+    frame.time = hidden.time;  // the clouds' clock: without a sky it would redraw every second
     frame.hasShadowFocus = false;
     frame.shadowFocus = hidden.shadowFocus;
     frame.items.clear();

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -24,6 +25,10 @@ constexpr const char* kDiffuseColor = "_DiffuseColor";
 constexpr const char* kGlossiness = "_Glossiness";
 // 0..1: how much of its colour the surface shines with by itself.
 constexpr const char* kEmission = "_Emission";
+// Above 0: water, with drifting waves that break the sun's highlight into glints.
+constexpr const char* kWaves = "_Waves";
+// Above 0: ground, drawn after what stands on it.
+constexpr const char* kGround = "_Ground";
 
 Color DiffuseOf(const Material& m) {
     return m.HasColor(kDiffuseColor) ? m.GetColor(kDiffuseColor) : m.GetMainColor();
@@ -52,9 +57,11 @@ void SceneLayer::Release(GL::GlRenderer& renderer) {
     }
     meshes_.clear();
     textures_.clear();
+    surfaces_.clear();
 }
 
-GL::MeshHandle SceneLayer::MeshFor(const std::shared_ptr<Mesh>& mesh, GL::GlRenderer& renderer) {
+GL::MeshHandle SceneLayer::MeshFor(const std::shared_ptr<const Mesh>& mesh,
+                                   GL::GlRenderer& renderer) {
     auto it = meshes_.find(mesh.get());
     if (it != meshes_.end() && !it->second.mesh.expired())
         return it->second.handle;
@@ -73,6 +80,13 @@ GL::MeshHandle SceneLayer::MeshFor(const std::shared_ptr<Mesh>& mesh, GL::GlRend
     data.indices = mesh->Indices();
     MeshEntry entry{mesh, data.indices.empty() ? 0 : renderer.CreateMesh(data)};
     meshes_[mesh.get()] = entry;
+    // Its coarser versions go up with it; each is an entry of its own, kept while the mesh
+    // that holds it lives.
+    if (entry.handle && mesh->LowDetail()) {
+        const GL::MeshHandle lower = MeshFor(mesh->LowDetail(), renderer);
+        if (lower)
+            renderer.SetLowDetail(entry.handle, lower, mesh->LowDetailBelowPixels());
+    }
     return entry.handle;
 }
 
@@ -96,8 +110,10 @@ GL::TextureHandle SceneLayer::TextureFor(const std::shared_ptr<Texture>& texture
     return entry.handle;
 }
 
-// Drops the GPU copies of meshes and textures nobody holds any more.
+// Drops the GPU copies of meshes and textures nobody holds any more, and what it read from
+// materials that are gone.
 void SceneLayer::Collect(GL::GlRenderer& renderer) {
+    std::erase_if(surfaces_, [](const auto& entry) { return entry.second.material.expired(); });
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.expired()) {
             renderer.DestroyMesh(it->second.handle);
@@ -117,29 +133,90 @@ void SceneLayer::Collect(GL::GlRenderer& renderer) {
     }
 }
 
-void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext& context,
-                      const Matrix4* turned) {
-    if (!object.ActiveInHierarchy())
-        return;
-    // A spinner turns the object and everything under it as drawn: `turned` maps the world
-    // matrices below a spinning object to where they are drawn.
-    const std::vector<MeshRenderer*> renderers = object.GetComponents<MeshRenderer>();
-    auto* spinner = object.GetComponent<Spinner>();
-    const bool spins = spinner && spinner->IsActiveAndEnabled();
-    Matrix4 model(1.0f), below(1.0f);
-    if (!renderers.empty() || spins) {
-        const Matrix4 world = DrawMatrixOf(engine_, object.GetTransform());
-        model = turned ? *turned * world : world;
-        if (spins) {
-            model = spinner->Drawn(model, object.GetTransform().LocalScale(),
-                                   engine_.GetTimeState().gameTime);
-            if (object.ChildCount() > 0) {
-                below = model * glm::inverse(world);
-                turned = &below;
-            }
-        }
+const SceneLayer::SurfaceEntry& SceneLayer::SurfaceOf(const std::shared_ptr<Material>& material) {
+    SurfaceEntry& entry = surfaces_[material.get()];
+    if (entry.material.lock() != material || entry.version != material->Version()) {
+        entry.material = material;
+        entry.version = material->Version();
+        entry.texture = material->MainTexture();
+        GL::SurfaceDesc& s = entry.surface;
+        s.diffuse = DiffuseOf(*material);
+        s.unlit = IsUnlit(*material);
+        s.tileMetres = material->GetFloat(Material::kTileMetres);
+        s.gloss = material->GetFloat(kGlossiness);
+        s.glow = material->GetFloat(kEmission);
+        s.waves = material->GetFloat(kWaves) > 0.0f;
+        s.ground = material->GetFloat(kGround) > 0.0f;
     }
-    for (MeshRenderer* r : renderers) {
+    return entry;
+}
+
+void SceneLayer::Gather() {
+    spins_.clear();
+    draws_.clear();
+    particles_.clear();
+    for (Scene* scene : scenes_) {
+        for (size_t r = 0; r < scene->RootCount(); ++r)
+            Gather(scene->Root(r), -1, false);
+    }
+    gatheredAt_ = SceneObject::StructureChanges();
+}
+
+// Inactive objects are gathered too: turning one on or off leaves the list as it is.
+void SceneLayer::Gather(SceneObject& object, int above, bool body) {
+    const size_t firstDraw = draws_.size();
+    Spinner* spinner = nullptr;
+    for (size_t c = 0; c < object.ComponentCount(); ++c) {
+        Component& component = object.ComponentAt(c);
+        if (auto* r = dynamic_cast<MeshRenderer*>(&component))
+            draws_.push_back({r, above, -1, false});
+        else if (auto* sp = dynamic_cast<Spinner*>(&component))
+            spinner = spinner ? spinner : sp;
+        else if (auto* p = dynamic_cast<ParticleSystem*>(&component))
+            particles_.push_back(p);
+        else if (dynamic_cast<RigidBody*>(&component))
+            body = true;
+    }
+    int own = -1;
+    if (spinner) {
+        own = int(spins_.size());
+        spins_.push_back({&object, spinner, above, body});
+    }
+    for (size_t d = firstDraw; d < draws_.size(); ++d) {
+        draws_[d].own = own;
+        draws_[d].body = body;
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        Gather(object.Child(i), own >= 0 ? own : above, body);
+}
+
+void SceneLayer::Draw(GL::RenderFrame& frame, RenderContext& context) {
+    // Only a body on the object or above it can move it between physics steps.
+    auto worldOf = [this](const Transform& t, bool body) {
+        return body && physics_ ? physics_->DrawMatrix(t) : t.LocalToWorldMatrix();
+    };
+    // A spinner turns its object and everything under it as drawn; spinners come before the
+    // ones under them.
+    const double gameTime = engine_.GetTimeState().gameTime;
+    spinPoses_.resize(spins_.size());
+    for (size_t k = 0; k < spins_.size(); ++k) {
+        const SpinNode& node = spins_[k];
+        const SpinPose* up = node.above >= 0 ? &spinPoses_[size_t(node.above)] : nullptr;
+        SpinPose& pose = spinPoses_[k];
+        if (!node.spinner->IsActiveAndEnabled()) {
+            pose = up ? *up : SpinPose{};
+            pose.turns = up && up->turns;
+            continue;
+        }
+        const Transform& t = node.object->GetTransform();
+        const Matrix4 world = worldOf(t, node.body);
+        const Matrix4 model = up && up->turns ? up->below * world : world;
+        pose.model = node.spinner->Drawn(model, t.LocalScale(), gameTime);
+        pose.below = pose.model * glm::inverse(world);
+        pose.turns = true;
+    }
+    for (const DrawNode& node : draws_) {
+        MeshRenderer* r = node.renderer;
         if (!r->IsActiveAndEnabled() || !r->mesh)
             continue;
         const GL::MeshHandle mesh = MeshFor(r->mesh, context.renderer);
@@ -147,19 +224,24 @@ void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext
             continue;
         GL::DrawItem item;
         item.mesh = mesh;
-        item.model = model;
+        if (node.own >= 0 && spins_[size_t(node.own)].spinner->IsActiveAndEnabled()) {
+            item.model = spinPoses_[size_t(node.own)].model;
+        } else {
+            item.model = worldOf(r->GetTransform(), node.body);
+            if (node.above >= 0 && spinPoses_[size_t(node.above)].turns)
+                item.model = spinPoses_[size_t(node.above)].below * item.model;
+        }
         item.castShadow = r->castShadows;
         if (const auto& material = r->DrawMaterial()) {
-            item.surface.diffuse = DiffuseOf(*material);
-            item.surface.mainTexture = TextureFor(material->MainTexture(), context.renderer);
-            item.surface.unlit = IsUnlit(*material);
-            item.surface.tileMetres = material->GetFloat(Material::kTileMetres);
-            item.surface.gloss = material->GetFloat(kGlossiness);
-            item.surface.glow = material->GetFloat(kEmission);
+            const SurfaceEntry& surface = SurfaceOf(material);
+            item.surface = surface.surface;
+            item.surface.mainTexture = TextureFor(surface.texture, context.renderer);
+            if (item.surface.waves)
+                frame.waveTime = float(gameTime);
         }
         frame.items.push_back(item);
     }
-    for (ParticleSystem* p : object.GetComponents<ParticleSystem>()) {
+    for (ParticleSystem* p : particles_) {
         if (!p->IsActiveAndEnabled())
             continue;
         for (const Particle& particle : p->Particles()) {
@@ -172,8 +254,6 @@ void SceneLayer::Walk(SceneObject& object, GL::RenderFrame& frame, RenderContext
             frame.particles.push_back(q);
         }
     }
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-        Walk(object.Child(i), frame, context, turned);
 }
 
 void SceneLayer::AddLights(GL::RenderFrame& frame) {
@@ -231,6 +311,7 @@ void SceneLayer::Contribute(GL::RenderFrame& frame, RenderContext& context) {
         framesSinceCollect_ = 0;
         Collect(context.renderer);
     }
+    physics_ = PhysicsWorld::Find(engine_);
     Camera* camera = Camera::Main();
     if (camera) {
         const Matrix4 m = DrawMatrixOf(engine_, camera->GetTransform());
@@ -240,10 +321,11 @@ void SceneLayer::Contribute(GL::RenderFrame& frame, RenderContext& context) {
         frame.camera.nearClip = camera->nearClip;
         frame.camera.farClip = camera->farClip;
         frame.clearColor = camera->clearColor;
+        // The clouds drift a fraction of a texel in a second: time in whole seconds keeps a
+        // still view still (redrawn once a second for them at most, never every frame). With
+        // no camera (the boot screen) nobody looks at them, and the clock stays at 0.
+        frame.time = float(std::floor(engine_.GetTimeState().gameTime));
     }
-    // The clouds drift a fraction of a texel in a second: time in whole seconds keeps a still
-    // screen still (redrawn once a second for them at most, never every frame).
-    frame.time = float(std::floor(engine_.GetTimeState().gameTime));
     AddLights(frame);
     if (CarController* car = VehicleRegistry::Of(engine_).ActivePlayerVehicle()) {
         frame.hasShadowFocus = true;
@@ -252,14 +334,18 @@ void SceneLayer::Contribute(GL::RenderFrame& frame, RenderContext& context) {
     if (!camera)
         return;
     SceneManager& scenes = engine_.Scenes();
-    for (size_t s = 0; s < scenes.LoadedCount(); ++s) {
-        Scene& scene = scenes.LoadedAt(s);
-        for (size_t r = 0; r < scene.RootCount(); ++r)
-            Walk(scene.Root(r), frame, context);
+    bool same = scenes_.size() == scenes.LoadedCount() + 1;
+    for (size_t s = 0; same && s < scenes.LoadedCount(); ++s)
+        same = scenes_[s] == &scenes.LoadedAt(s);
+    if (!same) {
+        scenes_.clear();
+        for (size_t s = 0; s < scenes.LoadedCount(); ++s)
+            scenes_.push_back(&scenes.LoadedAt(s));
+        scenes_.push_back(&scenes.PersistentScene());
     }
-    Scene& persistent = scenes.PersistentScene();
-    for (size_t r = 0; r < persistent.RootCount(); ++r)
-        Walk(persistent.Root(r), frame, context);
+    if (!same || gatheredAt_ != SceneObject::StructureChanges())
+        Gather();
+    Draw(frame, context);
 }
 
 }  // namespace Platform

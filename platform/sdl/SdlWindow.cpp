@@ -215,13 +215,7 @@ void SdlWindow::WindowSize(int& width, int& height) const {
 }
 
 bool SdlWindow::IsSoftwareRasteriser() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view renderer = name ? name : "";
-    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
-        if (renderer.find(software) != std::string_view::npos)
-            return true;
-    }
-    return false;
+    return GL::IsSoftwareRasteriser();
 }
 
 void SdlWindow::MakeCurrent() {

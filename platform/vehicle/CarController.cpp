@@ -341,7 +341,17 @@ void CarController::AfterStep(float) {
 
 float CarController::SpeedKmh() const {
     RigidBody* b = body_.Get();
-    return b ? glm::length(b->Velocity()) * kMsToKmh : 0.0f;
+    if (!b)
+        return 0.0f;
+    Vector3 v = b->Velocity();
+    // On its wheels, the velocity along the car's up axis is the suspension working (a car at
+    // rest carries one step of gravity there, 0.7 km/h, that its springs take back the next
+    // step), not travel; in the air all of it is.
+    if (std::count_if(wheels_.begin(), wheels_.end(), [](auto& w) { return w.grounded; }) >= 2) {
+        const Vector3 up = b->Rotation() * Math::Up;
+        v -= glm::dot(v, up) * up;
+    }
+    return glm::length(v) * kMsToKmh;
 }
 
 float CarController::ForwardSpeedKmh() const {

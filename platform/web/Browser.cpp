@@ -1,10 +1,11 @@
 #include "platform/web/Browser.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 
 // clang-format off
 EM_ASYNC_JS(void, sd_wait_for_animation_frame, (), {
@@ -50,14 +51,103 @@ EM_JS(int, sd_open_url, (const char* url), {
     window.open(text, "_blank", "noopener");
     return 1;
 });
+// The page's gameState(): the game's state as an object, read when asked.
+EM_JS(void, sd_install_state, (), {
+    Module.gameState = () => {
+        const text = _sd_game_state();
+        const state = JSON.parse(UTF8ToString(text));
+        _free(text);
+        return state;
+    };
+});
 // clang-format on
+
+namespace {
+std::function<std::string()>& StateSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+}  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void sd_save_data_again() {
     sd_save_data();
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* sd_game_state() {
+    const std::string text = StateSource() ? StateSource()() : std::string("null");
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
 #endif
 
 namespace Platform::Web {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One name or value of the query, URL-decoded; false with `error` at a bad escape.
+bool Decode(const std::string& text, std::string& out, std::string& error) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c != '%') {
+            out += c;
+        } else {
+            const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+            if (high < 0 || low < 0) {
+                error = "'%" + text.substr(i + 1, 2) + "' is not an escape (a '%' needs two hex digits)";
+                return false;
+            }
+            out += char(high * 16 + low);
+            i += 2;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QueryParse ArgumentsFromQuery(const std::string& query) {
+    QueryParse result;
+    size_t at = 0;
+    while (at <= query.size()) {
+        size_t end = query.find('&', at);
+        if (end == std::string::npos)
+            end = query.size();
+        const std::string part = query.substr(at, end - at);
+        at = end + 1;
+        if (part.empty())
+            continue;
+        const size_t eq = part.find('=');
+        std::string name, value, why;
+        if (!Decode(part.substr(0, eq), name, why) ||
+            (eq != std::string::npos && !Decode(part.substr(eq + 1), value, why))) {
+            result.error = "the query string's part '" + part + "': " + why;
+            return result;
+        }
+        if (name.empty()) {
+            result.error = "the query string's part '" + part + "' has no option name";
+            return result;
+        }
+        result.args.push_back("--" + name);
+        if (eq != std::string::npos)
+            result.args.push_back(value);
+    }
+    return result;
+}
 
 #ifdef __EMSCRIPTEN__
 
@@ -69,26 +159,14 @@ void WaitForAnimationFrame() {
     sd_wait_for_animation_frame();
 }
 
-std::vector<std::string> QueryArguments() {
+bool QueryArguments(std::vector<std::string>& args, std::string& error) {
     char* raw = sd_query_string();
     const std::string query = raw;
     std::free(raw);
-    std::vector<std::string> args;
-    size_t at = 0;
-    while (at < query.size()) {
-        size_t end = query.find('&', at);
-        if (end == std::string::npos)
-            end = query.size();
-        const std::string part = query.substr(at, end - at);
-        at = end + 1;
-        if (part.empty())
-            continue;
-        const size_t eq = part.find('=');
-        args.push_back("--" + part.substr(0, eq));
-        if (eq != std::string::npos)
-            args.push_back(part.substr(eq + 1));
-    }
-    return args;
+    QueryParse parsed = ArgumentsFromQuery(query);
+    args = std::move(parsed.args);
+    error = std::move(parsed.error);
+    return error.empty();
 }
 
 std::string DataFolder() {
@@ -112,14 +190,21 @@ bool OpenUrl(const std::string& url) {
     return sd_open_url(url.c_str()) != 0;
 }
 
+void SetStateSource(std::function<std::string()> source) {
+    StateSource() = std::move(source);
+    sd_install_state();
+}
+
 #else
 
 bool InBrowser() {
     return false;
 }
 void WaitForAnimationFrame() {}
-std::vector<std::string> QueryArguments() {
-    return {};
+bool QueryArguments(std::vector<std::string>& args, std::string& error) {
+    args.clear();
+    error.clear();
+    return true;
 }
 std::string DataFolder() {
     return {};
@@ -132,6 +217,7 @@ void SaveData() {}
 bool OpenUrl(const std::string&) {
     return false;
 }
+void SetStateSource(std::function<std::string()>) {}
 
 #endif
 

@@ -3,11 +3,12 @@
 //  - WaitForAnimationFrame: hands the thread back to the browser until its next animation frame
 //    (the page stays live and the frame loop runs at the display's pace).
 //  - QueryArguments: the page's query string as command-line arguments
-//    ("?autopilot&seed=3" is --autopilot --seed 3).
+//    ("?autopilot&seed=3" is --autopilot --seed 3); ArgumentsFromQuery does the decoding.
 //  - Persistent data: the data folder lives on IndexedDB; LoadData fills it before the store
 //    opens, SaveData writes it back (after every commit of the store).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,18 @@ namespace Platform::Web {
 // True in the web build.
 bool InBrowser();
 void WaitForAnimationFrame();
-std::vector<std::string> QueryArguments();
+// The page's query string as arguments; false with `error` set when it cannot be decoded.
+bool QueryArguments(std::vector<std::string>& args, std::string& error);
+
+// A query string (without its '?') as command-line arguments, on every platform: each part
+// "name=value" is "--name" "value", a part without '=' is "--name" alone, empty parts are skipped.
+// Names and values are URL-decoded ("%20" and "+" are spaces, "%2F" is '/'). A '%' without two
+// hex digits, or a name that decodes to nothing, is an error naming the part.
+struct QueryParse {
+    std::vector<std::string> args;
+    std::string error;  // empty when the whole query was read
+};
+QueryParse ArgumentsFromQuery(const std::string& query);
 // The folder the web build keeps its data in ("/data"); empty elsewhere.
 std::string DataFolder();
 // The page's size in CSS pixels as a window size ("844x390"; the canvas holds that times the
@@ -28,5 +40,8 @@ void LoadData();
 void SaveData();
 // Opens `url` in a new tab; only http and https addresses are opened.
 bool OpenUrl(const std::string& url);
+// What the page's gameState() answers (a JSON text made when it is asked: the screens, the cash,
+// the car); tests read the running game through it. An empty function takes it away.
+void SetStateSource(std::function<std::string()> source);
 
 }  // namespace Platform::Web

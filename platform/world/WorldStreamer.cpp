@@ -50,6 +50,7 @@ bool WorldStreamer::Open(const std::string& path) {
     settled_ = false;
     cells_.assign(index_.cells.size(), Live());
     queue_.reserve(cells_.size());
+    distance_.assign(cells_.size(), 0.0f);
     return true;
 }
 
@@ -93,8 +94,7 @@ void WorldStreamer::Reflect(TypeBuilder<WorldStreamer>& t) {
         .Field("farLoadsPerFrame", &WorldStreamer::farLoadsPerFrame);
 }
 
-WorldStreamer::Shown WorldStreamer::Wanted(size_t cell, float x, float z) const {
-    const float d = index_.cells[cell].DistanceTo(x, z);
+WorldStreamer::Shown WorldStreamer::Wanted(size_t cell, float d) const {
     if (d < loadRadius || (cells_[cell].full && d < unloadRadius))
         return Shown::Full;
     if (d < farRadius && !index_.cells[cell].far.empty())
@@ -113,11 +113,13 @@ void WorldStreamer::Step(int fullBudget, int farBudget) {
     // it left behind.
     queue_.clear();
     for (size_t i = 0; i < cells_.size(); ++i) {
+        const float d = index_.cells[i].DistanceTo(at.x, at.z);
+        distance_[i] = d;
         if (cells_[i].brokenFull)
             continue;
-        const bool full = Wanted(i, at.x, at.z) == Shown::Full;
+        const bool full = Wanted(i, d) == Shown::Full;
         if (full != (cells_[i].full != nullptr))
-            queue_.push_back({index_.cells[i].DistanceTo(at.x, at.z), uint32_t(i)});
+            queue_.push_back({d, uint32_t(i)});
     }
     std::sort(queue_.begin(), queue_.end());
     for (size_t q = 0; q < queue_.size() && fullBudget > 0; ++q, --fullBudget) {
@@ -130,7 +132,7 @@ void WorldStreamer::Step(int fullBudget, int farBudget) {
     // Far versions: up where a cell wants one or waits for its full load, down once it is in.
     for (size_t i = 0; i < cells_.size() && farBudget > 0; ++i) {
         Live& c = cells_[i];
-        const Shown want = Wanted(i, at.x, at.z);
+        const Shown want = Wanted(i, distance_[i]);
         const bool farWanted =
             !c.full && want != Shown::None && !index_.cells[i].far.empty() && !c.brokenFar;
         if (farWanted && !c.far) {

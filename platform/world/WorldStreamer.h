@@ -101,7 +101,8 @@ private:
 
     void Step(int fullBudget, int farBudget);
     SceneObject* Target() const;
-    Shown Wanted(size_t cell, float x, float z) const;
+    // What a cell `distance` metres from the target should show.
+    Shown Wanted(size_t cell, float distance) const;
     Scene* LoadFile(const std::string& name, const std::string& file);
     void LoadFull(size_t cell);
     void UnloadFull(size_t cell);
@@ -123,6 +124,7 @@ private:
     Stats stats_;
     std::vector<SceneObject*> walk_;
     std::vector<std::pair<float, uint32_t>> queue_;
+    std::vector<float> distance_;  // per cell, from the target in this step
 };
 
 }  // namespace Platform

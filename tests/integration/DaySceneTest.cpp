@@ -1,14 +1,16 @@
-// The shipped open world loads headless with everything the game promises in it, and the real
-// car drives on it: it settles on the spawn crossing and follows the first path guides. (The
-// mission markers the guides lead to belong to the gameplay scene: LevelCoursesTest.)
+// The city at the heart of the open world (scenes/DayScene.json) loads headless with everything
+// the game promises in it, and the real car drives on it: it settles on the spawn crossing and
+// follows the first path guides. (The mission markers the guides lead to belong to the gameplay
+// scene: LevelCoursesTest; the districts round the city and the world's edge: LargeWorldTest.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
-#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "apps/stuntdrive/ContentTypes.h"
 #include "apps/stuntdrive/GameHooks.h"
+#include "apps/stuntdrive/autopilot/Autopilot.h"
 #include "game/driving/SpeedCapture.h"
 #include "game/interaction/CheckTriggers.h"
 #include "game/state/GlobalManager.h"
@@ -46,32 +48,42 @@ int Count(const Scene& s) {
     return n;
 }
 
-// How far `point` lies from the nearest drawn surface of the scene (each renderer's mesh bounds
-// at its object's pose): 0 on or inside something the player sees.
-float DistanceToDrawn(const SceneObject& o, const Vector3& point) {
-    float best = 1e9f;
-    if (const auto* r = o.GetComponent<MeshRenderer>(); r && r->mesh) {
-        const Transform& t = o.GetTransform();
-        const Vector3 local = t.InverseTransformPoint(point);
-        const Vector3 nearest = glm::clamp(local, r->mesh->BoundsMin(), r->mesh->BoundsMax());
-        best = glm::length(t.TransformPoint(nearest) - point);
-    }
-    for (size_t i = 0; i < o.ChildCount(); ++i)
-        best = std::min(best, DistanceToDrawn(o.Child(i), point));
-    return best;
-}
-
-float DistanceToDrawn(const Scene& s, const Vector3& point) {
-    float best = 1e9f;
-    for (size_t i = 0; i < s.RootCount(); ++i)
-        best = std::min(best, DistanceToDrawn(s.Root(i), point));
-    return best;
-}
-
 class DaySceneTest : public TestSupport::EngineFixture {
 protected:
     DaySceneTest() { StuntDrive::RegisterContentTypes(); }
 };
+
+// Every trigger enter and exit the car hears, in order.
+class TriggerLog : public Component {
+public:
+    struct Event {
+        const Collider* trigger;
+        std::string path;
+        bool enter;
+    };
+    std::vector<Event> events;
+    void OnTriggerEnter(Collider& other) override { Add(other, true); }
+    void OnTriggerExit(Collider& other) override { Add(other, false); }
+
+private:
+    void Add(Collider& c, bool enter) { events.push_back({&c, c.GetSceneObject().Path(), enter}); }
+};
+
+// How far `point` is from the car's solids (its chassis box and its cabin box), 0 inside.
+float DistanceToCar(const Transform& car, const Vector3& point) {
+    struct Part {
+        Vector3 center, half;
+    };
+    const Part parts[] = {{{0, 0.05f, 0}, {0.9f, 0.3f, 2.1f}},
+                          {{0, 0.6f, -0.25f}, {0.75f, 0.275f, 1.05f}}};
+    const Vector3 local = glm::inverse(car.Rotation()) * (point - car.Position());
+    float best = 1e9f;
+    for (const Part& p : parts) {
+        const Vector3 d = glm::max(glm::abs(local - p.center) - p.half, Vector3(0));
+        best = std::min(best, glm::length(d));
+    }
+    return best;
+}
 
 TEST_F(DaySceneTest, TheWorldHoldsWhatTheGamePromisesAndTheCarDrivesOnIt) {
     Scene& s = E().Scenes().ActiveScene();
@@ -143,47 +155,131 @@ TEST_F(DaySceneTest, TheWorldHoldsWhatTheGamePromisesAndTheCarDrivesOnIt) {
     }
 }
 
-// Whatever keeps the car in the world is there to see: all round the edge, over grass and
-// through the lake, a ray at bumper and at roof height meets something drawn where it stops,
-// and a car driven flat out at the edge stops in front of it, in the world and on its wheels.
-TEST_F(DaySceneTest, TheWorldsEdgeIsSeenBeforeItIsHit) {
+// The real car driven round a stretch of the shipped world, past coins and loose props and
+// slowly through a speed zone: it takes exactly the coins its body passes through (a coin's
+// sphere reaches 1.6 m out), each of its two solids enters every trigger it meets before
+// leaving it and never twice at once, and the zone is entered once and left once. Meanwhile the
+// world's triggers rest in their pairs untouched and most of its props are parked out of
+// Bullet's world.
+TEST_F(DaySceneTest, TheCarTakesTheCoinsItDrivesThroughAndEntersEveryTriggerOnceBeforeLeavingIt) {
     Scene& s = E().Scenes().ActiveScene();
     auto error = SceneFile::Load("scenes/DayScene.json", s);
     ASSERT_FALSE(error) << error->message;
-    Frames(1);
-    PhysicsWorld& world = PhysicsWorld::Of(E());
-    struct Side {
-        const char* name;
-        Vector3 outward;
+    CarController& car = CarAssembly::Build("Player", {100, CarAssembly::kRideHeight + 0.3f, -150});
+    // Ahead of the relay: a coin taken leaves the world, and nobody after hears of it.
+    auto& log = car.GetSceneObject().AddComponent<TriggerLog>();
+    car.GetSceneObject().AddComponent<::CheckTriggers>();
+    Frames(60);
+    EXPECT_GT(PhysicsWorld::Of(E()).ParkedCount(), 10u);
+
+    struct CoinSeen {
+        SceneObject* object;
+        Vector3 at;
+        float nearest = 1e9f;
     };
-    for (const Side& side : {Side{"east", {1, 0, 0}}, Side{"west", {-1, 0, 0}},
-                             Side{"north", {0, 0, 1}}, Side{"south", {0, 0, -1}}}) {
-        const Vector3 along{side.outward.z, 0, side.outward.x};
-        // Spots from corner to corner; the west and north edges cross the lake (x < -600,
-        // z > 200), where the ray runs over the water.
-        for (float a : {-690.0f, -350.0f, 0.0f, 300.0f, 450.0f, 690.0f}) {
-            for (float height : {1.0f, 2.7f}) {
-                const Vector3 from = side.outward * 640.0f + along * a + Vector3(0, height, 0);
-                auto hit = world.Raycast(from, side.outward, 100, TriggerQuery::Ignore);
-                ASSERT_TRUE(hit) << side.name << " " << a << ": nothing stops a car at the edge";
-                EXPECT_GT(hit->distance, 50.0f) << side.name << " " << a << " " << height;
-                EXPECT_LT(DistanceToDrawn(s, hit->point), 0.5f)
-                    << side.name << " edge at " << a << ", " << height << " m up: the car is "
-                    << "stopped by something not drawn at x " << hit->point.x << ", z "
-                    << hit->point.z;
-            }
+    std::vector<CoinSeen> coins;
+    const SceneObject* group = s.Find("Coins");
+    ASSERT_TRUE(group);
+    for (size_t i = 0; i < group->ChildCount(); ++i) {
+        SceneObject& coin = const_cast<SceneObject&>(group->Child(i));
+        coins.push_back({&coin, coin.GetTransform().Position()});
+    }
+    SceneObject* zone = s.Find("Speed zones/Speed zone 3");
+    ASSERT_TRUE(zone);
+    ASSERT_NEAR(zone->GetTransform().Position().x, 100, 1);
+    const int cashBefore = Global::GlobalManager::Cash();
+
+    StuntDrive::EngineAutomationHost host(E());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    StuntDrive::Autopilot pilot(E(), host);
+    pilot.DriveTo("east", {350, 0, -150}, 70, 12, 40)
+        .DriveTo("north", {350, 0, 350}, 70, 12, 50)
+        .DriveTo("west", {100, 0, 350}, 70, 12, 40)
+        .DriveTo("slowly through the zone", {100, 0, 450}, 20, 8, 30);
+    for (int f = 0; f < 60 * 160 && pilot.BeforeFrame(); ++f) {
+        Frames(1);
+        const Transform& t = car.GetTransform();
+        for (CoinSeen& c : coins)
+            c.nearest = std::min(c.nearest, DistanceToCar(t, c.at));
+    }
+    ASSERT_TRUE(pilot.Finished());
+    EXPECT_EQ(pilot.Failures(), 0) << pilot.Report().dump(1);
+
+    // The body is sampled once a frame (at most 0.35 m apart at this speed): only coins clearly
+    // in or clearly out are judged.
+    int taken = 0, passed = 0;
+    for (const CoinSeen& c : coins) {
+        const bool gone = !c.object->ActiveSelf();
+        if (c.nearest < 1.6f - 0.4f) {
+            EXPECT_TRUE(gone) << c.object->Path() << " was driven through and stayed";
+            ++passed;
+        } else if (c.nearest > 1.6f + 0.4f) {
+            EXPECT_FALSE(gone) << c.object->Path() << " was " << c.nearest << " m off and went";
+        }
+        taken += gone;
+    }
+    EXPECT_GE(passed, 15);
+    EXPECT_GE(taken, passed);
+
+    // A pair is per collider: the chassis and the cabin each enter and leave.
+    std::map<const Collider*, int> inside;
+    std::vector<bool> zoneEvents;
+    for (const TriggerLog::Event& e : log.events) {
+        int& n = inside[e.trigger];
+        n += e.enter ? 1 : -1;
+        EXPECT_TRUE(n >= 0 && n <= 2)
+            << (e.enter ? "entered again: " : "left unentered: ") << e.path;
+        if (e.path == zone->Path())
+            zoneEvents.push_back(e.enter);
+    }
+    // Too slow to pay: the zone stays, and the car is in it for a while, then out.
+    EXPECT_EQ(zoneEvents, (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(zone->ActiveSelf());
+    EXPECT_GT(Global::GlobalManager::Cash(), cashBefore);
+    // The world alone has no game or screen manager to tell of the coins.
+    for (const LogEntry& e : LogCapture().TakeNew()) {
+        if (e.level == LogLevel::Error) {
+            EXPECT_TRUE(e.message.find("is missing; skipped") != std::string::npos ||
+                        e.message.find("no UIManager") != std::string::npos)
+                << e.message;
         }
     }
+}
 
-    CarController& car = CarAssembly::Build("Player", {650, CarAssembly::kRideHeight + 0.2f, 300},
-                                            glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
-    car.usePlayerInput = false;
-    car.SetInput({.throttle = 1});
-    Frames(60 * 8);
-    const Vector3 p = car.GetTransform().Position();
-    EXPECT_LT(p.x, 700.0f);
-    EXPECT_GT(p.x, 690.0f);
-    EXPECT_NEAR(p.y, CarAssembly::kRideHeight, 0.3f);
+// A loose prop rests out of Bullet's world while nothing is near, and the car still hits it:
+// the prop is back in time, is knocked free (no longer kinematic) and flies off.
+TEST_F(DaySceneTest, AParkedPropIsKnockedFreeWhenTheCarHitsIt) {
+    Scene& s = E().Scenes().ActiveScene();
+    auto error = SceneFile::Load("scenes/DayScene.json", s);
+    ASSERT_FALSE(error) << error->message;
+    CarController& car = CarAssembly::Build("Player", {100, CarAssembly::kRideHeight + 0.3f, -150});
+    car.GetSceneObject().AddComponent<::CheckTriggers>();
+    Frames(60);
+    // The prop placed beside the road south of the spawn crossing.
+    const Vector3 spot(109.5f, 0, -180);
+    RigidBody* prop = nullptr;
+    const SceneObject* props = s.Find("Props");
+    ASSERT_TRUE(props);
+    for (size_t i = 0; i < props->ChildCount(); ++i) {
+        const SceneObject& o = props->Child(i);
+        Vector3 d = o.GetTransform().Position() - spot;
+        if (glm::length(Vector3(d.x, 0, d.z)) < 1)
+            prop = o.GetComponent<RigidBody>();
+    }
+    ASSERT_TRUE(prop);
+    EXPECT_TRUE(prop->IsKinematic());
+    EXPECT_TRUE(prop->IsParked());
+    const Vector3 before = prop->GetTransform().Position();
+
+    StuntDrive::EngineAutomationHost host(E());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    StuntDrive::Autopilot pilot(E(), host);
+    pilot.DriveTo("at the prop", spot + Vector3(0, 0, -3), 40, 1.5f, 15);
+    for (int f = 0; f < 60 * 20 && pilot.BeforeFrame(); ++f)
+        Frames(1);
+    Frames(30);
+    EXPECT_FALSE(prop->IsKinematic());
+    EXPECT_GT(glm::length(prop->GetTransform().Position() - before), 1.0f);
 }
 
 // The roads are clear to drive: along every road line, across its width and up to a car's roof,

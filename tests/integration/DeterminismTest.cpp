@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kPinnedHash = "e2135dac1882f68d";
+constexpr const char* kPinnedHash = "0aa2354025881080";
 
 TEST(Determinism, TheSeededAutopilotRunEndsInThePinnedState) {
     GameRunSupport::GameRun run;

@@ -49,8 +49,9 @@ TEST(FullScreenAdPause, TheCoinRewardWaitsForTheRewardedVideoToClose) {
     const J steps = J::array(
         {J{{"wait_for", "Canvas/Privacy/Accept"}}, J{{"wait", 0.5}},
          J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait_for", "Canvas/Menu/Rewarded Offer"}},
-         J{{"wait", 1}}, J{{"press", "Canvas/Menu/Rewarded Offer"}},
-         // The first press finds no video loaded yet and asks for one.
+         // Five seconds into the run, before the start-up's own preload of the rewarded video
+         // has come back: the first press finds no video loaded yet and asks for one.
+         J{{"wait", 3.5}}, J{{"press", "Canvas/Menu/Rewarded Offer"}},
          J{{"wait_for", "Canvas/Rewarded/Watch"}}, J{{"wait", 0.5}},
          J{{"press", "Canvas/Rewarded/Watch"}}, J{{"wait", 2}},
          J{{"press", "Canvas/Rewarded/Watch"}}, J{{"dump", "watching"}},

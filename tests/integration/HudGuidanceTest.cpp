@@ -35,9 +35,13 @@ protected:
 
 TEST_F(HudGuidance, TheSpeedometerAndTheMapFollowTheCar) {
     IntoTheWorld();
+    auto speedShown = [&] {
+        return std::string(
+            Find("Canvas/Gameplay/Speedometer/Speed")->GetComponent<Text>()->GetText());
+    };
+    EXPECT_EQ(speedShown(), "0") << "a car standing at its spawn reads 0 km/h";
     Drive(1.0f, 3);
-    const std::string shown =
-        std::string(Find("Canvas/Gameplay/Speedometer/Speed")->GetComponent<Text>()->GetText());
+    const std::string shown = speedShown();
     EXPECT_NEAR(std::stof(shown), Player()->SpeedKmh(), 3.0f);
     EXPECT_GT(std::stof(shown), 20.0f);
 
@@ -64,8 +68,10 @@ TEST_F(HudGuidance, TheSpeedometerAndTheMapFollowTheCar) {
     EXPECT_EQ(ahead, 1);
 
     // Far from the spawn the roads around come from other cells of the streamed world: the map
-    // shows them too (it once drew only the first cell's).
-    for (const Vector3 corner : {Vector3(520, 0.8f, 520), Vector3(-520, 0.8f, -520)}) {
+    // shows them too (it once drew only the first cell's); downtown it has a bar for each of the
+    // two dozen pieces in reach (it once had 16).
+    for (const Vector3 corner :
+         {Vector3(520, 0.8f, 520), Vector3(-520, 0.8f, -520), Vector3(-25, 0.8f, -25)}) {
         Player()->GetTransform().SetPosition(corner);
         Seconds(2);
         int near = 0;  // road pieces of every loaded cell whose middle is well inside the map
@@ -77,7 +83,7 @@ TEST_F(HudGuidance, TheSpeedometerAndTheMapFollowTheCar) {
             }
         }
         ASSERT_GT(near, 1);
-        EXPECT_GE(PartsShown("Road "), std::min(near, 16)) << corner.x << ", " << corner.z;
+        EXPECT_GE(PartsShown("Road "), std::min(near, 40)) << corner.x << ", " << corner.z;
     }
 
     PutCarAt("Missions/Start point 1");

@@ -76,12 +76,34 @@ TEST(ShippedGame, FirstLaunchShowsPrivacyAndAcceptingOpensTheMenu) {
     EXPECT_EQ(run.ErrorLines(), "");
 }
 
+// A returning player goes from the launch to a menu that answers its buttons within two seconds
+// of game time: the consent step's answer (the ad network's second), the boot screen's short
+// countdown and the game scene's load. A window adds its first picture and the menu's fade-in to
+// this; bench/peers/run holds the whole to 2.5 s of wall-clock time.
+TEST(ShippedGame, AReturningPlayerReachesAWorkingMenuWithinTwoSeconds) {
+    GameRun run;
+    ReturningPlayer(run.DataDir(), 0);
+    ASSERT_EQ(run.Play(J::array({J{{"wait_for", "Canvas/Menu/Play"}}, J{{"dump", "menu"}},
+                                 J{{"press", "Canvas/Menu/Play"}},
+                                 J{{"wait_for", "Canvas/Mode/Free Ride"}}, J{{"dump", "play"}}})),
+              0)
+        << run.Errors();
+    const J menu = run.Dump("menu"), play = run.Dump("play");
+    EXPECT_LE(double(menu["time"]), 2.0) << menu["state"].dump();
+    EXPECT_FALSE(ScreenUp(menu, "Privacy"));
+    // The press on the menu's first frame took: the mode screen follows at once.
+    EXPECT_EQ(play["state"]["currentScreen"], "Mode") << play["state"].dump();
+    EXPECT_LE(double(play["time"]) - double(menu["time"]), 1.0);
+    EXPECT_EQ(run.ErrorLines(), "");
+}
+
 // A consent step that answers only after 15 s: the privacy screen comes once the step has had
-// its ten seconds and the boot screen its three, and the answer, when it comes, starts the ads.
+// its ten seconds and the boot screen its own short countdown, and the answer, when it comes,
+// starts the ads.
 TEST(ShippedGame, ASlowConsentStepHoldsTheBootScreenOnlyForItsTimeOut) {
     GameRun run;
     ASSERT_EQ(run.Play(J::array({J{{"wait_for", "Canvas/Privacy/Accept"}}, J{{"dump", "privacy"}},
-                                 J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 10}},
+                                 J{{"press", "Canvas/Privacy/Accept"}}, J{{"wait", 13}},
                                  J{{"dump", "answered"}}}),
                        "--ads-latency 15"),
               0)

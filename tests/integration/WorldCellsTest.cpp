@@ -83,7 +83,7 @@ TEST_F(WorldCellsTest, CoinsTakenAndPropsKnockedStaySoWhileTheirCellIsAway) {
     ASSERT_NE(crate, nullptr);
     crate->GetComponent<RigidBody>()->SetKinematic(false);
 
-    // Away to the far side of the world, and back.
+    // Away to the far side of the city, and back.
     Teleport(car, {600, CarAssembly::kRideHeight, 600});
     const int cell = streamer->Find("Cell -2 -1");
     ASSERT_GE(cell, 0);
@@ -103,8 +103,42 @@ TEST_F(WorldCellsTest, CoinsTakenAndPropsKnockedStaySoWhileTheirCellIsAway) {
     EXPECT_EQ(Global::GlobalManager::Cash(), cash);
 }
 
+// A ramp is a look and a slope placed in the world's frame: in the streamed world it stands (and
+// is solid) in the cell where it is, not in the one round the world's origin, far from the ramp
+// park and the lake.
+TEST_F(WorldCellsTest, RampsFarFromTheMiddleAreThereWhenTheCarIs) {
+    CarController& car = CarAssembly::Build("Player Car", {60, CarAssembly::kRideHeight, -562});
+    car.usePlayerInput = false;
+    streamer = &SceneObject::Create("World").AddComponent<WorldStreamer>();
+    ASSERT_TRUE(streamer->Open("cells/index.json"));
+    streamer->SetTarget(&car.GetSceneObject());
+    struct Case {
+        const char* ramp;
+        Vector3 from;
+        float heading;
+    };
+    // Each 50 m or more short of its lip, facing it.
+    for (const Case& c :
+         {Case{"Mega ramp", {60, CarAssembly::kRideHeight, -562}, 90},
+          Case{"the water jump's take-off", {-648.7f, CarAssembly::kRideHeight, 90.7f}, 15}}) {
+        SCOPED_TRACE(c.ramp);
+        car.GetSceneObject().GetTransform().SetPositionAndRotation(
+            c.from, Math::FromEuler({0, c.heading, 0}));
+        car.Stop();
+        streamer->Settle();
+        car.SetInput(DriverInput{.throttle = 1, .boost = 1});
+        float highest = 0;
+        for (int frame = 0; frame < 5 * 60; ++frame) {
+            Frames(1);
+            highest = std::max(highest, car.GetSceneObject().GetTransform().Position().y);
+        }
+        car.SetInput(DriverInput{});
+        EXPECT_GT(highest, 5) << "the car never went up the ramp";
+    }
+}
+
 // The shipped game: the street's coins near the spawn paid once, the car away to the far corner
-// of the world (their cell unloads) and back, and through them again: nothing more is paid.
+// of the city (their cell unloads) and back, and through them again: nothing more is paid.
 TEST(ShippedWorldCells, CoinsTakenStayTakenAfterTheCarLeavesTheirCellAndComesBack) {
     using J = nlohmann::json;
     GameRunSupport::GameRun run;

@@ -3,9 +3,10 @@
 
   tools/gallery/gallery.py SCRIPT.json
 
-The script plays a first launch through the real screens: the privacy screen and the menu, six
-places in the open world (the car put there, the follow camera settled behind it), a jump over
-Small ramp 1 in slow motion, a drift, each level's start (after its countdown) and its finish gate seen
+The script plays a first launch through the real screens: the privacy screen and the menu, fourteen
+places in the open world, the loop, the water jump and the districts among them (the car put there,
+the follow camera settled behind it), a flight over the water jump and a jump over Small ramp 1 in
+slow motion, a drift, each level's start (after its countdown) and its finish gate seen
 from its approach, then each car of the garage. Picture names are numbered in that order. The
 level poses come from the level generator, so a moved course moves its pictures with it.
 """
@@ -16,8 +17,10 @@ import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "scenegen"))
+sys.path.insert(0, os.path.join(here, "..", "worldgen"))
 
 import levels  # noqa: E402
+import stuntareas  # noqa: E402
 
 RIDE = levels.RIDE + 0.1
 
@@ -27,8 +30,17 @@ PLACES = [
     ("avenue-junction", -140, 60, 0),
     ("ring-road", 520, -300, 0),
     ("lake-shore", -540, 215, 270),
-    ("world-edge", 0, -660, 180),
     ("mission-cone-loops", 350, -330, 0),
+    ("stunt-loop", 250, -655, 90),
+    ("water-jump", -575, 240, 235),
+    # The districts round the city and the world's edge.
+    ("motorway", 1745, -600, 0),
+    ("harbour-quay", -2555, -480, 0),
+    ("canyon-park", -1100, -2250, 90),
+    ("countryside", -300, 1180, 270),
+    ("village", 350, 2330, 0),
+    ("world-edge", 2660, 600, 90),
+    ("sea-edge", -2540, 300, 270),
 ]
 CARS = 6
 
@@ -81,6 +93,18 @@ def script():
         put(steps, x, RIDE, z, yaw)
         settle(steps, 2.0)
         shot(steps, name(label))
+
+    # The water jump flat out with the boost from the start of its run-up: in the air over the
+    # lake, in slow motion.
+    heading = math.radians(stuntareas.JUMP_HEADING)
+    lip_x, lip_z = stuntareas.JUMP_LIP
+    back = stuntareas.JUMP_RUNUP
+    put(steps, lip_x - math.sin(heading) * back, RIDE, lip_z - math.cos(heading) * back,
+        stuntareas.JUMP_HEADING)
+    settle(steps, 1.0)
+    steps.append(step("drive", {"throttle": 1, "boost": True, "seconds": 7.75}))
+    shot(steps, name("water-jump-flight"))
+    steps.append(step("drive", {"brake": 1, "seconds": 3}))
 
     # Small ramp 1 rises northward at x = 100 from z = -300: a run-up from 150 m short of it,
     # flat out with the boost, then slow motion for the flight.

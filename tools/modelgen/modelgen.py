@@ -16,6 +16,7 @@ sys.path.insert(0, HERE)
 
 import cars  # noqa: E402
 import glb  # noqa: E402
+import loop  # noqa: E402
 
 
 def models():
@@ -24,6 +25,8 @@ def models():
     for c in cars.CARS:
         nodes, materials = cars.build(c)
         out[f"models/cars/{c['name']}.glb"] = glb.build(nodes, materials)
+    for path, (nodes, materials) in loop.models().items():
+        out[path] = glb.build(nodes, materials)
     return out
 
 

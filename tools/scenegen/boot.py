@@ -3,11 +3,13 @@ canvas and the idle close.
 
 Start-up: the ad controller's first run chooses its identifiers, runs the consent step when
 online and then enables the canvas's SceneLoader, which is held disabled until then. The loader
-writes "V " + the application version, fills its bar over sceneSwitchTime (3 s) and replaces the
-boot scene with "Gameplay". The ad controller ("Ads Controller", with its banner backdrop canvas
-as a child) and the idle watcher ("Idle Close") are top-level objects of their own: each moves
-its whole top-level object into the engine's persistent scene when created, so they survive the
-switch while the loader canvas goes with the boot scene.
+writes "V " + the application version, fills its bar over sceneSwitchTime (0.5 s) and replaces
+the boot scene with "Gameplay". The boot screen stands while the consent step runs, so its own
+countdown is short: a returning player reaches the menu about two seconds after launch. The ad
+controller ("Ads Controller", with its banner backdrop canvas as a child) and the idle watcher
+("Idle Close") are top-level objects of their own: each moves its whole top-level object into
+the engine's persistent scene when created, so they survive the switch while the loader canvas
+goes with the boot scene.
 """
 import json
 import os
@@ -17,7 +19,7 @@ from uikit import (GOLD, HAZARD, MUTED, NAVY_LIGHT, ORANGE, SKY, WHITE, box, rou
                    text)
 
 GAMEPLAY_SCENE = "Gameplay"
-SWITCH_SECONDS = 3
+SWITCH_SECONDS = 0.5
 
 ADS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "ads",
                         "ads.json")

@@ -241,7 +241,7 @@ def floating(name, accent):
 
 
 MAP_RADIUS = 150
-MAP_ROADS, MAP_MARKERS, MAP_GUIDES, MAP_COINS = 16, 8, 6, 24
+MAP_ROADS, MAP_MARKERS, MAP_GUIDES, MAP_COINS = 40, 8, 6, 24
 
 
 def minimap():

@@ -1,23 +1,28 @@
 #!/usr/bin/env python3
 """Cuts a world scene into square cells for streaming.
 
-Reads a world scene file (content/scenes/DayScene.json by default) and writes, under OUT:
+Reads the world's scene files (--world, as often as there are parts: content/scenes/DayScene.json
+by default) and writes, under OUT:
   cells/index.json      the cell index (cell size, and per cell its bounds, file and far file)
   cells/Base.json       what is never streamed: objects wider than a cell (long roads, the lake),
                         objects without a place (the sun) and groups whose objects refer to one
                         another by path (the chains of path guides), so no reference crosses cells
   cells/Cell X Z.json   the objects whose centre lies in cell (X, Z), under copies of the groups
                         they sit in, so paths inside a cell read as they do in the world
-  cells/Far X Z.json    the cell's low-detail version: its larger meshes only, no colliders, no
-                        behaviour, no prefab instances (coins, props) and no detail children
-  cells/World.json      the scene that streams it: one object with a WorldStreamer on the index
+  cells/Far X Z.json    the cell's low-detail version: its larger meshes only (no markings, kerbs
+                        or crossings), no colliders, no behaviour, no prefab instances (coins,
+                        props) and no detail children; its
+                        groups are named "<group> (far)", so a look-up of a group by name ("Roads")
+                        finds the full cells' only
+  cells/World.json      the scene that streams it: one object with a WorldStreamer on the index,
+                        showing far versions out to --far metres (where the haze has hidden all)
 
 --tile N lays N x N copies of the world side by side (every --period metres, centred on the
 origin) to make a large world for benchmarks; --drop leaves out top-level groups (the boundary
 fence, which would wall the copies off from each other). Cells are whole: an object belongs to
 the cell its centre is in, and a cell's bounds grow to cover what sticks out of it.
 
-  tools/worldgen/cells.py [--world FILE] [--cell 250] [--tile N] [--drop NAME ...] OUT
+  tools/worldgen/cells.py [--world FILE ...] [--cell 250] [--far 2600] [--tile N] [--drop NAME ...] OUT
 """
 import argparse
 import json
@@ -29,8 +34,12 @@ CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 # An object without components but with more children than this is a group to look into (a
 # fence or a row of road markings); smaller ones (a tree, a ramp) travel whole.
 GROUP_CHILDREN = 8
-# Meshes narrower than this (metres, on the ground plane) are left out of the far versions.
-FAR_MIN_SIZE = 6.0
+# Meshes narrower than this (metres, on the ground plane) are left out of the far versions, and
+# so are flat ones (under FLAT metres high: markings, kerbs, crossings) unless they are at least
+# FAR_FLAT_WIDTH across and FAR_FLAT_LENGTH long (the roads themselves, pads, the ground).
+FAR_MIN_SIZE = 16.0
+FLAT = 0.5
+FAR_FLAT_WIDTH, FAR_FLAT_LENGTH = 8.0, 30.0
 FAR_KEEP = ("MeshRenderer",)
 
 
@@ -61,10 +70,15 @@ def world_point(chain, o):
 
 
 def ground_size(chain, o):
-    """The object's width and depth on the ground, taking its mesh as a unit shape."""
-    if not any(c["type"] == "MeshRenderer" for c in o.get("components", [])):
-        return (0.0, 0.0)
+    """The object's width and depth on the ground, taking its mesh as a unit shape; a solid one
+    that is not drawn (a fence's collider) is as wide as its box."""
+    comps = o.get("components", [])
     s = transform_of(o)[2]
+    if not any(c["type"] == "MeshRenderer" for c in comps):
+        box = next((c.get("fields", {}).get("size") for c in comps if c["type"] == "BoxCollider"), None)
+        if not box:
+            return (0.0, 0.0)
+        s = (s[0] * box[0], s[1] * box[1], s[2] * box[2])
     for g in chain:
         gs = transform_of(g)[2]
         s = (s[0] * gs[0], s[1] * gs[1], s[2] * gs[2])
@@ -72,6 +86,20 @@ def ground_size(chain, o):
     w = abs(s[0] * math.cos(yaw)) + abs(s[2] * math.sin(yaw))
     d = abs(s[0] * math.sin(yaw)) + abs(s[2] * math.cos(yaw))
     return (w, d)
+
+
+def ground_rect(chain, o):
+    """x0, z0, x1, z1 that the object covers on the ground: its own shape and, for one drawn by
+    its children (a ramp's wedge and slab, a mountain's rock), theirs."""
+    p = world_point(chain, o)
+    w, d = ground_size(chain, o)
+    rect = [p[0] - w / 2, p[2] - d / 2, p[0] + w / 2, p[2] + d / 2]
+    children = o.get("children", [])
+    if not children or w or d:
+        return rect
+    rects = [ground_rect(chain + [o], c) for c in children]
+    return [min(r[0] for r in rects), min(r[1] for r in rects), max(r[2] for r in rects),
+            max(r[3] for r in rects)]
 
 
 def object_paths(objects):
@@ -134,9 +162,14 @@ def shell(o):
     return {k: v for k, v in o.items() if k != "children"}
 
 
-def far_version(o, size):
-    """The low-detail copy of one object, or None when it is too small or draws nothing."""
+def far_version(o, size, shape):
+    """The low-detail copy of one object (`size` its footprint on the ground, `shape` its own
+    width, height and length before it is turned), or None when it is too small or draws
+    nothing."""
     if "prefab" in o or max(size) < FAR_MIN_SIZE:
+        return None
+    w, h, l = shape
+    if h < FLAT and (min(w, l) < FAR_FLAT_WIDTH or max(w, l) < FAR_FLAT_LENGTH):
         return None
     comps = [c for c in o.get("components", []) if c["type"] in FAR_KEEP]
     if not comps:
@@ -183,8 +216,9 @@ class Cutter:
         if depth == 0 and (("transform" not in o and not comps) or is_global(o)):
             self.base.append(o)
             return
-        p = world_point(chain, o)
-        w, d = ground_size(chain, o)
+        x0, z0, x1, z1 = ground_rect(chain, o)
+        p = ((x0 + x1) / 2, 0.0, (z0 + z1) / 2)
+        w, d = x1 - x0, z1 - z0
         if max(w, d) > self.cell:
             self.place(self.base, chain, o)
             return
@@ -193,7 +227,11 @@ class Cutter:
         b = e["bounds"]
         b[0], b[1] = min(b[0], p[0] - w / 2), min(b[1], p[2] - d / 2)
         b[2], b[3] = max(b[2], p[0] + w / 2), max(b[3], p[2] + d / 2)
-        far = far_version(o, (w, d))
+        shape = transform_of(o)[2]
+        for g in chain:
+            gs = transform_of(g)[2]
+            shape = (shape[0] * gs[0], shape[1] * gs[1], shape[2] * gs[2])
+        far = far_version(o, (w, d), tuple(abs(v) for v in shape))
         if far is not None:
             self.place(e["far"], chain, far)
 
@@ -255,27 +293,40 @@ def write(path, doc):
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("out")
-    p.add_argument("--world", default=os.path.join(CONTENT, "scenes", "DayScene.json"))
+    p.add_argument("--world", action="append", help="a scene file of the world (one per part)")
     p.add_argument("--cell", type=float, default=250.0)
     p.add_argument("--tile", type=int, default=1)
     p.add_argument("--period", type=float, default=1400.0)
+    p.add_argument("--far", type=float, default=2600.0, help="how far off far versions are shown")
     p.add_argument("--drop", action="append", default=[], help="a top-level group to leave out")
     args = p.parse_args()
-    with open(args.world) as f:
-        world = json.load(f)
+    world = {"objects": []}
+    for path in args.world or [os.path.join(CONTENT, "scenes", "DayScene.json")]:
+        with open(path) as f:
+            world["objects"] += json.load(f)["objects"]
     cutter = cut(world, args.cell, args.tile, args.period, args.drop)
     cells = []
     for (x, z), e in sorted(cutter.cells.items()):
         name = "Cell %d %d" % (x, z)
         far = "Far %d %d" % (x, z)
         write(os.path.join(args.out, "cells", name + ".json"), {"objects": strip_marks(e["objects"])})
-        write(os.path.join(args.out, "cells", far + ".json"), {"objects": strip_marks(e["far"])})
-        cells.append({"name": name, "bounds": [round(v, 3) for v in e["bounds"]],
-                      "file": "cells/%s.json" % name, "far": "cells/%s.json" % far})
+        entry = {"name": name, "bounds": [round(v, 3) for v in e["bounds"]], "file": "cells/%s.json" % name}
+        if e["far"]:  # a cell with nothing big enough to see from afar has no far version
+            for g in e["far"]:
+                g["name"] += " (far)"
+            write(os.path.join(args.out, "cells", far + ".json"), {"objects": strip_marks(e["far"])})
+            entry["far"] = "cells/%s.json" % far
+        cells.append(entry)
+    # Cells of an earlier cut that this one has not are removed (the web build packs the folder).
+    folder = os.path.join(args.out, "cells")
+    kept = {os.path.basename(c[k]) for c in cells for k in ("file", "far") if k in c}
+    for f in os.listdir(folder):
+        if (f.startswith("Cell ") or f.startswith("Far ")) and f.endswith(".json") and f not in kept:
+            os.remove(os.path.join(folder, f))
     write(os.path.join(args.out, "cells", "Base.json"), {"objects": strip_marks(cutter.base)})
     write(os.path.join(args.out, "cells", "World.json"),
           {"objects": [{"name": "World streamer", "components": [
-              {"type": "WorldStreamer", "fields": {"indexPath": "cells/index.json"}}]}]})
+              {"type": "WorldStreamer", "fields": {"indexPath": "cells/index.json", "farRadius": args.far}}]}]})
     write(os.path.join(args.out, "cells", "index.json"),
           {"cellSize": args.cell, "base": "cells/Base.json", "cells": cells})
     print("%d cells of %g m in %s" % (len(cells), args.cell, os.path.join(args.out, "cells")))

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the open world, content/scenes/DayScene.json, from a fixed seed.
+"""Writes the city at the heart of the open world, content/scenes/DayScene.json, from a fixed seed.
 
-The world is 1.4 km square, fenced all round, with fields beyond it out to a ring of low-poly
-mountains and two neighbouring towns on the horizon. Inside: a grid of textured roads laid
+The city is 1.4 km square; the districts round it out to the world's edge, the edge itself and
+the mountains on the horizon are districts.py's (the build joins the two in the streamed
+world's cells, tools/worldgen/cells.py), and four of its roads run on out of the ring road to
+them (the layout's exits, kept clear here). Inside: a grid of textured roads laid
 between plain crossings, with zebra crossings, pavements and lamp posts in the city and a
 four-lane ring road with red and white kerbs; city blocks walled with brick, concrete and glass
 buildings (storeys, shop fronts, roofs) that rise to a downtown skyline; trees, hills, ramps of
@@ -29,6 +31,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenegen"))
 
 from common import comp, instance, obj, vec, write_prefab  # noqa: E402
+import stuntareas  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
@@ -52,6 +55,19 @@ SPAWN = tuple(float(v) for v in LAYOUT["spawn"])   # the crossing where the car 
 
 def mesh(mesh_name, material):
     return comp("MeshRenderer", mesh=mesh_name, material=material)
+
+
+# The cuts a hill's dome is made with, each a quarter deeper than the one before: hills of
+# about the same shape share one mesh and are drawn together.
+DOME_CUTS = [math.ceil(20 * 1.25 ** k) / 1000 for k in range(19)]
+
+
+def dome(radius, height):
+    """The built-in mesh of a sphere of this radius sunk to leave a dome of this height: its top,
+    cut a little under the ground (so no seam shows at the foot) and nothing drawn below that."""
+    need = (height + 0.3) / (2 * radius)
+    cut = next((c for c in DOME_CUTS if c >= need), 1)
+    return "Sphere" if cut >= 1 else f"Dome {cut:g}"
 
 
 def flat(mesh_name, material):
@@ -152,6 +168,18 @@ def guided_ways():
     return ways
 
 
+def exit_areas():
+    """x0, x1, z0, z1 of the roads that carry the city's grid out of the ring road to the
+    districts round it (districts.py lays them beyond the city's edge)."""
+    areas = []
+    for e in LAYOUT["outskirts"]["exits"]:
+        line, sign = float(e["line"]), 1.0 if e["to"] > 0 else -1.0
+        a, b = sorted((sign * RING, sign * HALF))
+        across = (line - ROAD_W / 2 - 2, line + ROAD_W / 2 + 2)
+        areas.append((a, b) + across if e["along"] == "x" else across + (a, b))
+    return areas
+
+
 class World:
     def __init__(self, scale):
         self.rng = random.Random(2026)
@@ -188,7 +216,8 @@ class World:
 
     def ground(self):
         """Ground tiles, the country's in a patchwork of three grasses (one texture, so one
-        draw), none in the lake basin, and fields beyond the edge out to the mountains."""
+        draw), none in the lake basin. The districts round the city go on from its edge
+        (districts.py)."""
         lake = self.lake_rect()
         rng = random.Random(11)
         n = int(2 * HALF / TILE)
@@ -201,58 +230,6 @@ class World:
                 grass = self.GRASSES[0] if abs(cx) < RING and abs(cz) < RING else rng.choice(self.GRASSES)
                 self.add("Ground", obj(f"Tile {i}-{j}", (cx, -0.5, cz), scale=(TILE, 1, TILE),
                                        components=[flat("Box", grass), box_collider()]))
-        # Fields beyond the edge, to the horizon: only drawn, never driven on.
-        far = 2600.0
-        for k, (px, pz, sx, sz) in enumerate([(0, HALF + far / 2, 2 * (HALF + far), far),
-                                             (0, -HALF - far / 2, 2 * (HALF + far), far),
-                                             (HALF + far / 2, 0, far, 2 * HALF),
-                                             (-HALF - far / 2, 0, far, 2 * HALF)]):
-            self.add("Ground", obj(f"Far field {k + 1}", (px, -0.52, pz), scale=(sx, 1, sz),
-                                   components=[flat("Box", self.GRASSES[2 if k % 2 else 1])]))
-
-    # --- the world's edge -----------------------------------------------------------------------
-    EDGE_IN = HALF - 1.0   # the barrier's inner face, a metre inside the last ground tiles
-    EDGE_TOP = 4.2         # the fence's top rail: as high as the edge stops a car
-    EDGE_BED = -7.0        # down past the lake bed, so nothing slips under it at the lake
-
-    def boundary(self):
-        """A fence all round the world where the ground ends: a concrete crash barrier with a red
-        band on top, steel posts every 20 m and three rails. The car meets what it sees: the
-        barrier's own box stops it low down, and the fence's solid collider (the posts and rails
-        drawn over it) stops whatever gets higher; both reach down past the lake bed, where the
-        west and north edges run through the water."""
-        length = 2 * HALF
-        for name, axis, sign in [("North", "x", 1), ("South", "x", -1), ("East", "z", 1),
-                                 ("West", "z", -1)]:
-            def place(across, y, along=0.0):
-                # A point `across` metres outward from the inner face, `along` the edge.
-                a = sign * (self.EDGE_IN + across)
-                return (along, y, a) if axis == "x" else (a, y, along)
-
-            def size(across, height, along=length):
-                return (along, height, across) if axis == "x" else (across, height, along)
-
-            parts = []
-            base_h = 1.2 - self.EDGE_BED
-            parts.append(obj("Barrier", place(0.5, self.EDGE_BED + base_h / 2), scale=size(1.0, base_h),
-                             components=[mesh("Box", "materials/Concrete.json"), box_collider()]))
-            parts.append(obj("Band", place(0.5, 1.05), scale=size(1.04, 0.3),
-                             components=[mesh("Box", "materials/EdgeBand.json")]))
-            for k, y in enumerate((2.2, 3.2, self.EDGE_TOP)):
-                parts.append(obj(f"Rail {k + 1}", place(0.4, y - 0.06), scale=size(0.12, 0.12),
-                                 components=[mesh("Box", "materials/FenceSteel.json")]))
-            posts = int(length // 20)
-            for k in range(posts + 1):
-                along = -HALF + length * k / posts
-                parts.append(obj(f"Post {k + 1}", place(0.4, 1.2 + (self.EDGE_TOP - 1.2) / 2, along),
-                                 scale=size(0.2, self.EDGE_TOP - 1.2, 0.2),
-                                 components=[mesh("Box", "materials/FenceSteel.json")]))
-            # The fence's collider, from the posts' inner face outward and 3 m deep, so that a
-            # fast car cannot pass through it in one physics step.
-            fence_h = self.EDGE_TOP - self.EDGE_BED
-            parts.append(obj("Fence", place(0.3 + 1.5, self.EDGE_BED + fence_h / 2),
-                             components=[box_collider(size(3.0, fence_h))]))
-            self.add("Boundary", obj(f"{name} edge", children=parts))
 
     def lake_rect(self):
         return (-700.0, -600.0, 200.0, 700.0)  # x0, x1, z0, z1: beyond the ring, north-west
@@ -270,6 +247,12 @@ class World:
                     components=[mesh("Box", "materials/Concrete.json")]),
                 obj("South wall", (cx, -3.1, z0 + 1.0), scale=(x1 - x0, 6.2, 2.0),
                     components=[mesh("Box", "materials/Concrete.json")])]
+        # Where the lake meets the country beyond the city, solid down past its bed: nothing
+        # in the water slips under the ground there.
+        quay += [obj("West wall", (x0 - 1.0, -3.5, cz), scale=(2.0, 7.0, z1 - z0 + 4),
+                     components=[mesh("Box", "materials/Concrete.json"), box_collider()]),
+                 obj("North wall", (cx, -3.5, z1 + 1.0), scale=(x1 - x0, 7.0, 2.0),
+                     components=[mesh("Box", "materials/Concrete.json"), box_collider()])]
         for k in range(12):
             z = z0 + 30 + k * 38
             quay.append(obj(f"Bollard {k + 1}", (x1 + 1.2, 0.4, z), scale=(0.5, 0.8, 0.5),
@@ -341,7 +324,7 @@ class World:
         for k, (x, z, r, h) in enumerate(self.HILLS):
             # A big sphere sunk into the ground: a smooth dome of height h.
             self.add("Hills", obj(f"Hill {k + 1}", (x, h - r, z), scale=(2 * r, 2 * r, 2 * r),
-                                  components=[mesh("Sphere", "materials/Grass.json"),
+                                  components=[mesh(dome(r, h), "materials/Grass.json"),
                                               sphere_collider(0.5)]))
 
     @staticmethod
@@ -510,9 +493,10 @@ class World:
         return x0 - margin <= x <= x1 + margin and z0 - margin <= z <= z1 + margin
 
     def kept_clear(self, x, z):
-        """True in the ramp park and on the level courses (with 10 m to spare)."""
+        """True in the ramp park, on the level courses and on the roads out of the ring (with
+        10 m to spare)."""
         return any(ax0 - 10 <= x <= ax1 + 10 and az0 - 10 <= z <= az1 + 10
-                   for ax0, ax1, az0, az1 in self.STUNT_AREAS + self.LEVEL_AREAS)
+                   for ax0, ax1, az0, az1 in self.STUNT_AREAS + self.LEVEL_AREAS + exit_areas())
 
     HILLS = [(-275, -275, 120, 14), (225, 225, 90, 10), (-275, 225, 110, 18),
              (470, -470, 80, 12), (225, -470, 70, 8), (-470, -20, 60, 9)]
@@ -615,39 +599,6 @@ class World:
             self.add(g, placed(FLAGS[flag], f"Flag {k + 1}", (x, 0, z)))
         self.billboard(g, "Poster west", x0 - 6, (a + b) / 2, 90, 1)
         self.billboard(g, "Poster east", x1 + 6, (a + b) / 2, 270, 2)
-
-    # --- distant scenery ---------------------------------------------------------------------------
-    def scenery(self):
-        """What stands on the horizon, never reached: a ring of low-poly mountains, some with
-        snow, rolling hills in front of them, and the towers of two neighbouring towns."""
-        rng = random.Random(314)
-        rocks = ["materials/MountainBlue.json", "materials/MountainGreen.json", "materials/MountainGrey.json"]
-        for k in range(40):
-            a = 2 * math.pi * (k + rng.uniform(-0.3, 0.3)) / 40
-            r = rng.uniform(1650, 2300)
-            h = rng.uniform(220, 520)
-            w = rng.uniform(1.5, 2.6) * h
-            x, z = r * math.sin(a), r * math.cos(a)
-            parts = [obj("Rock", rot=CORNER_UP, components=[flat("Box", rng.choice(rocks))])]
-            if h > 380:
-                s = 0.3
-                parts.append(obj("Snow", (0, 0.866 * (1 - s) + 0.012, 0), CORNER_UP, (s, s, s),
-                                 components=[flat("Box", "materials/Snow.json")]))
-            self.add("Scenery", obj(f"Mountain {k + 1}", (x, -0.1 * h, z), (0, rng.uniform(0, 360), 0),
-                                    (w, h, w * rng.uniform(0.6, 1.0)), children=parts))
-        for k in range(28):
-            a = 2 * math.pi * (k + 0.5) / 28
-            r = rng.uniform(1050, 1350)
-            size = rng.uniform(260, 480)
-            self.add("Scenery", obj(f"Far hill {k + 1}", (r * math.sin(a), -size * 0.42, r * math.cos(a)),
-                                    scale=(size, size * rng.uniform(0.55, 0.75), size),
-                                    components=[flat("Sphere", self.GRASSES[k % 3])]))
-        for t, (tx, tz) in enumerate([(1150, -900), (-1000, -1150)]):
-            for k in range(16):
-                x, z = tx + rng.uniform(-160, 160), tz + rng.uniform(-120, 120)
-                style, storeys = self.pick_style(rng.uniform(0.3, 1.0), rng)
-                self.building(f"Town {t + 1} tower {k + 1}", x, z, rng.uniform(20, 40), rng.uniform(20, 40),
-                              storeys + 6, style, rng, group="Scenery", collide=False)
 
     # --- street furniture --------------------------------------------------------------------------
     def furniture(self):
@@ -792,7 +743,6 @@ class World:
     def build(self):
         self.lighting()
         self.ground()
-        self.boundary()
         self.water()
         self.roads()
         self.hills()
@@ -801,7 +751,7 @@ class World:
         self.buildings()
         self.trees()
         self.stunt_park()
-        self.scenery()
+        stuntareas.add(self, FLAGS, CONE)
         self.furniture()
         self.garage()
         self.coins(lips)
@@ -875,17 +825,27 @@ MATERIALS = {
 # shadow, a speed zone's arch glows through the haze.
 EMISSION = {"Gold": 0.3, "SpeedGlow": 1.0, "SpeedVeil": 1.0}
 
+# Water (the renderer's "_Waves"): small drifting waves break the sun's highlight into glints.
+WAVES = {"Water"}
 
-def write_materials(folder):
-    import os
+# Ground (the renderer's "_Ground"): lies under what stands on it, so it is drawn after it.
+GROUND = {"Grass", "GrassLush", "GrassDry", "Sand"}
+
+
+def write_materials(folder, materials=None):
+    """Writes a material file per entry of `materials` (the world's MATERIALS by default)."""
     os.makedirs(folder, exist_ok=True)
-    for name, spec in MATERIALS.items():
+    for name, spec in (MATERIALS if materials is None else materials).items():
         # (colour, gloss[, shader[, texture]]): a shader of None is the standard lit one.
         color, gloss = spec[0], spec[1]
         shader = spec[2] if len(spec) > 2 and spec[2] else "Standard"
         m = {"shader": shader, "colors": {"_Color": color}, "floats": {"_Glossiness": gloss}}
         if name in EMISSION:
             m["floats"]["_Emission"] = EMISSION[name]
+        if name in WAVES:
+            m["floats"]["_Waves"] = 1
+        if name in GROUND:
+            m["floats"]["_Ground"] = 1
         if len(spec) > 3:
             m["textures"] = {"_MainTex": f"textures/{spec[3]}.png"}
         if len(spec) > 4:
@@ -989,6 +949,7 @@ def prefabs():
             children=World.chevrons()),
     }
     out.update(furniture_prefabs())
+    out.update(stuntareas.prefabs())
     for name, (m, mat, size, mass) in PROPS.items():
         out[prop_prefab(name)] = obj(name, scale=size, components=[
             mesh(m, mat), box_collider(), comp("RigidBody", mass=mass, isKinematic=True),

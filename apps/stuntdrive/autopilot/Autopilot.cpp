@@ -82,6 +82,10 @@ SceneObject* Autopilot::Find(const std::string& path) const {
 
 Autopilot& Autopilot::Press(const std::string& path, double limit) {
     return Then("press " + path, limit, [this, path](double) {
+        // A full-screen ad covers the game: a player cannot press through it, and the game's
+        // time stands still under it, so nothing pressed now would get on.
+        if (engine_.App().IsPaused())
+            return Status::Running;
         SceneObject* o = Find(path);
         if (!o || !o->ActiveInHierarchy())
             return Status::Running;  // not on screen yet

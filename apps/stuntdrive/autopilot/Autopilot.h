@@ -54,7 +54,8 @@ public:
     // The task added last runs only if `condition` holds when its turn comes; else it is skipped.
     Autopilot& OnlyIf(std::function<bool()> condition);
 
-    // Ready-made tasks.
+    // Ready-made tasks. Press waits until the button is on screen and interactable and no
+    // full-screen ad covers the game (as a player must), then presses it.
     Autopilot& Press(const std::string& path, double limit = 15);
     Autopilot& WaitActive(const std::string& path, double limit = 15);
     Autopilot& Wait(double seconds);

@@ -14,6 +14,7 @@
 #include "apps/stuntdrive/autopilot/RoadGrid.h"
 #include "apps/stuntdrive/autopilot/WorldLayout.h"
 #include "game/flow/LevelHandler.h"
+#include "game/garage/VehicleSelection.h"
 #include "game/state/GlobalManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Coins.h"
@@ -22,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -570,6 +572,28 @@ private:
         pilot_.Press("Canvas/Garage/Next", 5).OnlyIf(IfUi());
         pilot_.Wait(1.2).OnlyIf(IfUi());  // the camera slides to the next bay
         Picture("garage", IfUi());
+        pilot_
+            .Then("the garage camera on the car on show", 1,
+                  [](double) {
+                      VehicleSelection* garage = VehicleSelection::Instance.Get();
+                      Camera* camera = Camera::Main();
+                      if (!garage || !camera || garage->vehiclesList.empty())
+                          return Status::Failed;
+                      const size_t shown = size_t(std::clamp(
+                          garage->activeVehicleIdx, 0, int32_t(garage->vehiclesList.size()) - 1));
+                      SceneObject* car = garage->vehiclesList[shown].Vehicle.Get();
+                      if (!car)
+                          return Status::Failed;
+                      // The camera stands a metre to the car's right (its target's offset).
+                      const float off = camera->GetTransform().Position().x -
+                                        (car->GetTransform().Position().x + 1.0f);
+                      if (std::abs(off) <= 0.5f)
+                          return Status::Done;
+                      Log::Warning("[autopilot] the garage camera is " + std::to_string(off) +
+                                   " m beside the car on show");
+                      return Status::Failed;
+                  })
+            .OnlyIf(IfUi());
         pilot_.Press("Canvas/Garage/Previous", 5).OnlyIf(IfUi());
         pilot_.Wait(0.5).OnlyIf(IfUi());
         pilot_.Press("Canvas/Garage/Play", 5).OnlyIf(IfUi());

@@ -46,21 +46,46 @@ void CashLedger::Rescan() {
         loaded.push_back(&scenes.LoadedAt(i));
     loaded.push_back(&scenes.PersistentScene());
     const int64_t frame = engine_.GetTimeState().frameCount;
-    if (loaded == scenes_ && scannedFrame_ >= 0 &&
+    const bool sameScenes = loaded == scenes_;
+    if (sameScenes && scannedFrame_ >= 0 &&
         (frame - scannedFrame_ < kRescanFrames || ObjectTable::MadeCount() == scannedMade_)) {
         return;  // nothing made since the last walk: it would find the same pickups
     }
-    sceneChange_ = loaded != scenes_;
+    sceneChange_ = !sameScenes;
     scenes_ = loaded;
-    scannedFrame_ = frame;
-    scannedMade_ = ObjectTable::MadeCount();
-    coins_.clear();
-    zones_.clear();
-    grips_.clear();
+    // Scenes come and go all the time in a streamed world (each cell is one, added quietly with
+    // no build index): a change of scenes walks only the scenes that came. What is made at run
+    // time lands in the game's own scenes (the active one, the persistent one, those loaded by
+    // build index), so those are walked again every kRescanFrames frames in which anything was
+    // made.
+    sortedLoaded_.assign(loaded.begin(), loaded.end());
+    std::sort(sortedLoaded_.begin(), sortedLoaded_.end());
+    std::erase_if(found_, [&](const Found& f) {
+        return !std::binary_search(sortedLoaded_.begin(), sortedLoaded_.end(), f.scene);
+    });
+    if (sameScenes || scannedFrame_ < 0 || frame - scannedFrame_ >= kRescanFrames) {
+        scannedFrame_ = frame;
+        scannedMade_ = ObjectTable::MadeCount();
+        const void* active = &scenes.ActiveScene();
+        const void* persistent = &scenes.PersistentScene();
+        std::erase_if(found_, [&](const Found& f) {
+            return f.scene == active || f.scene == persistent ||
+                   static_cast<const Scene*>(f.scene)->BuildIndex() >= 0;
+        });
+    }
+    auto byScene = [](const Found& f, const void* s) { return f.scene < s; };
+    std::sort(found_.begin(), found_.end(),
+              [](const Found& a, const Found& b) { return a.scene < b.scene; });
+    const size_t known = found_.size();
     for (const void* s : loaded) {
+        auto at = std::lower_bound(found_.begin(), found_.begin() + known, s, byScene);
+        if (at != found_.begin() + known && at->scene == s)
+            continue;
+        Found& f = found_.emplace_back();
+        f.scene = s;
         const Scene& scene = *static_cast<const Scene*>(s);
         for (size_t i = 0; i < scene.RootCount(); ++i)
-            Collect(scene.Root(i), coins_, zones_, grips_);
+            Collect(scene.Root(i), f.coins, f.zones, f.grips);
     }
 }
 
@@ -68,16 +93,18 @@ CashLedger::Look CashLedger::Observe() {
     Rescan();
     Look l;
     l.cash = Global::GlobalManager::Cash();
-    for (const auto& c : coins_)
-        l.coins += c && c->ActiveInHierarchy() ? 1 : 0;
-    for (const auto& z : zones_)
-        l.speedZones += z && z->ActiveInHierarchy() ? 1 : 0;
-    for (const auto& g : grips_) {
-        auto* grip = static_cast<HandleTyreGrip*>(g.Get());
-        if (!grip || !grip->Enabled() || !grip->GetSceneObject().ActiveInHierarchy())
-            continue;
-        l.airTime = std::max(l.airTime, grip->AirTime());
-        l.driftTime = std::max(l.driftTime, grip->DriftTime());
+    for (const Found& f : found_) {
+        for (const auto& c : f.coins)
+            l.coins += c && c->ActiveInHierarchy() ? 1 : 0;
+        for (const auto& z : f.zones)
+            l.speedZones += z && z->ActiveInHierarchy() ? 1 : 0;
+        for (const auto& g : f.grips) {
+            auto* grip = static_cast<HandleTyreGrip*>(g.Get());
+            if (!grip || !grip->Enabled() || !grip->GetSceneObject().ActiveInHierarchy())
+                continue;
+            l.airTime = std::max(l.airTime, grip->AirTime());
+            l.driftTime = std::max(l.driftTime, grip->DriftTime());
+        }
     }
     if (Game::UI::UIManager* ui = Game::UI::UIManager::Instance.Get()) {
         l.complete = Up(ui->completeScreen);

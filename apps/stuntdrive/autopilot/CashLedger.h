@@ -63,12 +63,18 @@ private:
     Platform::Engine& engine_;
     Look before_;
     std::map<std::string, Entry> entries_;
-    // The pickups of the loaded world, found again when the set of loaded scenes changes.
-    std::vector<Platform::Ref<Platform::SceneObject>> coins_;
-    std::vector<Platform::Ref<Platform::SceneObject>> zones_;
-    std::vector<Platform::Ref<Platform::Component>> grips_;  // tyre-grip handlers
+    // The pickups of each loaded scene, found when the scene is first seen loaded (the game's own
+    // scenes again now and then: see Rescan).
+    struct Found {
+        const void* scene = nullptr;
+        std::vector<Platform::Ref<Platform::SceneObject>> coins;
+        std::vector<Platform::Ref<Platform::SceneObject>> zones;
+        std::vector<Platform::Ref<Platform::Component>> grips;  // tyre-grip handlers
+    };
+    std::vector<Found> found_;
     std::vector<const void*> scenes_;
     std::vector<const void*> loadedNow_;
+    std::vector<const void*> sortedLoaded_;
     int64_t scannedFrame_ = -1;
     uint64_t scannedMade_ = 0;  // ObjectTable::MadeCount() at the last walk
     bool sceneChange_ = false;  // the last rescan found other scenes loaded

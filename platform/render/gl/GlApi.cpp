@@ -2,6 +2,19 @@
 
 namespace Platform::GL {
 
+bool IsSoftwareRendererName(std::string_view name) {
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (name.find(software) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+bool IsSoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return IsSoftwareRendererName(name ? name : "");
+}
+
 std::string TakeGlError() {
     GLenum e = glGetError();
     switch (e) {

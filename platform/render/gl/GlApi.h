@@ -11,10 +11,17 @@
 #endif
 
 #include <string>
+#include <string_view>
 
 namespace Platform::GL {
 
 enum class GlProfile { Core33, Es30 };
+
+// True for a renderer name ("llvmpipe (LLVM 15.0.6, 256 bits)") of a driver that draws on the
+// CPU: Mesa's llvmpipe, softpipe and swrast, and SwiftShader.
+bool IsSoftwareRendererName(std::string_view name);
+// The same for the current context's GL_RENDERER.
+bool IsSoftwareRasteriser();
 
 // The first pending GL error as text ("GL_INVALID_ENUM"), or empty when there is none. Clears it.
 std::string TakeGlError();

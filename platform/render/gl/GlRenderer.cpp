@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlShaderSources.h"
@@ -73,34 +74,56 @@ Matrix4 GlRenderer::ProjectionMatrix(const CameraView& camera, float aspect) {
     return glm::perspectiveLH_NO(fov * Math::Deg2Rad, aspect, nearClip, farClip);
 }
 
+RenderSettings RenderSettings::ForDriver(bool softwareRasteriser) {
+    RenderSettings settings;
+    if (softwareRasteriser) {
+        settings.shadowTaps = 1;
+        settings.cullPixels = 1.0f;
+        settings.glossFloor = 0.15f;
+    }
+    return settings;
+}
+
+void GlRenderer::SetSettings(const RenderSettings& settings) {
+    if (settings.shadowTaps != settings_.shadowTaps) {
+        for (LitProgram& p : lit_) {
+            p.shader.Release();
+            p.failed = false;
+        }
+    }
+    settings_ = settings;
+}
+
 void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
     stats_ = {};
+    ++frames_;
     if (!ready_ || width <= 0 || height <= 0)
         return;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer_);
 
     const Matrix4 view = ViewMatrix(frame.camera);
     const Matrix4 viewProj = ProjectionMatrix(frame.camera, float(width) / float(height)) * view;
-    BuildBatches(frame, viewProj);
+    const bool shadowsOn = frame.environment.shadows;
+    const Matrix4 lightViewProj = shadowsOn ? ShadowViewProj(frame) : Matrix4(1.0f);
+    BuildBatches(frame, viewProj, height, shadowsOn ? &lightViewProj : nullptr);
     UploadInstances();
 
-    Matrix4 lightViewProj(1.0f);
-    const bool shadowsOn = frame.environment.shadows;
     if (shadowsOn)
-        DrawShadowMap(frame, lightViewProj);
+        DrawShadowMap(lightViewProj);
 
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     const Color& c = frame.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky fills every pixel the opaque meshes leave: only the depth needs clearing then.
+    glClear(frame.drawSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The sky after the opaque meshes fills only the pixels they left, then what is see-through
     // blends over both.
-    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn, false);
+    DrawMeshes(frame, viewProj, lightViewProj, false);
     if (frame.drawSky)
         DrawSky(frame, viewProj);
-    DrawMeshes(frame, viewProj, lightViewProj, shadowsOn, true);
+    DrawMeshes(frame, viewProj, lightViewProj, true);
     DrawParticles(frame, viewProj, view);
     DrawUi(frame.ui, width, height);
     glBindVertexArray(0);
@@ -110,33 +133,131 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
             .count();
 }
 
-// Sorts the visible items into batches (opaque first, by mesh, texture and flags, each batch's
-// instances near to far; then transparent ones far to near), followed by the shadow casters'
-// batches keyed by mesh alone.
-void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj) {
-    Plane planes[6];
+Matrix4 GlRenderer::ShadowViewProj(const RenderFrame& frame) const {
+    const Environment& env = frame.environment;
+    Vector3 dir = glm::length(env.sunDirection) > 0.0001f ? glm::normalize(env.sunDirection)
+                                                          : Vector3(0, -1, 0);
+    const float extent = std::max(env.shadowExtent, 1.0f);
+    const Vector3 forward = frame.camera.rotation * Math::Forward;
+    const Vector3 focus =
+        frame.hasShadowFocus ? frame.shadowFocus : frame.camera.position + forward * extent * 0.4f;
+    const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Matrix4 view = glm::lookAtLH(focus - dir * kShadowRange, focus, up);
+    Matrix4 proj =
+        glm::orthoLH_NO(-extent / 2, extent / 2, -extent / 2, extent / 2, 0.1f, kShadowRange * 2);
+    // Snap to whole shadow texels so the edges do not shimmer while the focus moves.
+    Vector4 origin = proj * view * Vector4(0, 0, 0, 1);
+    const float half = float(shadowSize_) / 2;
+    Vector2 texel(origin.x * half, origin.y * half);
+    Vector2 offset = (glm::round(texel) - texel) / half;
+    proj[3][0] += offset.x;
+    proj[3][1] += offset.y;
+    return proj * view;
+}
+
+namespace {
+
+// Shading key bits of a batch, under the mesh and texture.
+constexpr int kShadingBits = 2;
+constexpr int kSpotBit = 2;
+constexpr int kShadowBit = 3;
+constexpr int kFogBit = 4;
+constexpr int kGroundBit = 5;
+constexpr int kTextureShift = 6;
+constexpr int kMeshShift = 38;
+
+}  // namespace
+
+// Sorts the items into batches: the visible ones (opaque first, by mesh, texture, tiling and
+// shading, each batch's instances near to far; then transparent ones far to near), followed by
+// the shadow casters' batches keyed by mesh alone. Each item is drawn in the coarsest version of
+// its mesh its size on screen allows, in both.
+void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj, int height,
+                              const Matrix4* lightViewProj) {
+    Plane planes[6], lightPlanes[6];
     FrustumPlanes(viewProj, planes);
+    if (lightViewProj)
+        FrustumPlanes(*lightViewProj, lightPlanes);
     sorted_.clear();
+    casters_.clear();
     instances_.clear();
     batches_.clear();
     const Vector3 eye = frame.camera.position;
+    // Pixels on screen per metre of radius at one metre's distance.
+    const float fov = std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f) * Math::Deg2Rad;
+    const float pixelsPerMetre = float(height) * 0.5f / std::tan(fov * 0.5f);
+
+    // The cone lights that reach into the view, each as the sphere it lights.
+    spots_.clear();
+    spotReach_.clear();
+    for (const SpotLight& light : frame.spotLights) {
+        if (spots_.size() == size_t(kMaxSpotLights))
+            break;
+        if (glm::length(light.direction) < 0.0001f || light.range <= 0)
+            continue;
+        if (!SphereVisible(planes, light.position, light.range))
+            continue;
+        spots_.push_back(light);
+        spotReach_.push_back({light.position, light.range});
+    }
+
     for (uint32_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
         const MeshSlot* mesh = FindMesh(item.mesh);
         if (!mesh)
             continue;
         const Vector3 centre(item.model[3]);
-        if (!SphereVisible(planes, centre, mesh->radius * MaxScale(item.model))) {
+        const float scale = MaxScale(item.model);
+        const float radius = mesh->radius * scale;
+        const bool transparent = item.surface.diffuse.a < 0.999f;
+        const bool visible = SphereVisible(planes, centre, radius);
+        const bool caster = lightViewProj && item.castShadow && !transparent &&
+                            SphereVisible(lightPlanes, centre, radius);
+        const float distance = glm::length(centre - eye);
+        const float pixels = radius * pixelsPerMetre / std::max(distance, 0.001f);
+        if ((!visible && !caster) || pixels < settings_.cullPixels) {
             ++stats_.culled;
             continue;
         }
-        const bool transparent = item.surface.diffuse.a < 0.999f;
-        uint64_t key = (uint64_t(transparent) << 63) | (uint64_t(item.mesh) << 34) |
-                       (uint64_t(item.surface.mainTexture) << 2) |
-                       (uint64_t(item.castShadow) << 1) | uint64_t(item.surface.unlit);
-        const float distance = glm::length(centre - eye);
-        float depth = transparent ? -distance : distance;
-        sorted_.push_back({key, std::max(item.surface.tileMetres, 0.0f), depth, i});
+        MeshHandle handle = item.mesh;
+        for (int steps = 0; mesh->lower && pixels < mesh->lowerBelow && steps < 8; ++steps) {
+            const MeshHandle lower = mesh->lower;
+            if (lower > meshes_.size() || !meshes_[lower - 1].live)
+                break;
+            handle = lower;
+            mesh = &meshes_[lower - 1];
+        }
+        if (handle != item.mesh && visible)
+            ++stats_.lowDetail;
+        if (caster)
+            casters_.push_back({uint64_t(handle), 0, 0, i, handle});
+        if (!visible)
+            continue;
+        Shading shading = Shading::Matte;
+        if (item.surface.unlit)
+            shading = Shading::Unlit;
+        else if (item.surface.waves)
+            shading = Shading::Water;
+        else if (item.surface.gloss > 0.0f && item.surface.gloss >= settings_.glossFloor)
+            shading = Shading::Glossy;
+        // What of the light and the haze can reach the item at all.
+        bool spotLit = false, shadowed = false;
+        if (shading != Shading::Unlit) {
+            for (const SpotReach& reach : spotReach_) {
+                const float reachBoth = reach.radius + radius;
+                if (glm::dot(reach.centre - centre, reach.centre - centre) < reachBoth * reachBoth)
+                    spotLit = true;
+            }
+            shadowed = lightViewProj && SphereVisible(lightPlanes, centre, radius);
+        }
+        const bool fogged = frame.environment.fog && distance + radius > frame.environment.fogStart;
+        const uint64_t key = (uint64_t(transparent) << 63) | (uint64_t(handle) << kMeshShift) |
+                             (uint64_t(item.surface.mainTexture) << kTextureShift) |
+                             (uint64_t(item.surface.ground) << kGroundBit) |
+                             (uint64_t(fogged) << kFogBit) | (uint64_t(shadowed) << kShadowBit) |
+                             (uint64_t(spotLit) << kSpotBit) | uint64_t(shading);
+        const float depth = transparent ? -distance : distance;
+        sorted_.push_back({key, std::max(item.surface.tileMetres, 0.0f), depth, i, handle});
     }
     std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {
         if ((a.key >> 63) != (b.key >> 63))
@@ -149,17 +270,31 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
             return a.tileMetres < b.tileMetres;
         return a.depth < b.depth;  // opaque: near first, so what is hidden fails the depth test
     });
+    auto addInstance = [&](const DrawItem& item) {
+        float gloss = std::clamp(item.surface.gloss, 0.0f, 1.0f);
+        if (item.surface.waves && gloss <= 0.0f)
+            gloss = 0.5f;
+        instances_.push_back({item.model, item.surface.diffuse,
+                              Vector4(gloss, std::clamp(item.surface.glow, 0.0f, 1.0f), 0, 0)});
+    };
     for (const SortEntry& e : sorted_) {
         const DrawItem& item = frame.items[e.item];
         if (batches_.empty() || batches_.back().key != e.key ||
             batches_.back().tileMetres != e.tileMetres) {
-            batches_.push_back({e.key, item.mesh, item.surface.mainTexture, item.surface.unlit,
-                                item.castShadow, e.tileMetres, e.depth, uint32_t(instances_.size()),
-                                0});
+            Batch b;
+            b.key = e.key;
+            b.mesh = e.mesh;
+            b.texture = item.surface.mainTexture;
+            b.shading = Shading(e.key & ((1u << kShadingBits) - 1));
+            b.spotLit = ((e.key >> kSpotBit) & 1) != 0;
+            b.shadowed = ((e.key >> kShadowBit) & 1) != 0;
+            b.fogged = ((e.key >> kFogBit) & 1) != 0;
+            b.tileMetres = e.tileMetres;
+            b.nearest = e.depth;
+            b.first = uint32_t(instances_.size());
+            batches_.push_back(b);
         }
-        instances_.push_back({item.model, item.surface.diffuse,
-                              Vector4(std::clamp(item.surface.gloss, 0.0f, 1.0f),
-                                      std::clamp(item.surface.glow, 0.0f, 1.0f), 0, 0)});
+        addInstance(item);
         ++batches_.back().count;
     }
     // Opaque batches in the order of their nearest instance: what stands close and hides the
@@ -168,19 +303,36 @@ void GlRenderer::BuildBatches(const RenderFrame& frame, const Matrix4& viewProj)
                                         [](const Batch& b) { return (b.key >> 63) != 0; });
     std::stable_sort(batches_.begin(), opaqueEnd,
                      [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    // The ground after what stands on it.
+    std::stable_partition(batches_.begin(), opaqueEnd,
+                          [](const Batch& b) { return ((b.key >> kGroundBit) & 1) == 0; });
     stats_.instances = int(instances_.size());
+
+    // The shadow map's batches: by mesh alone, whatever the surface.
+    shadowBatchesFrom_ = uint32_t(batches_.size());
+    std::sort(casters_.begin(), casters_.end(),
+              [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+    for (const SortEntry& e : casters_) {
+        if (batches_.size() == shadowBatchesFrom_ || batches_.back().key != e.key) {
+            Batch b;
+            b.key = e.key;
+            b.mesh = e.mesh;
+            b.first = uint32_t(instances_.size());
+            batches_.push_back(b);
+        }
+        addInstance(frame.items[e.item]);
+        ++batches_.back().count;
+    }
+    stats_.shadowCasters = int(casters_.size());
 }
 
 void GlRenderer::UploadInstances() {
     const size_t bytes = instances_.size() * sizeof(InstanceData);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (bytes > instanceCapacity_) {
+    if (bytes > instanceCapacity_)
         instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     if (bytes)
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 }
@@ -200,28 +352,8 @@ void GlRenderer::BindInstances(uint32_t first) {
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, surface)));
 }
 
-void GlRenderer::DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj) {
+void GlRenderer::DrawShadowMap(const Matrix4& lightViewProj) {
     EnsureShadowMap();
-    const Environment& env = frame.environment;
-    Vector3 dir = glm::length(env.sunDirection) > 0.0001f ? glm::normalize(env.sunDirection)
-                                                          : Vector3(0, -1, 0);
-    const float extent = std::max(env.shadowExtent, 1.0f);
-    const Vector3 forward = frame.camera.rotation * Math::Forward;
-    const Vector3 focus =
-        frame.hasShadowFocus ? frame.shadowFocus : frame.camera.position + forward * extent * 0.4f;
-    const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    const Matrix4 view = glm::lookAtLH(focus - dir * kShadowRange, focus, up);
-    Matrix4 proj =
-        glm::orthoLH_NO(-extent / 2, extent / 2, -extent / 2, extent / 2, 0.1f, kShadowRange * 2);
-    // Snap to whole shadow texels so the edges do not shimmer while the focus moves.
-    Vector4 origin = proj * view * Vector4(0, 0, 0, 1);
-    const float half = float(shadowSize_) / 2;
-    Vector2 texel(origin.x * half, origin.y * half);
-    Vector2 offset = (glm::round(texel) - texel) / half;
-    proj[3][0] += offset.x;
-    proj[3][1] += offset.y;
-    lightViewProj = proj * view;
-
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
@@ -236,13 +368,8 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj)
     glPolygonOffset(1.5f, 3.0f);
     depth_.Use();
     depth_.Set("uLightViewProj", lightViewProj);
-    // Casters are the visible opaque batches; an object just outside the view whose shadow
-    // falls inside it is missed, which at this map size reads as a shadow fading at the edge.
-    for (const Batch& b : batches_) {
-        if (b.key >> 63)
-            break;
-        if (!b.castShadow)
-            continue;
+    for (size_t i = shadowBatchesFrom_; i < batches_.size(); ++i) {
+        const Batch& b = batches_[i];
         const MeshSlot* mesh = FindMesh(b.mesh);
         if (!mesh)
             continue;
@@ -294,44 +421,99 @@ void GlRenderer::SetAtmosphere(GlShader& shader, const RenderFrame& frame) {
     shader.Set("uCameraPos", frame.camera.position);
     shader.Set("uFogOn", env.fog ? 1 : 0);
     SetUniform(shader, "uFogColor", env.fogColor);
-    shader.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+    shader.Set("uFogRange",
+               Vector2(env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f)));
 }
 
-void GlRenderer::SetLightUniforms(const RenderFrame& frame) {
+// The ambient light and the first `spots` of the frame's cone lights (black past the last).
+void GlRenderer::SetLightUniforms(GlShader& shader, int spots, const RenderFrame& frame) {
     const Environment& env = frame.environment;
-    SetAtmosphere(lit_, frame);
-    SetUniform(lit_, "uAmbient", env.ambient);
-    SetUniform(lit_, "uGroundAmbient", env.groundAmbient);
+    SetAtmosphere(shader, frame);
+    SetUniform(shader, "uAmbient", env.ambient);
+    SetUniform(shader, "uGroundAmbient", env.groundAmbient);
+    shader.Set("uTime", std::fmod(frame.waveTime, 3600.0f));
+    if (spots == 0)
+        return;
     Vector3 pos[kMaxSpotLights], dirs[kMaxSpotLights], colors[kMaxSpotLights],
         params[kMaxSpotLights];
-    int count = 0;
-    for (const SpotLight& s : frame.spotLights) {
-        if (count == kMaxSpotLights)
-            break;
-        if (glm::length(s.direction) < 0.0001f || s.range <= 0)
+    for (int i = 0; i < spots; ++i) {
+        pos[i] = dirs[i] = colors[i] = Vector3(0);
+        params[i] = {1, 1, 1};
+        if (size_t(i) >= spots_.size())
             continue;
+        const SpotLight& s = spots_[size_t(i)];
         const float half = std::clamp(s.spotAngle, 1.0f, 179.0f) * 0.5f * Math::Deg2Rad;
-        pos[count] = s.position;
-        dirs[count] = glm::normalize(s.direction);
-        colors[count] = Rgb(s.color) * s.intensity;
-        params[count] = {s.range, std::cos(half), std::cos(half * 0.7f)};
-        ++count;
+        pos[i] = s.position;
+        dirs[i] = glm::normalize(s.direction);
+        colors[i] = Rgb(s.color) * s.intensity;
+        params[i] = {s.range, std::cos(half), std::cos(half * 0.7f)};
     }
-    lit_.Set("uSpotCount", count);
-    if (count) {
-        glUniform3fv(lit_.Location("uSpotPos"), count, &pos[0].x);
-        glUniform3fv(lit_.Location("uSpotDir"), count, &dirs[0].x);
-        glUniform3fv(lit_.Location("uSpotColor"), count, &colors[0].x);
-        glUniform3fv(lit_.Location("uSpotParams"), count, &params[0].x);
+    glUniform3fv(shader.Location("uSpotPos"), spots, &pos[0].x);
+    glUniform3fv(shader.Location("uSpotDir"), spots, &dirs[0].x);
+    glUniform3fv(shader.Location("uSpotColor"), spots, &colors[0].x);
+    glUniform3fv(shader.Location("uSpotParams"), spots, &params[0].x);
+}
+
+GlRenderer::LitProgram* GlRenderer::UseLit(const Batch& batch, const RenderFrame& frame,
+                                           const Matrix4& viewProj, const Matrix4& shadowMatrix) {
+    const bool unlit = batch.shading == Shading::Unlit;
+    const int spots = unlit || !batch.spotLit ? 0 : int(spots_.size());
+    const int spotVariant = spots == 0 ? 0 : spots <= 2 ? 1 : 2;
+    const bool shadowed = batch.shadowed && !unlit;
+    const int spotCount[kSpotVariants] = {0, 2, kMaxSpotLights};
+    const int index = ((int(batch.shading) * kSpotVariants + spotVariant) * 2 + int(shadowed)) * 2 +
+                      int(batch.fogged);
+    LitProgram& p = lit_[index];
+    if (p.failed)
+        return nullptr;
+    if (!p.shader.Valid()) {
+        static const char* const kShadingNames[kShadings] = {"unlit", "matte", "glossy", "water"};
+        std::string defines = "#define SPOTS " + std::to_string(spotCount[spotVariant]) +
+                              "\n#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps) +
+                              "\n";
+        if (unlit)
+            defines += "#define UNLIT\n";
+        if (batch.shading == Shading::Glossy || batch.shading == Shading::Water)
+            defines += "#define GLOSS\n";
+        if (batch.shading == Shading::Water)
+            defines += "#define WAVES\n";
+        if (shadowed)
+            defines += "#define SHADOWED\n";
+        if (batch.fogged)
+            defines += "#define FOG\n";
+        const std::string name = std::string("lit (") + kShadingNames[int(batch.shading)] + ", " +
+                                 std::to_string(spotCount[spotVariant]) + " cone lights" +
+                                 (shadowed ? ", shadowed" : "") + (batch.fogged ? ", fog" : "") +
+                                 ")";
+        if (!p.shader.Build(profile_, name, ShaderSources::kLitVertex, ShaderSources::kLitFragment,
+                            defines)) {
+            p.failed = true;
+            return nullptr;
+        }
+        p.frame = 0;
     }
+    p.shader.Use();
+    if (p.frame != frames_) {
+        p.frame = frames_;
+        p.tileMetres = -1;
+        GlShader& s = p.shader;
+        s.Set("uViewProj", viewProj);
+        s.Set("uShadowMatrix", shadowMatrix);
+        s.Set("uShadowTexel", 1.0f / float(shadowSize_));
+        s.Set("uTexture", 0);
+        s.Set("uShadowMap", 1);
+        SetLightUniforms(s, spotCount[spotVariant], frame);
+    }
+    return &p;
 }
 
 void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
-                            const Matrix4& lightViewProj, bool shadowsOn, bool transparent) {
-    const auto firstTransparent = std::find_if(batches_.begin(), batches_.end(),
-                                               [](const Batch& b) { return (b.key >> 63) != 0; });
+                            const Matrix4& lightViewProj, bool transparent) {
+    const auto end0 = batches_.begin() + shadowBatchesFrom_;
+    const auto firstTransparent =
+        std::find_if(batches_.begin(), end0, [](const Batch& b) { return (b.key >> 63) != 0; });
     const auto begin = transparent ? firstTransparent : batches_.begin();
-    const auto end = transparent ? batches_.end() : firstTransparent;
+    const auto end = transparent ? end0 : firstTransparent;
     if (begin == end)
         return;
     glEnable(GL_DEPTH_TEST);
@@ -347,30 +529,28 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
-    lit_.Use();
-    lit_.Set("uViewProj", viewProj);
-    lit_.Set("uLightViewProj", lightViewProj);
-    lit_.Set("uShadowsOn", shadowsOn ? 1 : 0);
-    lit_.Set("uShadowTexel", 1.0f / float(shadowSize_));
-    lit_.Set("uTexture", 0);
-    lit_.Set("uShadowMap", 1);
-    SetLightUniforms(frame);
+    // Clip space to the shadow map's texture coordinates and depth, 0..1.
+    const Matrix4 bias = glm::scale(glm::translate(Matrix4(1.0f), Vector3(0.5f)), Vector3(0.5f));
+    const Matrix4 shadowMatrix = bias * lightViewProj;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    int unlit = -1;
-    float tileMetres = -1;
+    LitProgram* current = nullptr;
+    int currentKind = -1;
     for (auto b = begin; b != end; ++b) {
         const MeshSlot* mesh = FindMesh(b->mesh);
         if (!mesh)
             continue;
-        if (int(b->unlit) != unlit) {
-            unlit = int(b->unlit);
-            lit_.Set("uUnlit", unlit);
+        const int kind = int(b->key & ((1u << kGroundBit) - 1));
+        if (kind != currentKind) {
+            currentKind = kind;
+            current = UseLit(*b, frame, viewProj, shadowMatrix);
         }
-        if (b->tileMetres != tileMetres) {
-            tileMetres = b->tileMetres;
-            lit_.Set("uTileMetres", tileMetres);
+        if (!current)
+            continue;
+        if (b->tileMetres != current->tileMetres) {
+            current->tileMetres = b->tileMetres;
+            current->shader.Set("uTileMetres", b->tileMetres);
         }
         glBindTexture(GL_TEXTURE_2D, FindTexture(b->texture));
         glBindVertexArray(mesh->vao);
@@ -459,12 +639,13 @@ ImageData GlRenderer::ReadPixels(int width, int height) {
     image.width = width;
     image.height = height;
     image.rgba.resize(size_t(width) * size_t(height) * 4);
-    std::vector<uint8_t> raw(image.rgba.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL's rows run bottom up: turn them over in place.
     const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(&image.rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* top = &image.rgba[size_t(y) * row];
+        std::swap_ranges(top, top + row, &image.rgba[size_t(height - 1 - y) * row]);
     }
     return image;
 }

@@ -1,10 +1,18 @@
 // GlRenderer: draws a RenderFrame with OpenGL 3.3 core or OpenGL ES 3.0 into the framebuffer
-// bound when Render is called. Per frame: the shadow map of the sun (casters inside a square
-// around the shadow focus), opaque meshes in instanced batches (one call per mesh, texture and
-// flags, whatever the colours; near to far within a batch), the sky where they left the screen
-// empty, transparent meshes back to front, particles as camera-facing quads, then the UI on top.
-// Everything in the world goes through the same haze and tone mapping (GlShaderSources); the UI
-// is drawn as it is.
+// bound when Render is called. Per frame: the shadow map of the sun (the casters inside its box
+// around the shadow focus, on screen or not, one call per mesh), opaque meshes in instanced
+// batches (one call per mesh, texture, tiling and shading, whatever the colours; batches in the
+// order of their nearest instance, near to far within a batch), the sky where they left the
+// screen empty, transparent meshes back to front, particles as camera-facing quads, then the UI
+// on top. Everything in the world goes through the same haze and tone mapping
+// (GlShaderSources); the UI is drawn as it is.
+//
+// What is submitted follows what is seen: items outside the view (and, for the shadow map,
+// outside the sun's box) are left out; an item whose bounding sphere spans less than
+// RenderSettings::cullPixels of radius on screen is too small to see and is left out too; a mesh
+// with a coarser version (SetLowDetail) is drawn in it where it is small on screen. Each batch
+// is shaded by a program built for what its surfaces have (unlit, matte, glossy, water; the
+// cone lights that reach it), so no pixel pays for a feature its surface lacks.
 //
 // Owns its GPU resources (meshes, textures, shaders); every call needs the GL context that was
 // current at Initialize, and Shutdown (or the destructor) must run while it still is. A handle
@@ -25,9 +33,25 @@ namespace Platform::GL {
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;           // mesh instances drawn in the main pass
-    int culled = 0;              // items outside the view
+    int culled = 0;              // items outside the view, or too small on screen to see
+    int lowDetail = 0;           // instances drawn in a coarser version of their mesh
+    int shadowCasters = 0;       // instances drawn into the shadow map
     int64_t triangles = 0;       // main pass, scene and UI
     double cpuMilliseconds = 0;  // time spent in Render on this thread
+};
+
+// What the renderer spends per pixel and per object. Initialize picks them from the driver
+// (ForDriver): a GPU gets the full look; a software rasteriser, which shades every pixel on the
+// CPU, gets one bilinear shadow comparison per pixel in place of four (a shadow edge one texel
+// wide instead of three), shades surfaces of gloss under 0.15 (grass, brick, concrete: a
+// highlight under 3% of the light) matte, and leaves out objects under a pixel of radius on
+// screen.
+struct RenderSettings {
+    int shadowTaps = 4;       // 4 or 1
+    float cullPixels = 0.5f;  // bounding-sphere radius on screen below which an item is not drawn
+    float glossFloor = 0.0f;  // surfaces of less gloss are shaded matte
+    static RenderSettings ForDriver(bool softwareRasteriser);
+    bool operator==(const RenderSettings&) const = default;
 };
 
 struct TextureOptions {
@@ -49,9 +73,16 @@ public:
     void Shutdown();
     bool Ready() const { return ready_; }
 
+    const RenderSettings& Settings() const { return settings_; }
+    void SetSettings(const RenderSettings& settings);
+
     // Meshes: uploaded once; the handle stays valid until DestroyMesh.
     MeshHandle CreateMesh(const MeshData& mesh);
     void DestroyMesh(MeshHandle mesh);
+    // Draws `lower` in place of `mesh` wherever an item of `mesh` spans fewer than `belowPixels`
+    // pixels of radius on screen (and `lower`'s own coarser version below its own threshold).
+    // `lower` stays the caller's to destroy; once gone, `mesh` is drawn as it is.
+    void SetLowDetail(MeshHandle mesh, MeshHandle lower, float belowPixels);
     // Textures: RGBA8, top row first.
     TextureHandle CreateTexture(const ImageData& image, const TextureOptions& options = {});
     // Replaces a rectangle of a texture (x, y from the top left); no mipmaps are rebuilt.
@@ -80,7 +111,19 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
         float radius = 0;  // bounding sphere about the mesh origin
+        MeshHandle lower = 0;
+        float lowerBelow = 0;  // pixels of radius on screen
         bool live = false;
+    };
+    // How a batch's surfaces are shaded: the lit program's variants.
+    enum class Shading : uint8_t { Unlit, Matte, Glossy, Water };
+    static constexpr int kShadings = 4;
+    static constexpr int kSpotVariants = 3;  // no cone lights, up to 2, up to kMaxSpotLights
+    struct LitProgram {
+        GlShader shader;
+        bool failed = false;
+        uint64_t frame = 0;     // the frame whose uniforms it holds
+        float tileMetres = -1;  // the last set
     };
     struct TextureSlot {
         GLuint id = 0;
@@ -96,8 +139,10 @@ private:
         uint64_t key = 0;
         MeshHandle mesh = 0;
         TextureHandle texture = 0;
-        bool unlit = false;
-        bool castShadow = false;
+        Shading shading = Shading::Matte;
+        bool spotLit = false;   // reached by a cone light
+        bool shadowed = false;  // may lie in the sun's box
+        bool fogged = false;    // reaches past the fog's start
         float tileMetres = 0;
         float nearest = 0;              // opaque: the distance of its nearest instance
         uint32_t first = 0, count = 0;  // range in instances_
@@ -107,19 +152,27 @@ private:
         float tileMetres;
         float depth;
         uint32_t item;
+        MeshHandle mesh;  // the item's, or its coarser version's
     };
 
-    void BuildBatches(const RenderFrame& frame, const Matrix4& viewProj);
+    // The sun's view and projection for the frame, snapped to whole shadow texels.
+    Matrix4 ShadowViewProj(const RenderFrame& frame) const;
+    void BuildBatches(const RenderFrame& frame, const Matrix4& viewProj, int height,
+                      const Matrix4* lightViewProj);
     void UploadInstances();
     void BindInstances(uint32_t first);
-    void DrawShadowMap(const RenderFrame& frame, Matrix4& lightViewProj);
+    void DrawShadowMap(const Matrix4& lightViewProj);
     void DrawSky(const RenderFrame& frame, const Matrix4& viewProj);
     // The opaque batches, or the transparent ones (back to front, without depth writes).
     void DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj, const Matrix4& lightViewProj,
-                    bool shadowsOn, bool transparent);
+                    bool transparent);
+    // The lit program for a batch, built on first use, with this frame's uniforms set; null
+    // when it does not build here.
+    LitProgram* UseLit(const Batch& batch, const RenderFrame& frame, const Matrix4& viewProj,
+                       const Matrix4& shadowMatrix);
     void DrawParticles(const RenderFrame& frame, const Matrix4& viewProj, const Matrix4& view);
     void DrawUi(const UiDrawList& ui, int width, int height);
-    void SetLightUniforms(const RenderFrame& frame);
+    void SetLightUniforms(GlShader& shader, int spots, const RenderFrame& frame);
     // The haze and sun uniforms every world shader shares.
     static void SetAtmosphere(GlShader& shader, const RenderFrame& frame);
     const MeshSlot* FindMesh(MeshHandle handle);
@@ -128,8 +181,11 @@ private:
 
     bool ready_ = false;
     uint64_t resourceChanges_ = 0;
+    uint64_t frames_ = 0;
     GlProfile profile_ = GlProfile::Core33;
-    GlShader lit_, depth_, sky_, particle_, ui_;
+    RenderSettings settings_;
+    LitProgram lit_[kShadings * kSpotVariants * 4];  // x shadowed x fogged
+    GlShader depth_, sky_, particle_, ui_;
     std::vector<MeshSlot> meshes_;       // index = handle - 1
     std::vector<TextureSlot> textures_;  // index = handle - 1
     std::unordered_set<uint32_t> reportedMeshes_, reportedTextures_;
@@ -148,6 +204,14 @@ private:
 
     // Per-frame scratch, kept to avoid allocating every frame.
     std::vector<SortEntry> sorted_;
+    std::vector<SortEntry> casters_;
+    struct SpotReach {
+        Vector3 centre;
+        float radius;
+    };
+    std::vector<SpotLight> spots_;  // the frame's cone lights that reach into the view
+    std::vector<SpotReach> spotReach_;
+    uint32_t shadowBatchesFrom_ = 0;  // batches_ from here on are the shadow map's
     std::vector<InstanceData> instances_;
     std::vector<Batch> batches_;
     std::vector<float> particleData_;

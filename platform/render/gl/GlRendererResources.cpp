@@ -70,7 +70,13 @@ bool GlRenderer::Initialize(GlProfile profile) {
     Shutdown();
     profile_ = profile;
     namespace S = ShaderSources;
-    if (!lit_.Build(profile, "lit", S::kLitVertex, S::kLitFragment) ||
+    settings_ = RenderSettings::ForDriver(IsSoftwareRasteriser());
+    // The lit programs are built as batches first need them (GlRenderer::UseLit); the matte
+    // one here, so a driver that cannot run them says so now.
+    if (!lit_[int(Shading::Matte) * kSpotVariants * 4].shader.Build(
+            profile, "lit (matte, 0 cone lights)", S::kLitVertex, S::kLitFragment,
+            "#define SPOTS 0\n#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps) +
+                "\n") ||
         !depth_.Build(profile, "depth", S::kDepthVertex, S::kDepthFragment) ||
         !sky_.Build(profile, "sky", S::kSkyVertex, S::kSkyFragment) ||
         !particle_.Build(profile, "particle", S::kParticleVertex, S::kParticleFragment) ||
@@ -155,7 +161,11 @@ void GlRenderer::EnsureShadowMap() {
 }
 
 void GlRenderer::Shutdown() {
-    for (GlShader* s : {&lit_, &depth_, &sky_, &particle_, &ui_})
+    for (LitProgram& p : lit_) {
+        p.shader.Release();
+        p.failed = false;
+    }
+    for (GlShader* s : {&depth_, &sky_, &particle_, &ui_})
         s->Release();
     if (!ready_)
         return;
@@ -252,6 +262,14 @@ void GlRenderer::DestroyMesh(MeshHandle handle) {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
     m = MeshSlot{};
+}
+
+void GlRenderer::SetLowDetail(MeshHandle handle, MeshHandle lower, float belowPixels) {
+    ++resourceChanges_;
+    if (handle == 0 || handle > meshes_.size() || !meshes_[handle - 1].live || lower == handle)
+        return;
+    meshes_[handle - 1].lower = lower;
+    meshes_[handle - 1].lowerBelow = belowPixels;
 }
 
 const GlRenderer::MeshSlot* GlRenderer::FindMesh(MeshHandle handle) {

@@ -64,9 +64,9 @@ GLuint GlShader::Compile(GLenum stage, const std::string& source) {
 }
 
 bool GlShader::Build(GlProfile profile, const std::string& name, const char* vertexSource,
-                     const char* fragmentSource) {
+                     const char* fragmentSource, const std::string& defines) {
     name_ = name;
-    const std::string header = Header(profile);
+    const std::string header = Header(profile) + defines;
     GLuint vs = Compile(GL_VERTEX_SHADER, header + vertexSource);
     GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + fragmentSource) : 0;
     if (!vs || !fs) {

@@ -20,9 +20,10 @@ public:
     GlShader& operator=(const GlShader&) = delete;
 
     // Compiles and links; on failure logs "[gl] shader NAME: ..." with the driver's message and
-    // returns false (the shader stays unusable).
+    // returns false (the shader stays unusable). `defines` ("#define GLOSS\n" lines) go in
+    // front of both stages' sources.
     bool Build(GlProfile profile, const std::string& name, const char* vertexSource,
-               const char* fragmentSource);
+               const char* fragmentSource, const std::string& defines = {});
     bool Valid() const { return program_ != 0; }
     // Deletes the program now (the context is about to go).
     void Release();

@@ -7,8 +7,9 @@ namespace Platform::GL::ShaderSources {
 // What the lit surfaces, the particles and the sky share: the haze that distance lays over
 // everything (the fog colour, warmer towards the sun) and the tone mapping of the final colour.
 // Colours up to 0.75 pass unchanged; brighter ones (sunlit highlights, the sun, glowing markers)
-// roll off smoothly towards white instead of clipping flat. The sky at the horizon and a surface
-// at the fog's end come out the same, so the world fades into the sky.
+// roll off smoothly towards white instead of clipping flat (1 - e^-x, with e^x by its first four
+// terms: a division where a software rasteriser's exp costs a polynomial per channel). The sky at
+// the horizon and a surface at the fog's end come out the same, so the world fades into the sky.
 namespace {
 
 const std::string kAtmosphere = R"(
@@ -17,7 +18,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uFogOn;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFogRange;  // the start, and 1 / the metres from the start to the end
 vec3 HazeColor(vec3 dir) {
     float s = max(dot(dir, -uSunDir), 0.0);
     s *= s;
@@ -25,12 +26,13 @@ vec3 HazeColor(vec3 dir) {
     return uFogColor + uSunColor * (s * s * 0.22);
 }
 float HazeAmount(float dist) {
-    float t = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    float t = clamp((dist - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     return t * (2.0 - t);
 }
 vec3 ToneMap(vec3 c) {
-    vec3 over = max(c - 0.75, 0.0);
-    return min(c, 0.75) + 0.25 * (1.0 - exp(-4.0 * over));
+    vec3 y = max(c - 0.75, 0.0) * 4.0;
+    vec3 falloff = 1.0 / (1.0 + y * (1.0 + y * (0.5 + y * 0.16666667)));
+    return min(c, 0.75) + 0.25 * (1.0 - falloff);
 }
 )";
 
@@ -55,14 +57,14 @@ layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aVertexColor;
 layout(location = 9) in vec4 aSurface;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uShadowMatrix;
 uniform float uTileMetres;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vShadow;
-out vec2 vSurface;
+out vec3 vShadow;
+flat out vec2 vSurface;  // the same over an instance: not interpolated
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -82,52 +84,71 @@ void main() {
     }
     vUv = vec2(uv.x, 1.0 - uv.y);
     vColor = aColor * aVertexColor;
-    vShadow = uLightViewProj * world;
+    vShadow = (uShadowMatrix * world).xyz;
     vSurface = aSurface.xy;
     gl_Position = uViewProj * world;
 }
 )";
 
 // Light: the sky's and the ground's ambient blended by slope (hemisphere light), the sun with
-// its shadow (four bilinear depth comparisons a texel apart: a smooth edge about three texels,
-// some 20 cm, wide, fading out towards the border of the map), up to four cone lights, and on
-// glossy surfaces a sun highlight and a rim of sky light at grazing angles. Glowing surfaces keep part of their own colour whatever
-// the light and cut through the haze.
+// its shadow where the surface may lie in the sun's box (SHADOWED; SHADOW_TAPS bilinear depth
+// comparisons: four a texel apart make a smooth edge about
+// three texels, some 20 cm, wide; one makes an edge a texel wide; fading out towards the border
+// of the map), the cone lights (SPOTS of them, unrolled; unused ones are black), and on glossy
+// surfaces (GLOSS) a sun highlight and a rim of sky light at grazing angles. WAVES ripples a
+// flat surface's normal with a few drifting waves (water), so the sun's highlight breaks into
+// glints. Glowing surfaces keep part of their own colour whatever the light and cut through the
+// haze, which only surfaces reaching past the fog's start take (FOG); UNLIT surfaces skip the
+// light altogether.
+//
+// Every feature is a compile-time switch (LitDefines): a software rasteriser runs both sides of
+// a branch that differs between pixels, so a surface pays only for what it has.
 namespace {
 const std::string kLitFragmentText = kAtmosphere + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
-in vec2 vSurface;
+in vec3 vShadow;
+flat in vec2 vSurface;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowsOn;
 uniform float uShadowTexel;
-uniform int uUnlit;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uSpotCount;
-uniform vec3 uSpotPos[4];
-uniform vec3 uSpotDir[4];
-uniform vec3 uSpotColor[4];
-uniform vec3 uSpotParams[4];
+uniform float uTime;
+#if SPOTS > 0
+uniform vec3 uSpotPos[SPOTS];
+uniform vec3 uSpotDir[SPOTS];
+uniform vec3 uSpotColor[SPOTS];
+uniform vec3 uSpotParams[SPOTS];
+#endif
 out vec4 fragColor;
 
+#ifdef SHADOWED
 float SunShadow(float slope) {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = vShadow;
     vec2 border = min(p.xy, 1.0 - p.xy);
-    float inside = min(border.x, border.y);
-    if (p.z >= 1.0 || inside <= 0.0) return 1.0;
-    float d = p.z - (0.0006 + 0.0015 * slope);
-    float t = uShadowTexel * 0.6;
-    float sum = texture(uShadowMap, vec3(p.x - t, p.y - t, d));
-    sum += texture(uShadowMap, vec3(p.x + t, p.y - t, d));
-    sum += texture(uShadowMap, vec3(p.x - t, p.y + t, d));
-    sum += texture(uShadowMap, vec3(p.x + t, p.y + t, d));
-    return mix(1.0, sum * 0.25, smoothstep(0.0, 0.1, inside));
+    float inside = clamp(min(border.x, border.y) * 10.0, 0.0, 1.0);
+    float lit = 1.0;
+    // Only inside the map: most of a far view is outside, and the samples are dear.
+    if (inside > 0.0) {
+        float d = min(p.z, 1.0) - (0.0006 + 0.0015 * slope);
+#if SHADOW_TAPS == 1
+        float sum = texture(uShadowMap, vec3(p.xy, d));
+#else
+        float t = uShadowTexel * 0.6;
+        float sum = texture(uShadowMap, vec3(p.x - t, p.y - t, d));
+        sum += texture(uShadowMap, vec3(p.x + t, p.y - t, d));
+        sum += texture(uShadowMap, vec3(p.x - t, p.y + t, d));
+        sum += texture(uShadowMap, vec3(p.x + t, p.y + t, d));
+        sum *= 0.25;
+#endif
+        lit = mix(1.0, sum, inside * inside * (3.0 - 2.0 * inside));
+    }
+    return lit;
 }
+#endif
 
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
@@ -136,34 +157,53 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 0.0001);
     float glow = vSurface.y;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        float ndl = max(dot(n, -uSunDir), 0.0);
-        float shadow = (uShadowsOn == 1 && ndl > 0.0) ? SunShadow(1.0 - ndl) : 1.0;
-        vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * ndl * shadow;
-        for (int i = 0; i < uSpotCount; ++i) {
-            vec3 toLight = uSpotPos[i] - vWorld;
-            float lightDist = length(toLight);
-            vec3 l = toLight / max(lightDist, 0.0001);
-            float cone = smoothstep(uSpotParams[i].y, uSpotParams[i].z, dot(-l, uSpotDir[i]));
-            float fade = clamp(1.0 - lightDist / uSpotParams[i].x, 0.0, 1.0);
-            light += uSpotColor[i] * max(dot(n, l), 0.0) * cone * fade * fade;
-        }
-        color *= light;
-        float gloss = vSurface.x;
-        if (gloss > 0.0) {
-            vec3 h = normalize(v - uSunDir);
-            float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss) * step(0.0001, ndl);
-            color += uSunColor * (shadow * spec * gloss * gloss * 1.5);
-            float rim = 1.0 - max(dot(n, v), 0.0);
-            color += uAmbient * (rim * rim * rim * gloss * 0.6);
-        }
-        color = mix(color, base.rgb * 1.3, glow);
-    } else {
-        color *= 1.0 + 0.6 * glow;
+#ifdef UNLIT
+    color *= 1.0 + 0.6 * glow;
+#else
+    vec3 n = normalize(vNormal);
+#ifdef WAVES
+    vec2 w = vWorld.xz;
+    float a = uTime * 1.3;
+    vec2 slope = vec2(cos(dot(w, vec2(0.43, 0.25)) + a), cos(dot(w, vec2(-0.21, 0.52)) - a * 0.8)) * 0.06 +
+                 vec2(cos(dot(w, vec2(1.7, -1.1)) + a * 2.1), cos(dot(w, vec2(0.9, 1.9)) + a * 1.7)) * 0.025;
+    n = normalize(n + vec3(slope.x, 0.0, slope.y));
+#endif
+    float ndl = max(dot(n, -uSunDir), 0.0);
+#ifdef SHADOWED
+    float shadow = SunShadow(1.0 - ndl);
+#else
+    float shadow = 1.0;
+#endif
+    vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * (ndl * shadow);
+#if SPOTS > 0
+    for (int i = 0; i < SPOTS; ++i) {
+        vec3 toLight = uSpotPos[i] - vWorld;
+        float lightDist = length(toLight);
+        vec3 l = toLight / max(lightDist, 0.0001);
+        float cone = smoothstep(uSpotParams[i].y, uSpotParams[i].z, dot(-l, uSpotDir[i]));
+        float fade = clamp(1.0 - lightDist / uSpotParams[i].x, 0.0, 1.0);
+        light += uSpotColor[i] * (max(dot(n, l), 0.0) * cone * fade * fade);
     }
-    if (uFogOn == 1)
-        color = mix(color, HazeColor(-v), HazeAmount(dist) * (1.0 - 0.7 * glow));
+#endif
+    color *= light;
+#ifdef GLOSS
+    float gloss = vSurface.x;
+    vec3 h = normalize(v - uSunDir);
+    // dot(n, h) to the power 8 + 120 gloss, as (1 - power (1 - x) / 8) to the 8th: three
+    // squares, where a power costs a log and an exp.
+    float highlight = max(1.0 - (1.0 + 15.0 * gloss) * (1.0 - dot(n, h)), 0.0) * step(0.0001, ndl);
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    color += uSunColor * (shadow * highlight * gloss * gloss * 1.5);
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    color += uAmbient * (rim * rim * rim * gloss * 0.6);
+#endif
+    color = mix(color, base.rgb * 1.3, glow);
+#endif
+#ifdef FOG
+    color = mix(color, HazeColor(-v), HazeAmount(dist) * (1.0 - 0.7 * glow));
+#endif
     fragColor = vec4(ToneMap(color), base.a);
 }
 )";
@@ -188,12 +228,17 @@ void main() {}
 )";
 
 // One triangle that covers the screen at the far plane; the view ray of each pixel picks the
-// colour. Drawn after the opaque meshes, so only the pixels they leave are shaded.
+// colour. Drawn after the opaque meshes, so only the pixels they leave are shaded. The far plane's
+// points are an affine function of the screen position, so the ray from the camera to them is
+// worked out at the corners and interpolated, exactly.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -201,11 +246,11 @@ void main() {
 // The gradient from the horizon up to the top (and down to the ground colour below it), the
 // sun's disc with its halo, the haze that warms the horizon round the sun, and clouds: a tiling
 // noise texture seen on a plane high above, at two scales, drifting, lit from the sun's side and
-// thinning into the haze near the horizon.
+// thinning into the haze near the horizon. Powers of the sun's closeness are repeated squares,
+// the gradient's curve a square root blend: no exp or log per pixel.
 namespace {
 const std::string kSkyFragmentText = kAtmosphere + R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -213,37 +258,37 @@ uniform sampler2D uClouds;
 uniform float uCloudCover;
 uniform vec2 uCloudDrift;
 out vec4 fragColor;
-float Hash(vec2 p) {
-    p = fract(p * vec2(0.1031, 0.1030));
-    p += dot(p, p.yx + 33.33);
-    return fract((p.x + p.y) * p.x);
-}
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x),
-               mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    vec3 color = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
+    vec3 dir = normalize(vRay);
+    float up = max(dir.y, 0.0);
+    float rise = sqrt(up);
+    rise *= 0.76 + 0.24 * rise;
+    vec3 color = dir.y >= 0.0 ? mix(uHorizon, uTop, rise)
                               : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
-    float sun = max(dot(dir, -uSunDir), 0.0);
+    float s = max(dot(dir, -uSunDir), 0.0);
+    float s2 = s * s;
+    float s4 = s2 * s2;
+    float s6 = s4 * s2;
+    float s8 = s4 * s4;
+    float s32 = s8 * s8;
+    s32 *= s32;
+    float s128 = s32 * s32;
+    s128 *= s128;
+    float s256 = s128 * s128;
+    float s512 = s256 * s256;
     float low = 1.0 - clamp(abs(dir.y) * 3.0, 0.0, 1.0);
-    color += (HazeColor(dir) - uFogColor) * low;
-    if (dir.y > 0.0 && uCloudCover > 0.0) {
-        vec2 p = dir.xz / (dir.y + 0.06);
+    color += uSunColor * (s8 * 0.22 * low);
+    if (uCloudCover > 0.0) {
+        vec2 p = dir.xz / (up + 0.06);
         vec2 uv = p * 0.16 + uCloudDrift;
         float n = texture(uClouds, uv).r * 0.7 + texture(uClouds, uv * 2.3 + vec2(0.37)).r * 0.3;
         float edge = 1.0 - uCloudCover;
         float cover = smoothstep(edge, edge + 0.22, n) * smoothstep(0.02, 0.3, dir.y);
-        float lit = 0.82 + 0.18 * smoothstep(edge, edge + 0.5, n) + 0.25 * pow(sun, 6.0);
+        float lit = 0.82 + 0.18 * smoothstep(edge, edge + 0.5, n) + 0.25 * s6;
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.7) * lit;
         color = mix(color, cloud, cover * 0.92);
     }
-    color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 40.0) * 0.25 + pow(sun, 6.0) * 0.08);
+    color += uSunColor * (s512 * s256 * s128 * 3.0 + s32 * s8 * 0.25 + s6 * 0.08);
     fragColor = vec4(ToneMap(color), 1.0);
 }
 )";

@@ -51,6 +51,12 @@ struct SurfaceDesc {
     float gloss = 0.0f;
     // 0..1: how much of the colour shines by itself, lit or not (a glint, a glowing ring).
     float glow = 0.0f;
+    // Water: small waves drift over the surface (RenderFrame::waveTime), breaking the sun's
+    // highlight into glints. Drawn glossy (gloss 0.5 where it has none).
+    bool waves = false;
+    // Ground (grass, sand) lies under what stands on it: drawn after the other opaque surfaces,
+    // so the pixels they cover of it are rejected by depth instead of shaded first.
+    bool ground = false;
     bool operator==(const SurfaceDesc&) const = default;
 };
 
@@ -157,6 +163,8 @@ struct RenderFrame {
     Vector3 shadowFocus{0, 0, 0};
     // Seconds of game time, for what drifts on its own (the clouds).
     float time = 0.0f;
+    // Seconds of game time for the waves on water, which move smoothly (the clouds step).
+    float waveTime = 0.0f;
     std::vector<DrawItem> items;
     std::vector<SpotLight> spotLights;  // the first kMaxSpotLights are used
     std::vector<ParticleQuad> particles;

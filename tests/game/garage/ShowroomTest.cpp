@@ -173,13 +173,24 @@ TEST_F(TouchRotateTest, NoTurnWithoutHorizontalMovementOrOutsideADragOnTheObject
     EXPECT_EQ(car->GetTransform().Rotation(), start);
 }
 
-TEST_F(TouchRotateTest, ATouchThatBeganOnTheObjectDragsItUntilTheFingerLifts) {
+TEST_F(TouchRotateTest, ATouchThatBeganOnTheObjectDragsItByItsOwnMovementUntilItLifts) {
+    // A touch screen moves no mouse: the finger's own movement turns the car, every move of the
+    // frame counted.
     InputState& in = E().GetInput();
     in.BeginFrame();
     in.SetTouch({7, {10, 50}, {0, 0}, TouchPhase::Began});
     Frames(1);
     in.BeginFrame();
-    in.SetTouch({7, {30, 50}, {20, 0}, TouchPhase::Moved});
+    in.SetTouch({7, {20, 50}, {10, 0}, TouchPhase::Moved});
+    in.SetTouch({7, {30, 50}, {10, 0}, TouchPhase::Moved});
+    Frames(1);
+    EXPECT_NEAR(Yaw(), 350, 0.01f);
+    // A second finger sliding elsewhere, or the mouse, does not turn it.
+    in.BeginFrame();
+    in.SetTouch({8, {500, 50}, {0, 0}, TouchPhase::Began});
+    Frames(1);
+    in.BeginFrame();
+    in.SetTouch({8, {560, 50}, {60, 0}, TouchPhase::Moved});
     in.AddMouseDelta({20, 0});
     Frames(1);
     EXPECT_NEAR(Yaw(), 350, 0.01f);
@@ -187,9 +198,9 @@ TEST_F(TouchRotateTest, ATouchThatBeganOnTheObjectDragsItUntilTheFingerLifts) {
     in.EndTouch(7);
     Frames(1);
     in.BeginFrame();
-    in.AddMouseDelta({20, 0});
+    in.SetTouch({8, {620, 50}, {60, 0}, TouchPhase::Moved});
     Frames(1);
-    EXPECT_NEAR(Yaw(), 350, 0.01f);
+    EXPECT_NEAR(Yaw(), 350, 0.01f) << "the drag ended with its finger";
 }
 
 TEST_F(TouchRotateTest, DeactivatingTheObjectEndsTheDrag) {

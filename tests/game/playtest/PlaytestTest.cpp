@@ -150,6 +150,9 @@ struct Outcome {
 };
 constexpr int kScore = -1;
 
+// The settle of a row whose button plays a rewarded video: its five seconds and the pay-out.
+constexpr double kVideoSettle = 12;
+
 struct Row {
     const char* name;
     From from;
@@ -201,7 +204,7 @@ const std::vector<Row> kButtons = {
      From::Rewarded,
      "Canvas/Rewarded/Watch",
      {.current = "Rewarded", .up = {"Reward Received"}, .cash = 1000},
-     12},
+     kVideoSettle},
     {"RewardedClose",
      From::Rewarded,
      "Canvas/Rewarded/Close",
@@ -261,7 +264,7 @@ const std::vector<Row> kButtons = {
       .car = "Falcon GT",
       .hidden = {"Canvas/Garage/Upgrade"},
       .fullSpecs = true},
-     12},
+     kVideoSettle},
     {"GaragePower1",
      From::Garage,
      "Canvas/Garage/Power 1",
@@ -289,7 +292,7 @@ const std::vector<Row> kButtons = {
       .prefs = {{"UnlockPaintsButton", kMarker}},
       .car = "Falcon GT",
       .hidden = {"Canvas/Garage/Unlock Paints"}},
-     12},
+     kVideoSettle},
     {"MissionAccept",
      From::Offer,
      "Canvas/Mission/Accept",
@@ -341,6 +344,11 @@ TEST_P(Buttons, PressedWithTheMouseDoWhatThePlayerExpects) {
     setup.adsOptions = {{"--ads-fill", "1"}};
     ShippedGame g(setup);
     ASSERT_EQ(g.Problem(), "");
+    // A button that plays a rewarded video finds the one the ads preload at start-up, which
+    // may come after the menu.
+    if (row.settle >= kVideoSettle) {
+        ASSERT_TRUE(g.WaitForLog("Rewarded ad loaded."));
+    }
     ASSERT_EQ(GoTo(g, row.from), "");
     const int before = g.Cash();
     ASSERT_EQ(g.Click(row.press, row.settle), "");

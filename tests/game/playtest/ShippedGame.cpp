@@ -97,6 +97,22 @@ bool ShippedGame::WaitGone(const std::string& path, double seconds) {
     return !Active(path);
 }
 
+bool ShippedGame::WaitForLog(const std::string& message, double seconds) {
+    auto logged = [&] {
+        for (const LogEntry& e : engine_->GetLogger().Captured()) {
+            if (e.message == message)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        if (logged())
+            return true;
+        Frames(1);
+    }
+    return logged();
+}
+
 std::string ShippedGame::Click(const std::string& path, double settle) {
     SceneObject* o = engine_->Scenes().FindObject(path);
     if (!o)

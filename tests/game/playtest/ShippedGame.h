@@ -48,6 +48,8 @@ public:
     // Steps until the object at `path` is active (true) or `seconds` have passed (false).
     bool WaitFor(const std::string& path, double seconds = 20);
     bool WaitGone(const std::string& path, double seconds = 20);
+    // Steps until a log line reads `message` (true) or `seconds` have passed (false).
+    bool WaitForLog(const std::string& message, double seconds = 20);
     // A click on the button at `path`: an error text when it cannot be clicked (missing,
     // inactive, covered), empty when the click was made. Leaves a moment for the screen to
     // answer.

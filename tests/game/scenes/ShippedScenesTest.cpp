@@ -47,9 +47,9 @@ TEST_F(ShippedScenes, BootWaitsForTheAdStartUpThenSwitchesToGameplayKeepingAdsAn
     EXPECT_TRUE(loader->Enabled());
     const auto* version = Find("Canvas/Version")->GetComponent<Text>();
     EXPECT_EQ(version->GetText().rfind("V ", 0), 0u) << version->GetText();
-    Seconds(2.8);
-    EXPECT_NE(E().Scenes().Find("Boot"), nullptr) << "not before the three seconds";
     Seconds(0.4);
+    EXPECT_NE(E().Scenes().Find("Boot"), nullptr) << "not before its half second";
+    Seconds(0.2);
     EXPECT_EQ(E().Scenes().Find("Boot"), nullptr);
     EXPECT_NE(E().Scenes().Find("Gameplay"), nullptr);
     EXPECT_EQ(Velkar::Ads::AdsController::Instance.Get(), ads) << "the controller survives";

@@ -86,6 +86,25 @@ TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
 
 namespace {
 
+// In the region the game starts in by default, the interstitial after the won level is still up
+// when the route reaches the garage button: the route waits it out as a player must, and the
+// garage's camera has slid on to the car on show by the time its picture is taken.
+TEST(AutopilotRoute, TheGarageAfterAWonLevelLooksAtTheCarOnShow) {
+    GameRun run;
+    const int status = run.Run("--autopilot --screenshot-dir " + run.File("shots"));
+    const J& report = run.Report();
+    ASSERT_TRUE(report.is_object()) << run.Errors();
+    EXPECT_EQ(status, 0);
+    std::string camera;
+    for (const J& m : report["autopilot"]["milestones"]) {
+        if (m["task"] == "the garage camera on the car on show")
+            camera = m["result"];
+    }
+    EXPECT_EQ(camera, "done") << run.LogLines("warning");
+    EXPECT_GT(report["cashBySource"].value("level", J::object()).value("cash", 0), 0)
+        << "no level won on the way";
+}
+
 // The whole route recorded and played back from its journal alone ends in the same state.
 TEST(AutopilotRoute, ARecordedRouteReplaysToTheSameState) {
     GameRun run;

@@ -131,6 +131,49 @@ TEST_F(PhysicsTest, RestingBodiesKeepTheirTriggerPairsAndMeetWhatJoinsAroundThem
     EXPECT_EQ(sensorLog.lines, (Lines{"enter Wall"}));
 }
 
+// A kinematic crate with nothing awake near it leaves Bullet's world, yet rays still meet it,
+// and a ball thrown at it is stopped by it: the crate is back in the world before they touch.
+TEST_F(PhysicsTest, AParkedBodyAnswersRaysAndIsBackBeforeAnythingAwakeReachesIt) {
+    auto& crate = Box("Crate", {0, 0, 0}, {2, 2, 2});
+    auto& crateBody = Body(crate);
+    crateBody.isKinematic = true;
+    auto& crateLog = crate.AddComponent<ContactRecorder>();
+    Seconds(0.5);
+    EXPECT_TRUE(crateBody.IsParked());
+    EXPECT_EQ(World().ParkedCount(), 1u);
+    auto hit = World().Raycast({0, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->GetBody(), &crateBody);
+    EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+
+    auto& ball = SceneObject::Create("Ball");
+    ball.GetTransform().SetPosition({-30, 0, 0});
+    ball.AddComponent<SphereCollider>().radius = 0.5f;
+    Body(ball, 1, false).SetVelocity({40, 0, 0});
+    Seconds(1.5);
+    EXPECT_EQ(crateLog.lines, (Lines{"hit Ball"}));
+    EXPECT_LT(ball.GetTransform().Position().x, -1.4f);  // bounced off, not through
+    EXPECT_FALSE(crateBody.IsParked());
+    EXPECT_EQ(crate.GetTransform().Position(), Vector3(0));
+}
+
+// A dynamic crate that Bullet puts to sleep on the ground rests out of its world too, and the
+// block pushed into it wakes it: the crate is shoved away and its object follows.
+TEST_F(PhysicsTest, ASleepingCrateIsParkedAndMovesWhenHit) {
+    Box("Ground", {0, -0.5f, 0}, {60, 1, 60});
+    auto& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto& crateBody = Body(crate, 5);
+    Seconds(4.0);  // settles and falls asleep
+    EXPECT_TRUE(crateBody.IsParked());
+    const Vector3 rested = crate.GetTransform().Position();
+
+    auto& block = Box("Block", {-20, 0.6f, 0}, {1, 1, 1});
+    Body(block, 50, false).SetVelocity({20, 0, 0});
+    Seconds(1.5);
+    EXPECT_FALSE(crateBody.IsParked());
+    EXPECT_GT(crate.GetTransform().Position().x - rested.x, 1.0f);
+}
+
 TEST_F(PhysicsTest, DestroyingTheOtherSideDuringACallbackIsSafe) {
     auto& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto& car = Box("Car", {0, 0, 0}, {1, 1, 1});

@@ -477,14 +477,15 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"onClick": [{"target": "A", "component": "Probe", "method": "Show", "argument": {"asset": "Teapot"}}]}}]}]})",
             "scenes/Test.json: object \"A\": Probe.onClick[0]: Mesh \"Teapot\": no mesh "
             "\"Teapot\" (meshes are a model's parts, \"models/x.glb#0\", or built in: Box, Ramp, "
-            "Cylinder, Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck)"},
+            "Cylinder, Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck, \"Dome <height "
+            "0..1>\")"},
         Malformed{
             "MissingAsset",
             {},
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mesh": "Teapot"}}]}]})",
             "scenes/Test.json: object \"A\": Probe.mesh: Mesh \"Teapot\": no mesh \"Teapot\" "
             "(meshes are a model's parts, \"models/x.glb#0\", or built in: Box, Ramp, Cylinder, "
-            "Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck)"},
+            "Sphere, Plane, CoinDisc, CarSedan, CarSports, CarTruck, \"Dome <height 0..1>\")"},
         Malformed{"MissingPrefab",
                   {},
                   R"({"objects": [{"prefab": "prefabs/Nope.json"}]})",

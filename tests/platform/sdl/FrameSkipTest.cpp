@@ -105,6 +105,10 @@ TEST_F(FrameSkipTest, OnlyAFrameThatDiffersIsDrawnAgain) {
          },
          kSize, true},
         {"the window grew", [] {}, kSize * 2, true},
+        {"a second went by (the clouds drift)", [&] { Seconds(1); }, kSize * 2, true},
+        {"the camera went", [&] { Destroy(*camera); }, kSize * 2, true},
+        {"seconds went by with no camera to see the sky", [&] { Seconds(2.5); }, kSize * 2,
+         false},
     };
     ASSERT_TRUE(DrawIfChanged());
     for (const Case& c : cases) {
@@ -126,6 +130,9 @@ TEST_F(FrameSkipTest, AnOpaquePanelOverTheWholeWindowHidesTheSceneAndItsChanges)
     camera->GetTransform().SetEulerAngles({0, 3, 0});
     E().StepFrames(1);
     EXPECT_FALSE(DrawIfChanged()) << "a change under the cover was drawn";
+    // Seconds go by behind a menu: the clouds' clock moves on, but no sky is drawn.
+    Seconds(2.5);
+    EXPECT_FALSE(DrawIfChanged()) << "the hidden sky's clock redrew the cover";
 
     // See-through, the scene shows again, and so do its changes.
     panel->SetColor(Color(0, 0, 1, 0.5f));

@@ -371,23 +371,206 @@ TEST_F(GlRendererTest, EveryShaderBuildsAndDrawsUnderOpenGlEs) {
         ASSERT_TRUE(esTarget.Create(kWidth, kHeight, 4));
         RenderFrame f = frame;
         f.items.clear();
+        f.environment.fog = true;
+        f.environment.fogStart = 3;
+        f.hasShadowFocus = true;
         DrawItem item;
         item.mesh = es.CreateMesh(MakeBox());
         item.surface.gloss = 1;
         f.items.push_back(item);
+        // Every kind of surface, near and past the fog's start, under the sun's shadow and
+        // under cone lights: each program is built on first use.
+        for (int kind = 0; kind < 4; ++kind) {
+            for (float z : {2.0f, 30.0f}) {
+                DrawItem other = item;
+                other.model = glm::translate(Matrix4(1.0f), Vector3(float(kind) - 1.5f, 0, z));
+                other.surface.unlit = kind == 0;
+                other.surface.gloss = kind == 1 ? 0.0f : 0.5f;
+                other.surface.waves = kind == 3;
+                f.items.push_back(other);
+            }
+        }
         f.particles.push_back({{0, 1, 0}, 0.5f, Color(1, 1, 1, 0.5f)});
         esTarget.Bind();
-        es.Render(f, kWidth, kHeight);
+        for (int spots : {0, 1, 3}) {
+            f.spotLights.assign(size_t(spots), SpotLight{{0, 2, -2}, {0, -0.5f, 1}});
+            es.Render(f, kWidth, kHeight);
+        }
         esTarget.Resolve();
         const Rgb p = PixelAt(GlRenderer::ReadPixels(kWidth, kHeight), kWidth / 2, kHeight / 2);
         GlRenderTarget::BindDefault();
         EXPECT_GT(p.r, 100);
         EXPECT_EQ(GL::TakeGlError(), "");
+        EXPECT_FALSE(LogCapture().Contains(LogLevel::Error, "[gl] shader"));
         esTarget.Destroy();
         es.Shutdown();
     }
     window.Close();
     context.window->MakeCurrent();
+}
+
+}  // namespace
+
+namespace {
+
+// The software rasterisers are told apart by name, and the renderer takes their settings.
+TEST(RenderSettingsTest, ASoftwareRasteriserGetsTheCheaperSettings) {
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSoftwareRendererName(c.name), c.software) << c.name;
+    const RenderSettings gpu = RenderSettings::ForDriver(false);
+    const RenderSettings cpu = RenderSettings::ForDriver(true);
+    EXPECT_EQ(gpu.shadowTaps, 4);
+    EXPECT_EQ(gpu.glossFloor, 0.0f);
+    EXPECT_EQ(cpu.shadowTaps, 1);
+    EXPECT_GT(cpu.cullPixels, gpu.cullPixels);
+    EXPECT_GT(cpu.glossFloor, 0.1f);
+}
+
+TEST_F(GlRendererTest, TheDriverChoosesTheSettings) {
+    EXPECT_EQ(renderer.Settings(), RenderSettings::ForDriver(IsSoftwareRasteriser()));
+}
+
+// Far away a mesh is drawn in its coarser version, and what spans less than a pixel is not
+// drawn at all (a box of 0.87 m radius spans 180 / distance pixels here).
+TEST_F(GlRendererTest, FarItemsAreDrawnCoarserAndTinyOnesNotAtAll) {
+    frame.drawSky = false;
+    frame.environment.shadows = false;
+    RenderSettings settings;
+    settings.cullPixels = 1.0f;
+    renderer.SetSettings(settings);
+    MeshData coarse = MakeBox();
+    coarse.indices.resize(6 * 3);
+    const MeshHandle lower = renderer.CreateMesh(coarse);
+    renderer.SetLowDetail(box, lower, 24.0f);
+    frame.camera.position = {0, 0, 0};
+    frame.camera.rotation = Math::LookRotation(Vector3(0, 0, 1));
+    frame.camera.farClip = 1000;
+    const struct {
+        float distance;
+        int64_t triangles;
+        int lowDetail, culled;
+    } cases[] = {{4, 12, 0, 0}, {20, 6, 1, 0}, {400, 0, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.distance) + " m");
+        frame.items.clear();
+        AddBox({0, 0, c.distance}, Color(1, 0, 0));
+        Draw();
+        EXPECT_EQ(renderer.LastStats().triangles, c.triangles);
+        EXPECT_EQ(renderer.LastStats().lowDetail, c.lowDetail);
+        EXPECT_EQ(renderer.LastStats().culled, c.culled);
+    }
+    // Once the coarse mesh is gone, the full one is drawn again.
+    renderer.DestroyMesh(lower);
+    frame.items.clear();
+    AddBox({0, 0, 20}, Color(1, 0, 0));
+    Draw();
+    EXPECT_EQ(renderer.LastStats().triangles, 12);
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error, "is unknown or destroyed"), 0);
+}
+
+// The shadow map takes its casters from the sun's box, not from the view: a roof out of the
+// picture still shades the ground in it, and a box far outside the sun's box is not drawn there.
+TEST_F(GlRendererTest, ACasterOutOfViewShadesTheGroundInView) {
+    MeshHandle ground = renderer.CreateMesh(MakePlane(40));
+    frame.drawSky = false;
+    frame.environment.sunDirection = glm::normalize(Vector3(1, -1, 0));
+    frame.camera.position = {0, 10, 0};
+    frame.camera.rotation = Math::LookRotation(Vector3(0, -1, 0.01f));
+    frame.hasShadowFocus = true;
+    frame.items.push_back({ground, {Color(0.8f, 0.8f, 0.8f)}, Matrix4(1.0f), true});
+    const ImageData open = Draw();
+    // 8 m up and 12 m to the side: out of the picture; its shadow falls 8 m over, at x = -4.
+    DrawItem roof;
+    roof.mesh = box;
+    roof.surface.diffuse = Color(0.8f, 0.8f, 0.8f);
+    roof.model = glm::scale(glm::translate(Matrix4(1.0f), Vector3(-12, 8, 0)), Vector3(3, 0.2f, 3));
+    frame.items.push_back(roof);
+    roof.model = glm::translate(Matrix4(1.0f), Vector3(500, 1, 0));
+    frame.items.push_back(roof);
+    const ImageData shaded = Draw();
+    EXPECT_EQ(renderer.LastStats().instances, 1) << "only the ground is in view";
+    EXPECT_EQ(renderer.LastStats().shadowCasters, 2) << "the ground and the roof";
+    int darker = 0;
+    for (int y = 0; y < kHeight; y += 2) {
+        for (int x = 0; x < kWidth; x += 2)
+            darker += PixelAt(open, x, y).r - PixelAt(shaded, x, y).r > 40;
+    }
+    EXPECT_GT(darker, 100);
+}
+
+// Cone lights light the ground they point at, however many there are (the programs for up to
+// two and up to four), and leave the ground outside their reach as it was.
+TEST_F(GlRendererTest, ConeLightsLightWhatTheyReach) {
+    MeshHandle ground = renderer.CreateMesh(MakePlane(40));
+    frame.drawSky = false;
+    frame.environment.shadows = false;
+    frame.environment.sunIntensity = 0;
+    frame.environment.ambient = frame.environment.groundAmbient = Color(0.1f, 0.1f, 0.1f);
+    frame.camera.position = {0, 12, 0};
+    frame.camera.rotation = Math::LookRotation(Vector3(0, -1, 0.01f));
+    frame.items.push_back({ground, {Color(0.8f, 0.8f, 0.8f)}, Matrix4(1.0f), true});
+    const int dark = PixelAt(Draw(), kWidth / 2, kHeight / 2).r;
+    for (int count : {1, 3}) {
+        SCOPED_TRACE(std::to_string(count) + " cone lights");
+        frame.spotLights.clear();
+        for (int i = 0; i < count; ++i) {
+            SpotLight s;
+            s.position = {float(i) * 4.0f, 3, 0};  // the first over the middle of the picture
+            s.direction = {0, -1, 0};
+            s.range = 10;
+            frame.spotLights.push_back(s);
+        }
+        const ImageData image = Draw();
+        EXPECT_GT(PixelAt(image, kWidth / 2, kHeight / 2).r, dark + 60);
+        EXPECT_NEAR(PixelAt(image, 2, 2).r, dark, 3) << "a corner out of every cone's reach";
+    }
+}
+
+// Water's waves break the sun's highlight into glints: the same glossy plane seen towards the
+// sun's reflection shows far more variation with waves than without, and they move in time.
+TEST_F(GlRendererTest, WaterBreaksTheSunsHighlightIntoGlints) {
+    MeshHandle plane = renderer.CreateMesh(MakePlane(60));
+    frame.drawSky = false;
+    frame.environment.shadows = false;
+    frame.environment.sunDirection = glm::normalize(Vector3(0, -0.35f, -1));
+    frame.camera.position = {0, 3, -12};
+    frame.camera.rotation = Math::LookRotation(Vector3(0, -3, 12));
+    DrawItem water{plane, {Color(0.1f, 0.25f, 0.35f)}, Matrix4(1.0f), false};
+    water.surface.gloss = 0.9f;
+    frame.items.push_back(water);
+    // How much the picture changes from one row to the next over the water: a smooth
+    // highlight changes little, glints a lot.
+    auto ripple = [&](const ImageData& image) {
+        int sum = 0;
+        for (int y = kHeight / 2; y + 2 < kHeight; y += 2) {
+            for (int x = 0; x < kWidth; x += 2)
+                sum += std::abs(PixelAt(image, x, y).g - PixelAt(image, x, y + 2).g);
+        }
+        return sum;
+    };
+    const int calm = ripple(Draw());
+    frame.items.back().surface.waves = true;
+    const ImageData waves = Draw();
+    EXPECT_GT(ripple(waves), calm * 3 / 2);
+    frame.waveTime = 1.5f;
+    const ImageData later = Draw();
+    int moved = 0;
+    for (int y = kHeight / 2; y < kHeight; y += 2) {
+        for (int x = 0; x < kWidth; x += 2)
+            moved += std::abs(PixelAt(later, x, y).g - PixelAt(waves, x, y).g) > 10;
+    }
+    EXPECT_GT(moved, 100);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ TEST_F(SceneLayerTest, DrawsTheMaterialsDiffuseColourUntilTheRendererIsDisabled)
 }
 
 // A material's "_Glossiness" and "_Emission" reach the drawn surface: a box in deep shadow
-// (the sun behind it) shows its colour only where the material says it glows.
+// (the sun behind it) shows its colour only where the material says it glows. So do "_Waves"
+// and "_Ground".
 TEST_F(SceneLayerTest, AMaterialsGlossAndEmissionReachTheSurface) {
     Light::AllLive().front()->GetTransform().SetEulerAngles({0, 180, 0});  // lights the back
     auto material = std::make_shared<Material>();
@@ -96,6 +97,36 @@ TEST_F(SceneLayerTest, AMaterialsGlossAndEmissionReachTheSurface) {
     material->SetFloat("_Emission", 1.0f);
     EXPECT_GT(Centre().y, dark + 60) << "a glowing face shines without the sun";
     EXPECT_FLOAT_EQ(drawer->LastFrame().items.back().surface.glow, 1.0f);
+    EXPECT_FALSE(drawer->LastFrame().items.back().surface.waves);
+    material->SetFloat("_Waves", 1.0f);
+    Seconds(0.5);
+    Centre();
+    EXPECT_TRUE(drawer->LastFrame().items.back().surface.waves) << "water";
+    EXPECT_FALSE(drawer->LastFrame().items.back().surface.ground);
+    material->SetFloat("_Ground", 1.0f);
+    Centre();
+    EXPECT_TRUE(drawer->LastFrame().items.back().surface.ground);
+    EXPECT_GT(drawer->LastFrame().waveTime, 0.4f) << "its waves move with the game's time";
+}
+
+// A built-in round mesh goes up with its coarser versions: far away the sphere is drawn in one
+// of them, with the same colour.
+TEST_F(SceneLayerTest, ARoundMeshFarAwayIsDrawnCoarser) {
+    renderer->mesh = MeshFactory::Builtin("Sphere");
+    renderer->GetSceneObject().GetTransform().SetLocalScale(Vector3(3));
+    auto material = std::make_shared<Material>();
+    material->SetMainColor(Color(0, 0, 1));
+    renderer->SetSharedMaterial(material);
+    const struct {
+        float z;
+        int lowDetail;
+    } cases[] = {{0, 0}, {60, 1}};
+    for (const auto& c : cases) {
+        renderer->GetSceneObject().GetTransform().SetPosition({0, 0, c.z});
+        EXPECT_GT(Centre().z, 60) << "at " << c.z;
+        EXPECT_EQ(drawer->LastStats().lowDetail, c.lowDetail) << "at " << c.z;
+    }
+    EXPECT_LT(drawer->LastStats().triangles, int64_t(renderer->mesh->TriangleCount()));
 }
 
 TEST_F(SceneLayerTest, ASpinnerTurnsItsChildrenAsDrawnAndLeavesTheirTransforms) {
@@ -114,6 +145,46 @@ TEST_F(SceneLayerTest, ASpinnerTurnsItsChildrenAsDrawnAndLeavesTheirTransforms) 
     EXPECT_EQ(box.GetTransform().Position(), Vector3(3, 0, 0));
     spinner.SetEnabled(false);
     EXPECT_LT(glm::distance(Centre(), sky), 1) << "a disabled spinner draws no turn";
+}
+
+// What is drawn is found once and kept while the trees keep their shape: every change to them
+// after a frame has been drawn still shows in the next one.
+TEST_F(SceneLayerTest, WhatIsDrawnFollowsChangesToTheTreesAfterAFrame) {
+    auto items = [&] {
+        Centre();
+        return drawer->LastFrame().items.size();
+    };
+    ASSERT_EQ(items(), 1u);
+    SceneObject& extra = SceneObject::Create("Extra");
+    EXPECT_EQ(items(), 1u);
+    auto& added = extra.AddComponent<MeshRenderer>();
+    added.mesh = MeshFactory::Builtin("Box");
+    EXPECT_EQ(items(), 2u) << "a renderer added to an object already there";
+    DestroyImmediate(added);
+    EXPECT_EQ(items(), 1u) << "a renderer removed";
+    extra.AddComponent<MeshRenderer>().mesh = MeshFactory::Builtin("Box");
+    EXPECT_EQ(items(), 2u);
+    DestroyImmediate(extra);
+    EXPECT_EQ(items(), 1u) << "an object destroyed";
+    SceneObject& inactive = SceneObject::Create("Off");
+    inactive.SetActive(false);
+    inactive.AddComponent<MeshRenderer>().mesh = MeshFactory::Builtin("Box");
+    EXPECT_EQ(items(), 1u);
+    inactive.SetActive(true);
+    EXPECT_EQ(items(), 2u) << "an object turned on";
+    DestroyImmediate(inactive);
+
+    // Moved under a spinning pivot after it was drawn: turned with it, in the middle now.
+    SceneObject& pivot = SceneObject::Create("Pivot");
+    pivot.AddComponent<Spinner>().secondsPerTurn = 4;
+    const Vector3 box = Centre();
+    SceneObject& moved = renderer->GetSceneObject();
+    moved.SetParent(&pivot);
+    moved.GetTransform().SetLocalPosition({3, 0, 0});
+    const Vector3 sky = Centre();
+    EXPECT_GT(glm::distance(box, sky), 30) << "moved out of the picture";
+    Seconds(1.0);
+    EXPECT_LT(glm::distance(Centre(), box), 30) << "turned onto the line of sight";
 }
 
 // The drawn matrix is the one the object would have with the turn in its local rotation, under

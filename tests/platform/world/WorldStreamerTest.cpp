@@ -110,7 +110,7 @@ TEST_F(WorldStreamerTest, TheToolCutsTheWorldIntoCellsWithABaseAndFarVersions) {
     // Far from the car every cell shows its far version: meshes without colliders or detail.
     Scene* far = E().Scenes().Find("Cell 5 0 (far)");
     ASSERT_NE(far, nullptr);
-    SceneObject* block = far->Find("City/Block 5");
+    SceneObject* block = far->Find("City (far)/Block 5");
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->GetComponent<Collider>(), nullptr);
     EXPECT_EQ(block->ChildCount(), 0u);

@@ -160,4 +160,35 @@ TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
     EXPECT_EQ(ledger.Payments("coins"), 2);
 }
 
+// A streamed cell is a scene of its own, added quietly: its coins are found when it comes, and a
+// cell going away (its coins with it) is no pickup.
+TEST_F(Ledger, CoinsOfACellThatStreamsInAreFoundAndACellGoingIsNoPickup) {
+    Global::GlobalManager::Reset();
+    CashLedger ledger(E());
+    auto frame = [&](auto&& during) {
+        ledger.BeforeFrame();
+        during();
+        Frames(1);
+        ledger.AfterFrame();
+    };
+    frame([] {});
+    auto cellWithCoin = [&](const char* name, int score) -> SceneObject& {
+        SceneObject& coin = SceneObject::CreateIn(E().Scenes().AddScene(name), "Coin");
+        coin.AddComponent<Coins>().SetScore(score);
+        return coin;
+    };
+    SceneObject& coin = cellWithCoin("Cell 1", 100);
+    frame([] {});
+    frame([&] { coin.GetComponent<Coins>()->Interact(); });
+    SceneObject& far = cellWithCoin("Cell 2", 300);
+    frame([] {});
+    frame([&] {
+        E().Scenes().Unload(*far.GetScene());
+        Global::GlobalManager::AddCash(40);
+    });
+    EXPECT_EQ(ledger.From("coins"), 100);
+    EXPECT_EQ(ledger.Payments("coins"), 1);
+    EXPECT_EQ(ledger.From("other"), 40);
+}
+
 }  // namespace
