@@ -59,5 +59,7 @@ private:
 std::string PercentP0(double value);
 // Integer in decimal digits, as the game writes counts and cash.
 std::string Integer(long long value);
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+int HexDigit(char c);
 
 }  // namespace Platform::NumberFormat

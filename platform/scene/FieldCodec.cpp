@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/core/NumberFormat.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/MethodBinding.h"
 #include "platform/scene/TypeRegistry.h"
@@ -31,18 +32,6 @@ Json SaveVector(const float* v, int n) {
     return out;
 }
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
 bool LoadColor(Color& out, const Json& j) {
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
@@ -50,7 +39,7 @@ bool LoadColor(Color& out, const Json& j) {
             return false;
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-            int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+            int hi = NumberFormat::HexDigit(s[i]), lo = NumberFormat::HexDigit(s[i + 1]);
             if (hi < 0 || lo < 0)
                 return false;
             c[k] = float(hi * 16 + lo) / 255.0f;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/NumberFormat.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -85,16 +87,6 @@ namespace Platform::Web {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One name or value of the query, URL-decoded; false with `error` at a bad escape.
 bool Decode(const std::string& text, std::string& out, std::string& error) {
     out.clear();
@@ -105,8 +97,8 @@ bool Decode(const std::string& text, std::string& out, std::string& error) {
         } else if (c != '%') {
             out += c;
         } else {
-            const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-            const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+            const int high = i + 1 < text.size() ? NumberFormat::HexDigit(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? NumberFormat::HexDigit(text[i + 2]) : -1;
             if (high < 0 || low < 0) {
                 error = "'%" + text.substr(i + 1, 2) + "' is not an escape (a '%' needs two hex digits)";
                 return false;
