@@ -3,14 +3,13 @@
 // world's frame rate at 1280x720 (one game frame per animation frame). Prints JSON.
 //   node tests/web/Figures.cjs URL      (puppeteer-core from tests/web/install)
 "use strict";
-const puppeteer = require("puppeteer-core");
+const { sleep, launchBrowser, framesPerSecond, press } = require("./PageTools.cjs");
 
 const base = process.argv[2];
 if (!base) {
   console.error("usage: node Figures.cjs URL");
   process.exit(2);
 }
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Marks, on the page's own clock (milliseconds since navigation began), the first frame the game
@@ -36,18 +35,6 @@ async function marks(page, query) {
   throw new Error("no menu in 120 s");
 }
 
-async function framesPerSecond(page, seconds) {
-  return page.evaluate(async s => {
-    let frames = 0;
-    let running = true;
-    const count = () => { if (running) { ++frames; requestAnimationFrame(count); } };
-    requestAnimationFrame(count);
-    await new Promise(resolve => setTimeout(resolve, s * 1000));
-    running = false;
-    return frames / s;
-  }, seconds);
-}
-
 async function waitForScreen(page, screen) {
   for (let waited = 0; waited < 120000; waited += 250) {
     const current = await page.evaluate(() => Module.gameState().state.currentScreen);
@@ -57,21 +44,8 @@ async function waitForScreen(page, screen) {
   throw new Error("no " + screen + " screen in 120 s");
 }
 
-async function press(page, x, y) {
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await sleep(250);
-  await page.mouse.up();
-}
-
 (async () => {
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    protocolTimeout: 120000,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--ignore-gpu-blocklist"],
-  });
+  const browser = await launchBrowser();
   const figures = {};
   try {
     const page = await browser.newPage();

@@ -15,7 +15,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { sleep, launchBrowser, framesPerSecond, press } = require("./PageTools.cjs");
 
 const [base, outDir] = process.argv.slice(2);
 if (!base || !outDir) {
@@ -23,7 +23,6 @@ if (!base || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 const failures = [];
 const figures = {};
 function check(ok, what) {
@@ -79,27 +78,6 @@ async function openPage(browser, viewport, query) {
   return page;
 }
 
-// Frames the page drew in `seconds` (the game yields to each animation frame once).
-async function framesPerSecond(page, seconds) {
-  return page.evaluate(async s => {
-    let frames = 0;
-    let running = true;
-    const count = () => { if (running) { ++frames; requestAnimationFrame(count); } };
-    requestAnimationFrame(count);
-    await new Promise(resolve => setTimeout(resolve, s * 1000));
-    running = false;
-    return frames / s;
-  }, seconds);
-}
-
-// A press held over a few of the game's frames, as a person's is (an instant click can begin and
-// end between two frames).
-async function press(page, x, y) {
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await sleep(250);
-  await page.mouse.up();
-}
 // The touch screen, through the browser's own input pipeline (touch, pointer and the mouse events
 // a browser makes up from taps): every finger held is listed in each event, as a screen reports.
 async function touchScreen(page) {
@@ -299,14 +277,7 @@ async function phoneRun(browser) {
 }
 
 (async () => {
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    // WebGL 2 through the software rasteriser.
-    protocolTimeout: 120000,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--ignore-gpu-blocklist"],
-  });
+  const browser = await launchBrowser();
   try {
     const only = process.env.WEB_TEST_ONLY;
     if (!only || only === "desktop") await desktopRun(browser);
