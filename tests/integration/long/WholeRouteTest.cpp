@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,12 +18,26 @@ using J = nlohmann::json;
 
 namespace {
 
+// The game time scripts/play gives the headless demo (the README's first command): the route has
+// to fit in it, or the demo a new reader runs stops short with a warning.
+std::string PlaySeconds() {
+    std::ifstream in(std::filesystem::path(SD_CONTENT_DIR) / ".." / "scripts" / "play");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("--autopilot --seconds ([0-9]+)")))
+        return "";
+    return m[1];
+}
+
 TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
+    const std::string seconds = PlaySeconds();
+    ASSERT_NE(seconds, "") << "scripts/play runs no --autopilot --seconds N";
     GameRun run;
     const std::string shots = run.File("shots");
     const auto start = std::chrono::steady_clock::now();
     // A region without a consent form: the first launch shows the game's own privacy screen.
-    const int status = run.Run("--autopilot --consent-region other --screenshot-dir " + shots);
+    const int status = run.Run("--autopilot --seconds " + seconds +
+                               " --consent-region other --screenshot-dir " + shots);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const J& report = run.Report();
