@@ -120,19 +120,24 @@ TEST(LevelRoutes, WrongTypesAndHugeNumbersAreErrors) {
     EXPECT_EQ(route[0].cruiseKmh, 50);
 }
 
-class Ledger : public TestSupport::EngineFixture {};
+class Ledger : public TestSupport::EngineFixture {
+protected:
+    // One game frame with the ledger looking before and after it; `during` happens in it.
+    template <typename During>
+    void Frame(CashLedger& ledger, During&& during) {
+        ledger.BeforeFrame();
+        during();
+        Frames(1);
+        ledger.AfterFrame();
+    }
+};
 
 TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
     Global::GlobalManager::Reset();
     SceneObject& coin = SceneObject::Create("Coin");
     coin.AddComponent<Coins>().SetScore(250);
     CashLedger ledger(E());
-    auto frame = [&](auto&& during) {
-        ledger.BeforeFrame();
-        during();
-        Frames(1);
-        ledger.AfterFrame();
-    };
+    auto frame = [&](auto&& during) { Frame(ledger, during); };
     frame([] {});
     frame([&] { coin.GetComponent<Coins>()->Interact(); });  // hides the coin and pays
     frame([] { Global::GlobalManager::AddCash(-100); });
@@ -165,12 +170,7 @@ TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
 TEST_F(Ledger, CoinsOfACellThatStreamsInAreFoundAndACellGoingIsNoPickup) {
     Global::GlobalManager::Reset();
     CashLedger ledger(E());
-    auto frame = [&](auto&& during) {
-        ledger.BeforeFrame();
-        during();
-        Frames(1);
-        ledger.AfterFrame();
-    };
+    auto frame = [&](auto&& during) { Frame(ledger, during); };
     frame([] {});
     auto cellWithCoin = [&](const char* name, int score) -> SceneObject& {
         SceneObject& coin = SceneObject::CreateIn(E().Scenes().AddScene(name), "Coin");
