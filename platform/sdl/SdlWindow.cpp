@@ -244,7 +244,8 @@ std::string SdlWindow::Describe() const {
         return std::string(s ? s : "?");
     };
     return std::string(profile_ == GL::GlProfile::Es30 ? "OpenGL ES " : "OpenGL ") +
-           text(GL_VERSION) + ", " + text(GL_RENDERER) + ", video driver " +
+           text(GL_VERSION) + ", " + text(GL_RENDERER) +
+           (Web::GraphicsDriver().empty() ? "" : " on " + Web::GraphicsDriver()) + ", video driver " +
            SDL_GetCurrentVideoDriver() +
            (samples_ > 1 ? ", " + std::to_string(samples_) + "x multisampling" : "");
 }

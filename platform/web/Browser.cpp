@@ -43,6 +43,18 @@ EM_JS(char*, sd_query_string, (), {
     return out;
 });
 
+// The driver under the page's WebGL context: the browser names WebGL itself ("WebKit WebGL") and
+// tells the real one only behind WEBGL_debug_renderer_info.
+EM_JS(char*, sd_graphics_driver, (), {
+    const gl = Module.ctx || (typeof GLctx !== "undefined" ? GLctx : null);
+    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    const text = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "") : "";
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
 EM_JS(int, sd_page_width, (), { return window.innerWidth; });
 EM_JS(int, sd_page_height, (), { return window.innerHeight; });
 
@@ -182,6 +194,13 @@ bool OpenUrl(const std::string& url) {
     return sd_open_url(url.c_str()) != 0;
 }
 
+std::string GraphicsDriver() {
+    char* raw = sd_graphics_driver();
+    const std::string driver = raw;
+    std::free(raw);
+    return driver;
+}
+
 void SetStateSource(std::function<std::string()> source) {
     StateSource() = std::move(source);
     sd_install_state();
@@ -208,6 +227,9 @@ void LoadData() {}
 void SaveData() {}
 bool OpenUrl(const std::string&) {
     return false;
+}
+std::string GraphicsDriver() {
+    return {};
 }
 void SetStateSource(std::function<std::string()>) {}
 

@@ -40,6 +40,10 @@ void LoadData();
 void SaveData();
 // Opens `url` in a new tab; only http and https addresses are opened.
 bool OpenUrl(const std::string& url);
+// The graphics driver under the page's WebGL context, as the browser reports it behind
+// WEBGL_debug_renderer_info ("ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device ...))"), where
+// GL_RENDERER says only "WebKit WebGL"; empty where the browser keeps it hidden, and elsewhere.
+std::string GraphicsDriver();
 // What the page's gameState() answers (a JSON text made when it is asked: the screens, the cash,
 // the car); tests read the running game through it. An empty function takes it away.
 void SetStateSource(std::function<std::string()> source);

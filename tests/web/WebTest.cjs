@@ -131,8 +131,12 @@ async function desktopRun(browser) {
   check(await page.waitForScreen("Gameplay", 120), "DRIVE leads to the world");
   await sleep(5000);
   await page.shot("world");
+  // The world runs: its frames keep coming (how fast depends on the machine's software
+  // rasteriser: a figure, not a check).
+  const framesBefore = (await page.state()).frame;
   figures.worldFramesPerSecond = await framesPerSecond(page, 5);
-  check(figures.worldFramesPerSecond > 1, `the world runs (${figures.worldFramesPerSecond} frames/s)`);
+  const framesRun = (await page.state()).frame - framesBefore;
+  check(framesRun >= 2, `the world runs (${framesRun} frames in 5 s, ${figures.worldFramesPerSecond} frames/s)`);
   check(page.errors().length === 0, "no error logged: " + page.errors().join(" | "));
 
   // The consent was stored: after a reload the game does not ask again.

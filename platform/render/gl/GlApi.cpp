@@ -1,5 +1,9 @@
 #include "platform/render/gl/GlApi.h"
 
+#include <string>
+
+#include "platform/web/Browser.h"
+
 namespace Platform::GL {
 
 bool IsSoftwareRendererName(std::string_view name) {
@@ -12,7 +16,8 @@ bool IsSoftwareRendererName(std::string_view name) {
 
 bool IsSoftwareRasteriser() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return IsSoftwareRendererName(name ? name : "");
+    // In a browser GL_RENDERER names WebGL, not the driver under it.
+    return IsSoftwareRendererName(std::string(name ? name : "") + " " + Web::GraphicsDriver());
 }
 
 std::string TakeGlError() {
