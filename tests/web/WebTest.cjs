@@ -108,6 +108,10 @@ async function desktopRun(browser) {
   const consent = await page.waitForLine("Obtaining Consent", 30);
   check(windowLine && consent, "the page opens the game and asks for consent");
   if (!consent) return;
+  // The browser's WebGL runs on SwiftShader here: the game finds that behind the WebGL name and
+  // draws with its software settings.
+  check(page.log.some(e => e.text.includes("a software rasteriser draws this window")),
+        "the software rasteriser under WebGL is recognised");
   figures.firstFrameMs = windowLine.ms;
   figures.privacyScreenMs = consent.ms;
   await sleep(1500);
