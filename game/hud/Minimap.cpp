@@ -150,14 +150,26 @@ void Minimap::ReadRoads() {
     for (size_t g = 0; g < kGroups; ++g) {
         segmentsFrom_[g] = segments_.size();
         SceneObject* world = roadGroups_[g].Get();
+        Vector2 low(0), high(0);
         for (size_t i = 0; world && i < world->ChildCount(); ++i) {
             const Platform::Transform& road = world->Child(i).GetTransform();
             // A road is a box: its length along its own forward axis.
             const Vector3 half = road.Forward() * (road.LossyScale().z * 0.5f);
             const Vector3 centre = road.Position();
-            segments_.push_back({Vector2(centre.x, centre.z), Vector2(half.x, half.z),
-                                 std::sqrt(half.x * half.x + half.z * half.z)});
+            const Segment& s =
+                segments_.emplace_back(Segment{Vector2(centre.x, centre.z), Vector2(half.x, half.z),
+                                               std::sqrt(half.x * half.x + half.z * half.z)});
+            low = i == 0 ? s.centre : glm::min(low, s.centre);
+            high = i == 0 ? s.centre : glm::max(high, s.centre);
         }
+        // Every segment's centre is within the box round the centres, so within `reach` of its
+        // middle; the longest half-length (and a metre for rounding) on top covers every end.
+        groupCentre_[g] = (low + high) * 0.5f;
+        float reach = glm::length(high - low) * 0.5f;
+        float longest = 0;
+        for (size_t r = segmentsFrom_[g]; r < segments_.size(); ++r)
+            longest = std::max(longest, segments_[r].halfLength);
+        groupReach_[g] = reach + longest + 1.0f;
     }
     segmentsFrom_[kGroups] = segments_.size();
 }
@@ -169,6 +181,12 @@ void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
     for (size_t g = 0; g < kGroups; ++g) {
         // A group that went (its cell unloaded) takes its roads with it.
         if (!roadGroups_[g].Get())
+            continue;
+        // A group whose every road is out of reach: each road's own test below would pass over
+        // it too.
+        const float gx = groupCentre_[g].x - car.x, gz = groupCentre_[g].y - car.z;
+        const float groupMost = reach + groupReach_[g];
+        if (gx * gx + gz * gz > groupMost * groupMost)
             continue;
         for (size_t r = segmentsFrom_[g]; r < segmentsFrom_[g + 1] && used < roads_.size(); ++r) {
             const Segment& road = segments_[r];
@@ -201,7 +219,7 @@ void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
             rect->SetSizeDelta(Vector2(glm::length(to - from), roadWidth));
             const float angle = glm::degrees(std::atan2(d.y, d.x));
             part.object->GetTransform().SetLocalRotation(
-                Platform::Math::FromEuler(Vector3(0, 0, angle)));
+                Platform::Math::AngleAxis(angle, Platform::Math::Forward));
             Show(part, true);
         }
     }

@@ -80,9 +80,13 @@ private:
     std::vector<Part> roads_, markers_, guides_, coins_;
     Part garage_;
     Groups roadGroups_, missionGroups_, guideGroups_, coinGroups_;
-    // The segments of roadGroups_[g] are segments_[segmentsFrom_[g] .. segmentsFrom_[g + 1]).
+    // The segments of roadGroups_[g] are segments_[segmentsFrom_[g] .. segmentsFrom_[g + 1]),
+    // all within groupReach_[g] of groupCentre_[g] (a cell's roads: a group far off is passed
+    // over whole).
     std::vector<Segment> segments_;
     std::array<size_t, kGroups + 1> segmentsFrom_{};
+    std::array<Platform::Vector2, kGroups> groupCentre_{};
+    std::array<float, kGroups> groupReach_{};
     Platform::Ref<Platform::SceneObject> garageWorld_;
     double nextLookup_ = 0.0;
     uint64_t searchedUpTo_ = 0;  // the latest scene searched for the groups (0: none yet)
