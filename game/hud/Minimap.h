@@ -51,6 +51,18 @@ public:
                             const Platform::Vector3& point) const;
 
 private:
+    // The map's frame for one car pose: ToMap's basis, worked out once a frame.
+    struct View {
+        Platform::Vector2 car, forward, right;
+        float scale = 1;
+        Platform::Vector2 Map(const Platform::Vector3& point) const {
+            const Platform::Vector2 d(point.x - car.x, point.z - car.y);
+            return Platform::Vector2(d.x * right.x + d.y * right.y, d.x * forward.x + d.y * forward.y) *
+                   scale;
+        }
+    };
+    View ViewFrom(const Platform::Vector3& car, const Platform::Vector3& forward) const;
+
     struct Part {
         Platform::SceneObject* object = nullptr;
         Platform::Image* image = nullptr;
@@ -69,11 +81,10 @@ private:
     using Groups = std::array<Platform::Ref<Platform::SceneObject>, kGroups>;
     void FindWorld();
     void ReadRoads();
-    void DrawRoads(const Platform::Vector3& car, const Platform::Vector3& forward);
+    void DrawRoads(const View& view);
     // Puts the blips on the live children of `groups` (pinned to the rim when `pin`), hides the
     // unused ones; coins further than the rim are left out.
-    void DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin,
-                   const Platform::Vector3& car, const Platform::Vector3& forward);
+    void DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin, const View& view);
     void Place(Part& part, const Platform::Vector2& at, bool pin);
     static void Show(Part& part, bool shown);
 
