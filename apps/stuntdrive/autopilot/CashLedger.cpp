@@ -76,7 +76,8 @@ bool CashLedger::Rescan() {
     sortedLoaded_.assign(loaded.begin(), loaded.end());
     std::sort(sortedLoaded_.begin(), sortedLoaded_.end());
     std::erase_if(found_, [&](const Found& f) {
-        return !std::binary_search(sortedLoaded_.begin(), sortedLoaded_.end(), f.scene);
+        return !std::binary_search(sortedLoaded_.begin(), sortedLoaded_.end(), f.scene) ||
+               static_cast<const Scene*>(f.scene)->Serial() != f.serial;
     });
     if (sameScenes || scannedFrame_ < 0 || frame - scannedFrame_ >= kRescanFrames) {
         scannedFrame_ = frame;
@@ -94,8 +95,9 @@ bool CashLedger::Rescan() {
         if (at != found_.end() && at->scene == s)
             continue;
         Found& f = *found_.insert(at, Found{});
-        f.scene = s;
         const Scene& scene = *static_cast<const Scene*>(s);
+        f.scene = s;
+        f.serial = scene.Serial();
         for (size_t i = 0; i < scene.RootCount(); ++i)
             Collect(scene.Root(i), f.coins, f.zones, f.grips);
     }

@@ -68,6 +68,7 @@ private:
     // scenes again now and then: see Rescan), kept in the order of their scenes' addresses.
     struct Found {
         const void* scene = nullptr;
+        uint64_t serial = 0;  // the scene's: a scene made where an unloaded one was is another
         std::vector<Platform::Ref<Platform::SceneObject>> coins;
         std::vector<Platform::Ref<Platform::SceneObject>> zones;
         std::vector<Platform::Ref<Platform::Component>> grips;  // tyre-grip handlers
