@@ -88,6 +88,7 @@ void Minimap::FindWorld() {
             }
             groups[n++] = Platform::Ref<SceneObject>(group);
         }
+        groups.used = n;
     };
     std::array<const SceneObject*, kGroups> roadsBefore;
     for (size_t g = 0; g < kGroups; ++g)
@@ -180,7 +181,7 @@ void Minimap::DrawRoads(const View& view) {
     size_t used = 0;
     // Beyond this a road's nearest point is off the map (a metre to spare for rounding).
     const float reach = std::max(range, 1.0f) + 1.0f;
-    for (size_t g = 0; g < kGroups; ++g) {
+    for (size_t g = 0; g < roadGroups_.used; ++g) {
         // A group that went (its cell unloaded) takes its roads with it.
         if (!roadGroups_[g].Get())
             continue;
@@ -232,8 +233,8 @@ void Minimap::DrawRoads(const View& view) {
 void Minimap::DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin,
                         const View& view) {
     size_t used = 0;
-    for (const Platform::Ref<SceneObject>& ref : groups) {
-        SceneObject* group = ref.Get();
+    for (size_t g = 0; g < groups.used; ++g) {
+        SceneObject* group = groups[g].Get();
         for (size_t i = 0; group && i < group->ChildCount() && used < parts.size(); ++i) {
             const SceneObject& item = group->Child(i);
             if (!item.ActiveInHierarchy())

@@ -78,7 +78,13 @@ private:
     // round the car, with the unload margin; far versions name theirs apart): the map takes
     // them all.
     static constexpr size_t kGroups = 64;
-    using Groups = std::array<Platform::Ref<Platform::SceneObject>, kGroups>;
+    struct Groups {
+        std::array<Platform::Ref<Platform::SceneObject>, kGroups> slots;
+        size_t used = 0;  // the slots from here on are empty
+        Platform::Ref<Platform::SceneObject>& operator[](size_t g) { return slots[g]; }
+        const Platform::Ref<Platform::SceneObject>& operator[](size_t g) const { return slots[g]; }
+        static constexpr size_t size() { return kGroups; }
+    };
     void FindWorld();
     void ReadRoads();
     void DrawRoads(const View& view);
