@@ -27,7 +27,7 @@
 #include "platform/scene/TypeBuilder.h"
 #include "platform/vehicle/CarController.h"
 
-class HandleTyreGrip : public Platform::Component {
+class HandleTyreGrip final : public Platform::Component {
 public:
     // Grounded main wheels of the handled vehicle, recounted every frame (0..4).
     static inline int32_t tiresOnGround = 0;

@@ -16,7 +16,7 @@
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
 
-class SpeedCapture : public Platform::Component, public Game::Interaction::IInteractable {
+class SpeedCapture final : public Platform::Component, public Game::Interaction::IInteractable {
 public:
     static constexpr float kMinimumKmh = 25;
 

@@ -6,8 +6,17 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Animator.h"
 
+Platform::Animator* PowerShow::FindAnimator() {
+    const uint64_t structure = Platform::SceneObject::StructureChanges();
+    if (structure != animatorStructure_) {
+        animatorStructure_ = structure;
+        animator_ = Platform::Ref<Platform::Animator>(GetComponent<Platform::Animator>());
+    }
+    return animator_.Get();
+}
+
 void PowerShow::LateUpdate() {
-    auto* animator = GetComponent<Platform::Animator>();
+    auto* animator = FindAnimator();
     if (!animator) {
         if (!missingReported_)
             Platform::Log::Error("[garage] PowerShow: an Animator is missing on " + DebugName());
@@ -22,7 +31,7 @@ void PowerShow::LateUpdate() {
 }
 
 void PowerShow::Apply() {
-    auto* animator = GetComponent<Platform::Animator>();
+    auto* animator = FindAnimator();
     for (size_t i = 0; i < effects.size(); ++i) {
         Platform::SceneObject* effect = effects[i].Get();
         if (!effect)

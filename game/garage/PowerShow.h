@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/render/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -28,7 +29,12 @@ public:
 
 private:
     void Apply();
+    // The Animator on this object, looked for again only after a change to any tree (a component
+    // added or removed).
+    Platform::Animator* FindAnimator();
 
+    Platform::Ref<Platform::Animator> animator_;
+    uint64_t animatorStructure_ = UINT64_MAX;
     uint64_t seenVersion_ = UINT64_MAX;
     bool missingReported_ = false;
 };

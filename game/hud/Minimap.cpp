@@ -88,6 +88,7 @@ void Minimap::FindWorld() {
             }
             groups[n++] = Platform::Ref<SceneObject>(group);
         }
+        groups.used = n;
     };
     std::array<const SceneObject*, kGroups> roadsBefore;
     for (size_t g = 0; g < kGroups; ++g)
@@ -109,14 +110,15 @@ void Minimap::FindWorld() {
         garageWorld_ = Platform::Ref<SceneObject>(scenes.FindObject(garagePath));
 }
 
-Vector2 Minimap::ToMap(const Vector3& car, const Vector3& forward, const Vector3& point) const {
+Minimap::View Minimap::ViewFrom(const Vector3& car, const Vector3& forward) const {
     Vector2 f(forward.x, forward.z);
     const float len = std::sqrt(f.x * f.x + f.y * f.y);
     f = len > 1e-4f ? f / len : Vector2(0, 1);
-    const Vector2 right(f.y, -f.x);
-    const Vector2 d(point.x - car.x, point.z - car.z);
-    const float scale = radius / std::max(range, 1.0f);
-    return Vector2(d.x * right.x + d.y * right.y, d.x * f.x + d.y * f.y) * scale;
+    return View{Vector2(car.x, car.z), f, Vector2(f.y, -f.x), radius / std::max(range, 1.0f)};
+}
+
+Vector2 Minimap::ToMap(const Vector3& car, const Vector3& forward, const Vector3& point) const {
+    return ViewFrom(car, forward).Map(point);
 }
 
 void Minimap::LateUpdate() {
@@ -131,14 +133,14 @@ void Minimap::LateUpdate() {
         return;
     }
     const Platform::Transform& t = car->GetTransform();
-    const Vector3 at = t.Position(), forward = t.Forward();
-    DrawRoads(at, forward);
-    DrawBlips(missionGroups_, markers_, true, at, forward);
-    DrawBlips(guideGroups_, guides_, true, at, forward);
-    DrawBlips(coinGroups_, coins_, false, at, forward);
+    const View view = ViewFrom(t.Position(), t.Forward());
+    DrawRoads(view);
+    DrawBlips(missionGroups_, markers_, true, view);
+    DrawBlips(guideGroups_, guides_, true, view);
+    DrawBlips(coinGroups_, coins_, false, view);
     if (garage_.object) {
         if (SceneObject* g = garageWorld_.Get()) {
-            Place(garage_, ToMap(at, forward, g->GetTransform().Position()), true);
+            Place(garage_, view.Map(g->GetTransform().Position()), true);
         } else {
             Show(garage_, false);
         }
@@ -150,36 +152,55 @@ void Minimap::ReadRoads() {
     for (size_t g = 0; g < kGroups; ++g) {
         segmentsFrom_[g] = segments_.size();
         SceneObject* world = roadGroups_[g].Get();
+        Vector2 low(0), high(0);
         for (size_t i = 0; world && i < world->ChildCount(); ++i) {
             const Platform::Transform& road = world->Child(i).GetTransform();
             // A road is a box: its length along its own forward axis.
             const Vector3 half = road.Forward() * (road.LossyScale().z * 0.5f);
             const Vector3 centre = road.Position();
-            segments_.push_back({Vector2(centre.x, centre.z), Vector2(half.x, half.z),
-                                 std::sqrt(half.x * half.x + half.z * half.z)});
+            const Segment& s =
+                segments_.emplace_back(Segment{Vector2(centre.x, centre.z), Vector2(half.x, half.z),
+                                               std::sqrt(half.x * half.x + half.z * half.z)});
+            low = i == 0 ? s.centre : glm::min(low, s.centre);
+            high = i == 0 ? s.centre : glm::max(high, s.centre);
         }
+        // Every segment's centre is within the box round the centres, so within `reach` of its
+        // middle; the longest half-length (and a metre for rounding) on top covers every end.
+        groupCentre_[g] = (low + high) * 0.5f;
+        float reach = glm::length(high - low) * 0.5f;
+        float longest = 0;
+        for (size_t r = segmentsFrom_[g]; r < segments_.size(); ++r)
+            longest = std::max(longest, segments_[r].halfLength);
+        groupReach_[g] = reach + longest + 1.0f;
     }
     segmentsFrom_[kGroups] = segments_.size();
 }
 
-void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
+void Minimap::DrawRoads(const View& view) {
+    const Vector2 car = view.car;
     size_t used = 0;
     // Beyond this a road's nearest point is off the map (a metre to spare for rounding).
     const float reach = std::max(range, 1.0f) + 1.0f;
-    for (size_t g = 0; g < kGroups; ++g) {
+    for (size_t g = 0; g < roadGroups_.used; ++g) {
         // A group that went (its cell unloaded) takes its roads with it.
         if (!roadGroups_[g].Get())
             continue;
+        // A group whose every road is out of reach: each road's own test below would pass over
+        // it too.
+        const float gx = groupCentre_[g].x - car.x, gz = groupCentre_[g].y - car.y;
+        const float groupMost = reach + groupReach_[g];
+        if (gx * gx + gz * gz > groupMost * groupMost)
+            continue;
         for (size_t r = segmentsFrom_[g]; r < segmentsFrom_[g + 1] && used < roads_.size(); ++r) {
             const Segment& road = segments_[r];
-            const float dx = road.centre.x - car.x, dz = road.centre.y - car.z;
+            const float dx = road.centre.x - car.x, dz = road.centre.y - car.y;
             const float most = reach + road.halfLength;
             if (dx * dx + dz * dz > most * most)
                 continue;
             const Vector3 centre(road.centre.x, 0, road.centre.y);
             const Vector3 half(road.half.x, 0, road.half.y);
-            const Vector2 a = ToMap(car, forward, centre - half);
-            const Vector2 b = ToMap(car, forward, centre + half);
+            const Vector2 a = view.Map(centre - half);
+            const Vector2 b = view.Map(centre + half);
             // The part of the centre line inside the rim: |a + s (b - a)| <= radius.
             const Vector2 d = b - a;
             const float qa = glm::dot(d, d), qb = 2.0f * glm::dot(a, d),
@@ -201,7 +222,7 @@ void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
             rect->SetSizeDelta(Vector2(glm::length(to - from), roadWidth));
             const float angle = glm::degrees(std::atan2(d.y, d.x));
             part.object->GetTransform().SetLocalRotation(
-                Platform::Math::FromEuler(Vector3(0, 0, angle)));
+                Platform::Math::AngleAxis(angle, Platform::Math::Forward));
             Show(part, true);
         }
     }
@@ -210,15 +231,15 @@ void Minimap::DrawRoads(const Vector3& car, const Vector3& forward) {
 }
 
 void Minimap::DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin,
-                        const Vector3& car, const Vector3& forward) {
+                        const View& view) {
     size_t used = 0;
-    for (const Platform::Ref<SceneObject>& ref : groups) {
-        SceneObject* group = ref.Get();
+    for (size_t g = 0; g < groups.used; ++g) {
+        SceneObject* group = groups[g].Get();
         for (size_t i = 0; group && i < group->ChildCount() && used < parts.size(); ++i) {
             const SceneObject& item = group->Child(i);
             if (!item.ActiveInHierarchy())
                 continue;
-            const Vector2 at = ToMap(car, forward, item.GetTransform().Position());
+            const Vector2 at = view.Map(item.GetTransform().Position());
             if (!pin && glm::dot(at, at) > radius * radius)
                 continue;
             Place(parts[used++], at, pin);

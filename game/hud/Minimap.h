@@ -51,6 +51,18 @@ public:
                             const Platform::Vector3& point) const;
 
 private:
+    // The map's frame for one car pose: ToMap's basis, worked out once a frame.
+    struct View {
+        Platform::Vector2 car, forward, right;
+        float scale = 1;
+        Platform::Vector2 Map(const Platform::Vector3& point) const {
+            const Platform::Vector2 d(point.x - car.x, point.z - car.y);
+            return Platform::Vector2(d.x * right.x + d.y * right.y, d.x * forward.x + d.y * forward.y) *
+                   scale;
+        }
+    };
+    View ViewFrom(const Platform::Vector3& car, const Platform::Vector3& forward) const;
+
     struct Part {
         Platform::SceneObject* object = nullptr;
         Platform::Image* image = nullptr;
@@ -66,23 +78,32 @@ private:
     // round the car, with the unload margin; far versions name theirs apart): the map takes
     // them all.
     static constexpr size_t kGroups = 64;
-    using Groups = std::array<Platform::Ref<Platform::SceneObject>, kGroups>;
+    struct Groups {
+        std::array<Platform::Ref<Platform::SceneObject>, kGroups> slots;
+        size_t used = 0;  // the slots from here on are empty
+        Platform::Ref<Platform::SceneObject>& operator[](size_t g) { return slots[g]; }
+        const Platform::Ref<Platform::SceneObject>& operator[](size_t g) const { return slots[g]; }
+        static constexpr size_t size() { return kGroups; }
+    };
     void FindWorld();
     void ReadRoads();
-    void DrawRoads(const Platform::Vector3& car, const Platform::Vector3& forward);
+    void DrawRoads(const View& view);
     // Puts the blips on the live children of `groups` (pinned to the rim when `pin`), hides the
     // unused ones; coins further than the rim are left out.
-    void DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin,
-                   const Platform::Vector3& car, const Platform::Vector3& forward);
+    void DrawBlips(const Groups& groups, std::vector<Part>& parts, bool pin, const View& view);
     void Place(Part& part, const Platform::Vector2& at, bool pin);
     static void Show(Part& part, bool shown);
 
     std::vector<Part> roads_, markers_, guides_, coins_;
     Part garage_;
     Groups roadGroups_, missionGroups_, guideGroups_, coinGroups_;
-    // The segments of roadGroups_[g] are segments_[segmentsFrom_[g] .. segmentsFrom_[g + 1]).
+    // The segments of roadGroups_[g] are segments_[segmentsFrom_[g] .. segmentsFrom_[g + 1]),
+    // all within groupReach_[g] of groupCentre_[g] (a cell's roads: a group far off is passed
+    // over whole).
     std::vector<Segment> segments_;
     std::array<size_t, kGroups + 1> segmentsFrom_{};
+    std::array<Platform::Vector2, kGroups> groupCentre_{};
+    std::array<float, kGroups> groupReach_{};
     Platform::Ref<Platform::SceneObject> garageWorld_;
     double nextLookup_ = 0.0;
     uint64_t searchedUpTo_ = 0;  // the latest scene searched for the groups (0: none yet)

@@ -14,7 +14,7 @@
 #include "platform/engine/Component.h"
 #include "platform/scene/TypeBuilder.h"
 
-class Coins : public Platform::Component, public Game::Interaction::IInteractable {
+class Coins final : public Platform::Component, public Game::Interaction::IInteractable {
 public:
     // Starts the endless spin: a full turn about the up axis every _rotationSpeed seconds of game
     // time, drawn by the object's Spinner (added when it has none).

@@ -60,6 +60,7 @@ void SceneObject::RefreshHierarchy() {
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
+    activity_.fetch_add(1, std::memory_order_relaxed);
     Ref<SceneObject> self(this);
     // Snapshots by handle: callbacks may add, remove or destroy anything.
     for (const Ref<Component>& c : HandleSnapshot<Component>(components_)) {

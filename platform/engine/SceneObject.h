@@ -43,6 +43,9 @@ public:
     // found while this stays the same.
     static uint64_t StructureChanges() { return structure_.load(std::memory_order_relaxed); }
     static void NoteStructureChange() { structure_.fetch_add(1, std::memory_order_relaxed); }
+    // Counts every time an object of any tree turns active or inactive in hierarchy. With this
+    // and StructureChanges the same, every object's ActiveInHierarchy is what it was.
+    static uint64_t ActivityChanges() { return activity_.load(std::memory_order_relaxed); }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -167,6 +170,7 @@ private:
 
     static inline std::atomic<uint64_t> created_{0};
     static inline std::atomic<uint64_t> structure_{0};
+    static inline std::atomic<uint64_t> activity_{0};
 
     Engine* engine_;
     std::string name_;

@@ -17,12 +17,12 @@ namespace {
 
 class HudGuidance : public TestSupport::ShippedGameplay {
 protected:
-    int PartsShown(const std::string& prefix) {
+    int PartsShown(const std::string& prefix, bool shown = true) {
         SceneObject* map = Find("Canvas/Gameplay/Minimap");
         int n = 0;
         for (size_t i = 0; map && i < map->ChildCount(); ++i) {
             const SceneObject& c = map->Child(i);
-            n += c.ActiveSelf() && c.Name().rfind(prefix, 0) == 0;
+            n += c.ActiveSelf() == shown && c.Name().rfind(prefix, 0) == 0;
         }
         return n;
     }
@@ -84,6 +84,29 @@ TEST_F(HudGuidance, TheSpeedometerAndTheMapFollowTheCar) {
         }
         ASSERT_GT(near, 1);
         EXPECT_GE(PartsShown("Road "), std::min(near, 40)) << corner.x << ", " << corner.z;
+        // Exactly the pieces whose centre line comes within the map's 260 m are drawn (a metre
+        // either way left open for rounding), as many as it has bars for: none is passed over
+        // with the far groups.
+        const Vector3 car = Player()->GetTransform().Position();
+        int surely = 0, atMost = 0;
+        for (size_t c = 0; c < E().Scenes().LoadedCount(); ++c) {
+            const SceneObject* roads = E().Scenes().LoadedAt(c).Find("Roads");
+            for (size_t i = 0; roads && i < roads->ChildCount(); ++i) {
+                const Transform& road = roads->Child(i).GetTransform();
+                const Vector3 half = road.Forward() * (road.LossyScale().z * 0.5f);
+                const Vector2 a(road.Position().x - half.x, road.Position().z - half.z);
+                const Vector2 ab(2 * half.x, 2 * half.z);
+                const Vector2 p(car.x, car.z);
+                const float along =
+                    std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                const float distance = glm::length(p - (a + ab * along));
+                surely += distance < 259.0f;
+                atMost += distance < 261.0f;
+            }
+        }
+        const int bars = PartsShown("Road ") + PartsShown("Road ", false);
+        EXPECT_GE(PartsShown("Road "), std::min(surely, bars)) << corner.x << ", " << corner.z;
+        EXPECT_LE(PartsShown("Road "), std::min(atMost, bars)) << corner.x << ", " << corner.z;
     }
 
     PutCarAt("Missions/Start point 1");

@@ -1,6 +1,7 @@
 #include "apps/stuntdrive/autopilot/CashLedger.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "game/driving/HandleTyreGrip.h"
 #include "game/driving/SpeedCapture.h"
@@ -24,35 +25,49 @@ bool Up(const Game::UI::Screen& screen) {
     return screen && screen->GetSceneObject().ActiveInHierarchy();
 }
 
+// One pass over each object's components. The three types are final, so the exact type is the
+// test GetComponent would make; an object goes into each list once, as with GetComponent.
 void Collect(SceneObject& o, std::vector<Ref<SceneObject>>& coins,
              std::vector<Ref<SceneObject>>& zones, std::vector<Ref<Component>>& grips) {
-    if (o.GetComponent<Coins>())
-        coins.emplace_back(o);
-    if (o.GetComponent<SpeedCapture>())
-        zones.emplace_back(o);
-    if (HandleTyreGrip* grip = o.GetComponent<HandleTyreGrip>())
-        grips.emplace_back(static_cast<Component*>(grip));
+    bool coin = false, zone = false, grip = false;
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component& c = o.ComponentAt(i);
+        const std::type_info& type = typeid(c);
+        if (!coin && type == typeid(Coins)) {
+            coin = true;
+            coins.emplace_back(o);
+        } else if (!zone && type == typeid(SpeedCapture)) {
+            zone = true;
+            zones.emplace_back(o);
+        } else if (!grip && type == typeid(HandleTyreGrip)) {
+            grip = true;
+            grips.emplace_back(&c);
+        }
+    }
     for (size_t i = 0; i < o.ChildCount(); ++i)
         Collect(o.Child(i), coins, zones, grips);
 }
 
 }  // namespace
 
-void CashLedger::Rescan() {
+bool CashLedger::Rescan() {
     SceneManager& scenes = engine_.Scenes();
-    std::vector<const void*>& loaded = loadedNow_;  // kept: two looks a frame allocate nothing
-    loaded.clear();
-    for (size_t i = 0; i < scenes.LoadedCount(); ++i)
-        loaded.push_back(&scenes.LoadedAt(i));
-    loaded.push_back(&scenes.PersistentScene());
     const int64_t frame = engine_.GetTimeState().frameCount;
-    const bool sameScenes = loaded == scenes_;
-    if (sameScenes && scannedFrame_ >= 0 &&
+    const size_t count = scenes.LoadedCount();
+    const uint64_t newest = count > 0 ? scenes.LoadedAt(count - 1).Serial() : 0;
+    const bool sameScenes = scannedFrame_ >= 0 && count == listedCount_ && newest == listedNewest_;
+    if (sameScenes &&
         (frame - scannedFrame_ < kRescanFrames || ObjectTable::MadeCount() == scannedMade_)) {
-        return;  // nothing made since the last walk: it would find the same pickups
+        return false;  // nothing made since the last walk: it would find the same pickups
     }
     sceneChange_ = !sameScenes;
-    scenes_ = loaded;
+    listedCount_ = count;
+    listedNewest_ = newest;
+    std::vector<const void*>& loaded = loadedNow_;  // kept: a look allocates nothing
+    loaded.clear();
+    for (size_t i = 0; i < count; ++i)
+        loaded.push_back(&scenes.LoadedAt(i));
+    loaded.push_back(&scenes.PersistentScene());
     // Scenes come and go all the time in a streamed world (each cell is one, added quietly with
     // no build index): a change of scenes walks only the scenes that came. What is made at run
     // time lands in the game's own scenes (the active one, the persistent one, those loaded by
@@ -61,7 +76,8 @@ void CashLedger::Rescan() {
     sortedLoaded_.assign(loaded.begin(), loaded.end());
     std::sort(sortedLoaded_.begin(), sortedLoaded_.end());
     std::erase_if(found_, [&](const Found& f) {
-        return !std::binary_search(sortedLoaded_.begin(), sortedLoaded_.end(), f.scene);
+        return !std::binary_search(sortedLoaded_.begin(), sortedLoaded_.end(), f.scene) ||
+               static_cast<const Scene*>(f.scene)->Serial() != f.serial;
     });
     if (sameScenes || scannedFrame_ < 0 || frame - scannedFrame_ >= kRescanFrames) {
         scannedFrame_ = frame;
@@ -74,37 +90,51 @@ void CashLedger::Rescan() {
         });
     }
     auto byScene = [](const Found& f, const void* s) { return f.scene < s; };
-    std::sort(found_.begin(), found_.end(),
-              [](const Found& a, const Found& b) { return a.scene < b.scene; });
-    const size_t known = found_.size();
     for (const void* s : loaded) {
-        auto at = std::lower_bound(found_.begin(), found_.begin() + known, s, byScene);
-        if (at != found_.begin() + known && at->scene == s)
+        auto at = std::lower_bound(found_.begin(), found_.end(), s, byScene);
+        if (at != found_.end() && at->scene == s)
             continue;
-        Found& f = found_.emplace_back();
-        f.scene = s;
+        Found& f = *found_.insert(at, Found{});
         const Scene& scene = *static_cast<const Scene*>(s);
+        f.scene = s;
+        f.serial = scene.Serial();
         for (size_t i = 0; i < scene.RootCount(); ++i)
             Collect(scene.Root(i), f.coins, f.zones, f.grips);
     }
+    grips_.clear();
+    for (const Found& f : found_)
+        grips_.insert(grips_.end(), f.grips.begin(), f.grips.end());
+    return true;
 }
 
 CashLedger::Look CashLedger::Observe() {
-    Rescan();
+    const bool rescanned = Rescan();
+    const uint64_t structure = SceneObject::StructureChanges();
+    const uint64_t activity = SceneObject::ActivityChanges();
+    if (rescanned || !counted_ || structure != countedStructure_ ||
+        activity != countedActivity_) {
+        coins_ = 0;
+        zones_ = 0;
+        for (const Found& f : found_) {
+            for (const auto& c : f.coins)
+                coins_ += c && c->ActiveInHierarchy() ? 1 : 0;
+            for (const auto& z : f.zones)
+                zones_ += z && z->ActiveInHierarchy() ? 1 : 0;
+        }
+        counted_ = true;
+        countedStructure_ = structure;
+        countedActivity_ = activity;
+    }
     Look l;
     l.cash = Global::GlobalManager::Cash();
-    for (const Found& f : found_) {
-        for (const auto& c : f.coins)
-            l.coins += c && c->ActiveInHierarchy() ? 1 : 0;
-        for (const auto& z : f.zones)
-            l.speedZones += z && z->ActiveInHierarchy() ? 1 : 0;
-        for (const auto& g : f.grips) {
-            auto* grip = static_cast<HandleTyreGrip*>(g.Get());
-            if (!grip || !grip->Enabled() || !grip->GetSceneObject().ActiveInHierarchy())
-                continue;
-            l.airTime = std::max(l.airTime, grip->AirTime());
-            l.driftTime = std::max(l.driftTime, grip->DriftTime());
-        }
+    l.coins = coins_;
+    l.speedZones = zones_;
+    for (const auto& g : grips_) {
+        auto* grip = static_cast<HandleTyreGrip*>(g.Get());
+        if (!grip || !grip->Enabled() || !grip->GetSceneObject().ActiveInHierarchy())
+            continue;
+        l.airTime = std::max(l.airTime, grip->AirTime());
+        l.driftTime = std::max(l.driftTime, grip->DriftTime());
     }
     if (Game::UI::UIManager* ui = Game::UI::UIManager::Instance.Get()) {
         l.complete = Up(ui->completeScreen);

@@ -57,27 +57,38 @@ private:
         bool rewarded = false;  // the reward-received screen is up
     };
     Look Observe();
-    void Rescan();
+    // True when the pickups found may have changed.
+    bool Rescan();
     std::string Classify(const Look& before, const Look& after) const;
 
     Platform::Engine& engine_;
     Look before_;
     std::map<std::string, Entry> entries_;
     // The pickups of each loaded scene, found when the scene is first seen loaded (the game's own
-    // scenes again now and then: see Rescan).
+    // scenes again now and then: see Rescan), kept in the order of their scenes' addresses.
     struct Found {
         const void* scene = nullptr;
+        uint64_t serial = 0;  // the scene's: a scene made where an unloaded one was is another
         std::vector<Platform::Ref<Platform::SceneObject>> coins;
         std::vector<Platform::Ref<Platform::SceneObject>> zones;
         std::vector<Platform::Ref<Platform::Component>> grips;  // tyre-grip handlers
     };
     std::vector<Found> found_;
-    std::vector<const void*> scenes_;
+    std::vector<Platform::Ref<Platform::Component>> grips_;  // those of every scene in found_
     std::vector<const void*> loadedNow_;
     std::vector<const void*> sortedLoaded_;
+    // The scene list at the last look, told apart by its length and its newest scene (scenes are
+    // listed in the order they were made): a scene added or unloaded changes one or the other.
+    size_t listedCount_ = 0;
+    uint64_t listedNewest_ = 0;
     int64_t scannedFrame_ = -1;
     uint64_t scannedMade_ = 0;  // ObjectTable::MadeCount() at the last walk
     bool sceneChange_ = false;  // the last rescan found other scenes loaded
+    // Active coins and speed zones at the last count, and the trees' change counters then: while
+    // no object was made, destroyed, moved, shown or hidden, the count stands.
+    int coins_ = 0, zones_ = 0;
+    uint64_t countedStructure_ = 0, countedActivity_ = 0;
+    bool counted_ = false;
 };
 
 }  // namespace StuntDrive

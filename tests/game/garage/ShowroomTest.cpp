@@ -383,6 +383,12 @@ TEST_F(PowerShowTest, EffectsFollowTheirPowerParameters) {
     DestroyImmediate(animator);
     Frames(2);
     EXPECT_EQ(LogCapture().Count(LogLevel::Error, "an Animator is missing"), 1);
+
+    // An Animator put on the car later is the one followed from then on.
+    auto& later = car.AddComponent<Animator>();
+    later.parameters = {{"SuperPower3", true}};
+    Frames(1);
+    EXPECT_EQ(shown(), "001");
 }
 
 }  // namespace

@@ -122,26 +122,25 @@ TEST(LevelRoutes, WrongTypesAndHugeNumbersAreErrors) {
 
 class Ledger : public TestSupport::EngineFixture {
 protected:
-    // One game frame with the ledger looking before and after it; `during` happens in it.
-    template <typename During>
-    void Frame(CashLedger& ledger, During&& during) {
+    // One frame with the ledger's looks round it; `during` runs before the step.
+    template <class F>
+    void Frame(F&& during) {
         ledger.BeforeFrame();
         during();
         Frames(1);
         ledger.AfterFrame();
     }
+    CashLedger ledger{E()};
 };
 
 TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
     Global::GlobalManager::Reset();
     SceneObject& coin = SceneObject::Create("Coin");
     coin.AddComponent<Coins>().SetScore(250);
-    CashLedger ledger(E());
-    auto frame = [&](auto&& during) { Frame(ledger, during); };
-    frame([] {});
-    frame([&] { coin.GetComponent<Coins>()->Interact(); });  // hides the coin and pays
-    frame([] { Global::GlobalManager::AddCash(-100); });
-    frame([] { Global::GlobalManager::AddCash(40); });
+    Frame([] {});
+    Frame([&] { coin.GetComponent<Coins>()->Interact(); });  // hides the coin and pays
+    Frame([] { Global::GlobalManager::AddCash(-100); });
+    Frame([] { Global::GlobalManager::AddCash(40); });
     EXPECT_EQ(ledger.From("coins"), 250);
     EXPECT_EQ(ledger.Payments("coins"), 1);
     EXPECT_EQ(ledger.From("spent"), -100);
@@ -153,14 +152,14 @@ TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
     SceneObject& old = SceneObject::Create("Old coin");
     old.AddComponent<Coins>();
     for (int i = 0; i < 130; ++i)
-        frame([] {});
+        Frame([] {});
     Destroy(old);
     Frames(1);  // gone before the ledger looks again
     SceneObject& later = SceneObject::Create("Coin");
     later.AddComponent<Coins>().SetScore(300);
     for (int i = 0; i < 130; ++i)
-        frame([] {});
-    frame([&] { later.GetComponent<Coins>()->Interact(); });
+        Frame([] {});
+    Frame([&] { later.GetComponent<Coins>()->Interact(); });
     EXPECT_EQ(ledger.From("coins"), 550);
     EXPECT_EQ(ledger.Payments("coins"), 2);
 }
@@ -169,26 +168,63 @@ TEST_F(Ledger, PutsEachMoveOfTheBalanceDownToWhatHappened) {
 // cell going away (its coins with it) is no pickup.
 TEST_F(Ledger, CoinsOfACellThatStreamsInAreFoundAndACellGoingIsNoPickup) {
     Global::GlobalManager::Reset();
-    CashLedger ledger(E());
-    auto frame = [&](auto&& during) { Frame(ledger, during); };
-    frame([] {});
+    Frame([] {});
     auto cellWithCoin = [&](const char* name, int score) -> SceneObject& {
         SceneObject& coin = SceneObject::CreateIn(E().Scenes().AddScene(name), "Coin");
         coin.AddComponent<Coins>().SetScore(score);
         return coin;
     };
     SceneObject& coin = cellWithCoin("Cell 1", 100);
-    frame([] {});
-    frame([&] { coin.GetComponent<Coins>()->Interact(); });
+    Frame([] {});
+    Frame([&] { coin.GetComponent<Coins>()->Interact(); });
     SceneObject& far = cellWithCoin("Cell 2", 300);
-    frame([] {});
-    frame([&] {
+    Frame([] {});
+    Frame([&] {
         E().Scenes().Unload(*far.GetScene());
         Global::GlobalManager::AddCash(40);
     });
     EXPECT_EQ(ledger.From("coins"), 100);
     EXPECT_EQ(ledger.Payments("coins"), 1);
     EXPECT_EQ(ledger.From("other"), 40);
+}
+
+// The ledger counts the pickups again only after a change: a coin hidden on its own, or with the
+// group it is in, in a frame that makes and destroys nothing is still a pickup; and a cell swapped
+// for another in one frame (as many scenes loaded as before) has its coins found.
+TEST_F(Ledger, PickupsSeenWhenOnlyShowingChangesAndACellSwappedInOneFrame) {
+    Global::GlobalManager::Reset();
+    SceneObject& group = SceneObject::Create("Coins");
+    SceneObject& first = SceneObject::Create("Coin 1", &group);
+    first.AddComponent<Coins>();
+    SceneObject::Create("Coin 2", &group).AddComponent<Coins>();
+    Scene& cell = E().Scenes().AddScene("Cell 1");
+    Frame([] {});
+    Frame([&] {
+        first.SetActive(false);
+        Global::GlobalManager::AddCash(100);
+    });
+    Frame([] { Global::GlobalManager::AddCash(7); });
+    Frame([&] {
+        group.SetActive(false);  // the second coin goes with its group
+        Global::GlobalManager::AddCash(200);
+    });
+    EXPECT_EQ(ledger.From("coins"), 300);
+    EXPECT_EQ(ledger.Payments("coins"), 2);
+    EXPECT_EQ(ledger.From("other"), 7);
+
+    SceneObject* swapped = nullptr;
+    Frame([&] {
+        E().Scenes().Unload(cell);
+        swapped = &SceneObject::CreateIn(E().Scenes().AddScene("Cell 2"), "Coin");
+        swapped->AddComponent<Coins>();
+    });
+    Frame([] {});
+    Frame([&] {
+        swapped->SetActive(false);
+        Global::GlobalManager::AddCash(50);
+    });
+    EXPECT_EQ(ledger.From("coins"), 350);
+    EXPECT_EQ(ledger.Payments("coins"), 3);
 }
 
 }  // namespace
