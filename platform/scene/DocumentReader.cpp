@@ -156,9 +156,24 @@ void DocumentReader::ReadPrefab(const std::string& file, const Json& parsed) {
         doc_.roots_.push_back(std::move(node));
 }
 
+std::optional<std::string> DocumentReader::ReadText(const std::string& path,
+                                                    std::string& error) const {
+    return roots_ ? Assets::ReadTextFrom(*roots_, path, error)
+                  : Assets::Instance().ReadText(path, error);
+}
+
+bool DocumentReader::MaySource(const std::string& path) {
+    if (!roots_)
+        return true;
+    doc_.needsMainThread_ = true;
+    return Fail(path, nullptr, "is read through a prefab source, on the main thread only");
+}
+
 void DocumentReader::ReadContent(const std::string& path) {
     doc_.file_ = path;
     if (const PrefabSource* source = SourceFor(path)) {
+        if (!MaySource(path))
+            return;
         doc_.prefab_ = true;
         std::string why;
         auto root = (*source)(path, why);
@@ -174,7 +189,7 @@ void DocumentReader::ReadContent(const std::string& path) {
         return;
     }
     std::string error;
-    auto text = Assets::Instance().ReadText(path, error);
+    auto text = ReadText(path, error);
     if (!text) {
         Fail(path, nullptr, error);
         return;
@@ -387,6 +402,8 @@ std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, cons
     }
     std::string error;
     if (const PrefabSource* source = SourceFor(path)) {
+        if (!MaySource(path))
+            return std::nullopt;
         auto root = (*source)(path, error);
         if (!root) {
             Fail(file, node, "prefab \"" + path + "\": " + error);
@@ -395,7 +412,7 @@ std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, cons
         doc_.prefabsUsed_.insert(path);
         return root;
     }
-    auto text = Assets::Instance().ReadText(path, error);
+    auto text = ReadText(path, error);
     if (!text) {
         Fail(file, node, "prefab: " + error);
         return std::nullopt;

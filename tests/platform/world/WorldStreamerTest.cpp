@@ -152,14 +152,21 @@ TEST_F(WorldStreamerTest, DrivingAcrossLoadsAheadUnloadsBehindAndNeverLeavesAHol
 TEST_F(WorldStreamerTest, LoadsSpreadOverFramesAndAGapBetweenRadiiStopsFlicker) {
     Place(-1000);
     streamer->Settle();
-    // Jumping into the middle wants five cells: one is built per frame, nearest first.
+    // Jumping into the middle wants five cells, nearest first, one under way at a time: each is
+    // read beside the frame that asks for it and built in the next, and shows its far version
+    // until then.
     Place(350);
+    Frames(1);
+    EXPECT_EQ(streamer->GetStats().fullLoads, 0);
+    EXPECT_EQ(streamer->Loading(), 1);
+    EXPECT_EQ(ShownOf(3), WorldStreamer::Shown::Far);
     Frames(1);
     EXPECT_EQ(streamer->GetStats().fullLoads, 1);
     EXPECT_EQ(ShownOf(3), WorldStreamer::Shown::Full);
     EXPECT_EQ(ShownOf(5), WorldStreamer::Shown::Far);
     Frames(4);
     EXPECT_EQ(streamer->GetStats().fullLoads, 5);
+    EXPECT_EQ(streamer->Loading(), 0);
     // Cell 6 is 250 m off from x 350: beyond loading, within keeping, so it stays either way.
     const std::pair<float, WorldStreamer::Shown> cases[] = {
         {350, WorldStreamer::Shown::Far},  {450, WorldStreamer::Shown::Full},
