@@ -118,6 +118,10 @@ SceneObject* WorldStreamer::Target() const {
 void WorldStreamer::Settle() {
     const int all = int(cells_.size()) * 2;
     settling_ = true;
+    if (SceneObject* target = Target()) {
+        lastAt_ = target->GetTransform().Position();
+        lastTarget_ = target;
+    }
     // Everything is asked for first, so the worker reads ahead while the main thread builds;
     // the second pass takes down the far versions of the cells now in.
     Step(all, all, true);
@@ -172,10 +176,12 @@ void WorldStreamer::Step(int fullBudget, int farBudget, bool all) {
     LoadBase();
     const Vector3 at = target->GetTransform().Position();
     const Vector3 moved = at - scannedAt_;
-    if (!all && !moreToDo_ && Loading() == 0 && target == scannedFor_ &&
+    const Vector3 radii{loadRadius, unloadRadius, farRadius};
+    if (!all && !moreToDo_ && Loading() == 0 && target == scannedFor_ && radii == scannedRadii_ &&
         moved.x * moved.x + moved.z * moved.z < kRescanMetres * kRescanMetres)
         return;
     scannedAt_ = at;
+    scannedRadii_ = radii;
     scannedFor_ = target;
     moreToDo_ = false;
     // Full loads and unloads, nearest first: what the car is about to reach comes before what

@@ -93,6 +93,8 @@ public:
 
     const CellIndex& Index() const { return index_; }
     Shown ShownOf(size_t cell) const { return cells_[cell].shown; }
+    // Whether the cell's full version is asked for and not in yet.
+    bool LoadingFull(size_t cell) const { return cells_[cell].loadingFull != nullptr; }
     // Index of the cell named `name`, or -1.
     int Find(const std::string& name) const;
     // The loaded full scene of a cell, or null.
@@ -174,6 +176,7 @@ private:
     // Where the cells were last looked over from, and whether that left work for later: a car
     // that stays within a few metres and has nothing under way is not looked over again.
     Vector3 scannedAt_{0, 0, 0};
+    Vector3 scannedRadii_{0, 0, 0};  // load, unload and far radius then
     const SceneObject* scannedFor_ = nullptr;
     bool moreToDo_ = true;
     bool settling_ = false;
