@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/scene/DocumentReader.h"
-#include "platform/scene/SceneValidator.h"
 
 namespace Platform {
 
@@ -53,18 +52,24 @@ void SceneLoad::Read(const std::string& path, const std::vector<std::string>& ro
     DocumentReader reader(*doc_);
     reader.OffMainThread(roots);
     reader.ReadContent(path);
+    if (!doc_->NeedsMainThread())
+        error_ = SceneValidator(*doc_).CheckAllButAssets(assets_);
     readSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 SceneLoad::Progress SceneLoad::Build(Scene& scene, int objects) {
     if (!checked_) {
         readOnMainThread_ = readBy_ == std::this_thread::get_id();
+        checked_ = true;
         if (!doc_ || doc_->NeedsMainThread()) {
             doc_ = std::make_shared<SceneDocument>(SceneDocument::FromContent(path_));
             readOnMainThread_ = true;
+            error_ = SceneValidator(*doc_).Check();
+        } else if (!SceneValidator::AssetsLoad(assets_)) {
+            // One of them does not: the whole check again here names the first error exactly.
+            error_ = SceneValidator(*doc_).Check();
         }
-        checked_ = true;
-        error_ = SceneValidator(*doc_).Check();
+        assets_.clear();
         if (!error_ && doc_->IsPrefab()) {
             SceneError e;
             e.file = doc_->File();

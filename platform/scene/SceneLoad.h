@@ -1,11 +1,11 @@
 // SceneLoad: a scene file loaded in two stages, for scenes that stream in while the game runs.
-//   Read   (any thread) reads the file and its prefabs from the content roots it is given and
-//          expands them into a SceneDocument: the disk and the parser, which are most of a
-//          load, and nothing shared (no asset cache, no scene, no engine), so the load worker
-//          runs it. A file that names a model prefab is left for the main thread (Build reads
-//          it there).
-//   Build  (main thread) checks the document (SceneValidator: its assets load through the
-//          cache), then creates its objects a slice at a time (SceneBuilder::Continue).
+//   Read   (any thread) reads the file and its prefabs from the content roots it is given,
+//          expands them into a SceneDocument and checks it but for its assets: the disk, the
+//          parser and the checks, which are most of a load, and nothing shared (no asset cache,
+//          no scene, no engine), so the load worker runs it. A file that names a model prefab is
+//          left for the main thread (Build reads it there).
+//   Build  (main thread) sees that the assets named load (through the cache), then creates the
+//          objects a slice at a time (SceneBuilder::Continue).
 // A load that is done can be built again into another scene without reading or checking the
 // file again (a kept far cell coming back).
 #pragma once
@@ -19,6 +19,7 @@
 #include "platform/scene/SceneBuilder.h"
 #include "platform/scene/SceneDocument.h"
 #include "platform/scene/SceneError.h"
+#include "platform/scene/SceneValidator.h"
 
 namespace Platform {
 
@@ -53,6 +54,7 @@ private:
     std::shared_ptr<SceneDocument> doc_;
     bool checked_ = false;
     std::optional<SceneError> error_;
+    std::vector<SceneValidator::AssetUse> assets_;  // named before the first error Read found
     std::unique_ptr<SceneBuilder> builder_;
     double readSeconds_ = 0;
     bool readOnMainThread_ = false;
