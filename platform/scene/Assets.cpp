@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/JsonFile.h"
+#include "platform/scene/DocumentReader.h"
 
 namespace Platform {
 
@@ -132,6 +133,7 @@ void Assets::Put(std::string_view kind, std::string path, std::shared_ptr<Asset>
 
 void Assets::Clear() {
     cache_.clear();
+    DocumentReader::ForgetPrefabs();
 }
 
 }  // namespace Platform

@@ -61,7 +61,8 @@ public:
     }
     // Puts an asset made in code under a path (built-ins, tests).
     void Put(std::string_view kind, std::string path, std::shared_ptr<Asset> asset);
-    // Forgets every cached asset (tests; a reload of changed content).
+    // Forgets every cached asset and the prefab files kept parsed (tests; a reload of changed
+    // content).
     void Clear();
 
 private:

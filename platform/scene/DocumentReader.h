@@ -41,6 +41,11 @@ public:
     // Most objects one document may expand to (prefabs included).
     static constexpr int kMaxObjects = 100000;
 
+    // Prefab files are parsed once and kept (any thread), by where the file is, its size and
+    // its time; this forgets them all (Assets::Clear calls it).
+    static void ForgetPrefabs();
+    static constexpr size_t kKeptPrefabs = 256;
+
     // Parses JSON text (see JsonFile.h); on any parser error fills `error` with the file, line
     // and column.
     static std::optional<Json> Parse(const std::string& file, const std::string& text,

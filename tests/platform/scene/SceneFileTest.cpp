@@ -254,6 +254,22 @@ TEST_F(SceneFileTest, ReadAsideAndBuiltInSlicesItEndsAsAWholeLoad) {
     EXPECT_TRUE(holder->partner->awakeSawPartner);
 }
 
+// A prefab placed many times is parsed once and kept; a file changed on disk since is read again
+// (no cache to clear by hand).
+TEST_F(SceneFileTest, APrefabChangedOnDiskIsReadAgain) {
+    const char* scene = R"({"objects": [{"prefab": "prefabs/Box.json", "name": "A"},
+                                         {"prefab": "prefabs/Box.json", "name": "B"}]})";
+    Write("prefabs/Box.json", R"({"root": {"name": "Box", "children": [{"name": "Lid"}]}})");
+    Scene& first = Load(scene);
+    EXPECT_NE(first.Find("A/Lid"), nullptr);
+    EXPECT_NE(first.Find("B/Lid"), nullptr);
+    std::ofstream(dir / "prefabs/Box.json")
+        << R"({"root": {"name": "Box", "children": [{"name": "Handle"}]}})";
+    Scene& second = Load(scene);
+    EXPECT_EQ(second.Find("B/Lid"), nullptr);
+    EXPECT_NE(second.Find("B/Handle"), nullptr);
+}
+
 TEST_F(SceneFileTest, NestedPrefabsTakeOverridesAndKeepTheirOwnReferences) {
     // A wheel prefab inside a car prefab; the car's probe points at its own wheel by a path
     // relative to the car's root, so each instance points at its own copy.
