@@ -332,7 +332,8 @@ int main(int argc, char** argv) {
         std::printf("streaming: CPU per frame median %.3f ms, p99 %.3f ms, worst %.3f ms\n",
                     f.medianMs, f.p99Ms, f.worstMs);
         std::printf(
-            "streaming: load time per cell: read and parsed on the load worker %.2f ms, built on "
+            "streaming: load time per cell: read, parsed and checked on the load worker %.2f ms "
+            "CPU, built on "
             "the main thread %.2f ms (worst cell %.2f ms, worst slice %.2f ms); %d files read on "
             "the main thread\n",
             f.readMsPerCell, f.loadMsPerCell, f.worstLoadMs, f.worstSliceMs, f.readsOnMainThread);

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneLoad.h"
 
+#include <time.h>
+
 #include <chrono>
 
 #include "platform/scene/DocumentReader.h"
@@ -42,10 +44,24 @@ size_t NodeBytes(const NodeSpec& node) {
     return n;
 }
 
+// CPU seconds of the calling thread where the system tells them (the worker shares its core with
+// the main thread on a phone: wall-clock time would count the frames it waited for), else
+// wall-clock seconds.
+double ThreadSeconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+#else
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
+}
+
 }  // namespace
 
 void SceneLoad::Read(const std::string& path, const std::vector<std::string>& roots) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     path_ = path;
     readBy_ = std::this_thread::get_id();
     doc_ = std::make_shared<SceneDocument>();
@@ -54,7 +70,7 @@ void SceneLoad::Read(const std::string& path, const std::vector<std::string>& ro
     reader.ReadContent(path);
     if (!doc_->NeedsMainThread())
         error_ = SceneValidator(*doc_).CheckAllButAssets(assets_);
-    readSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    readSeconds_ = ThreadSeconds() - start;
 }
 
 SceneLoad::Progress SceneLoad::Build(Scene& scene, int objects) {

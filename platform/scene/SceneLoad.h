@@ -42,8 +42,8 @@ public:
 
     const std::optional<SceneError>& Error() const { return error_; }
     const std::string& Path() const { return path_; }
-    // What Read took: wall-clock seconds, and whether it ran on the main thread (the thread
-    // Build runs on; a model prefab, or a build without threads).
+    // What Read took: CPU seconds of the thread that ran it, and whether that was the main
+    // thread (the one Build runs on: a model prefab, or a build without threads).
     double ReadSeconds() const { return readSeconds_; }
     bool ReadOnMainThread() const { return readOnMainThread_; }
     // Roughly how much memory the document read holds (its objects, names and field values).

@@ -59,7 +59,7 @@ public:
         // Wall-clock seconds the main thread spent building full cells: all of them, the
         // slowest cell (all its slices) and the slowest single slice.
         double fullLoadSeconds = 0, worstFullLoadSeconds = 0, worstSliceSeconds = 0;
-        // Wall-clock seconds the files of full cells took to read and parse (on the worker).
+        // CPU seconds the files of full cells took to read, parse and check (on the worker).
         double fullReadSeconds = 0;
         // Files read on the main thread (a model prefab in a cell, or a build without threads).
         int readsOnMainThread = 0;
