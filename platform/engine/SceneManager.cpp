@@ -1,5 +1,7 @@
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -170,8 +172,10 @@ bool SceneManager::BuildStaged(Staged& st, bool whole) {
 void SceneManager::Finish(const AsyncOperation& op) {
     for (size_t i = 0; i < staged_.size(); ++i) {
         if (staged_[i].op.get() == &op) {
-            BuildStaged(staged_[i], true);
+            // Out of the list first: what the build wakes may ask for loads of its own.
+            Staged st = std::move(staged_[i]);
             staged_.erase(staged_.begin() + std::ptrdiff_t(i));
+            BuildStaged(st, true);
             return;
         }
     }
@@ -194,10 +198,19 @@ void SceneManager::Cancel(const AsyncOperation& op) {
 void SceneManager::ProcessPending() {
     const int64_t frame = engine_.GetTimeState().frameCount;
     for (size_t i = 0; i < staged_.size();) {
-        if (staged_[i].dueFrame <= frame && BuildStaged(staged_[i], false))
-            staged_.erase(staged_.begin() + std::ptrdiff_t(i));
-        else
+        if (staged_[i].dueFrame > frame) {
             ++i;
+            continue;
+        }
+        // Out of the list while it builds (what it wakes may ask for loads of its own), back in
+        // its place when it has more to do.
+        Staged st = std::move(staged_[i]);
+        staged_.erase(staged_.begin() + std::ptrdiff_t(i));
+        if (BuildStaged(st, false))
+            continue;
+        i = std::min(i, staged_.size());
+        staged_.insert(staged_.begin() + std::ptrdiff_t(i), std::move(st));
+        ++i;
     }
     if (pending_.empty())
         return;
