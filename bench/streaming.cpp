@@ -357,6 +357,8 @@ int main(int argc, char** argv) {
         checks.AtMost("streaming, worst frame CPU", f.worstMs, "ms", Bound::Near(3.8, 1.0));
         checks.AtMost("streaming, frames over 33 ms", f.overLimit, "frames",
                       Bound::Fixed(0, "the target"));
+        checks.AtMost("streaming, cell files read on the main thread", f.readsOnMainThread,
+                      "files", Bound::Fixed(0, "every one on the load worker"));
         if (baselinePeakMiB > 0) {
             checks.AtMost("streaming, peak memory world streamed / city whole",
                           f.peakMiB / baselinePeakMiB, "times", Bound::Fixed(1.5, "the target"));
