@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "apps/stuntdrive/RunObserver.h"
+#include "platform/engine/LoadWorker.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -54,9 +56,12 @@ inline std::atomic<uint64_t> allocations{0};
 inline std::atomic<bool> tracing{false};
 inline int traceFd = -1;
 inline thread_local bool inTrace = false;
-// What the step has built so far: objects made and static colliders joined.
+// What the step has built so far: objects made, static colliders joined, streamed scenes asked
+// for, built a slice of or dropped, and the load worker's jobs posted, started and finished (its
+// reading allocates on its own thread while the frame goes on).
 inline uint64_t BuiltCount() {
-    return Platform::SceneObject::CreatedCount() + Platform::PhysicsWorld::StaticsBuiltCount();
+    return Platform::SceneObject::CreatedCount() + Platform::PhysicsWorld::StaticsBuiltCount() +
+           Platform::SceneManager::StreamingWorkCount() + Platform::LoadWorker::ActivityCount();
 }
 inline uint64_t traceObjectsAtStep = 0;  // BuiltCount() when the step began
 inline int traceStacksThisFrame = 0;
@@ -79,8 +84,7 @@ inline void CountAllocation() {
         return;
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (traceFd >= 0 && !inTrace && tracing.load(std::memory_order_relaxed) &&
-        traceStacksThisFrame < kTraceStacksPerFrame &&
-        BuiltCount() == traceObjectsAtStep) {
+        traceStacksThisFrame < kTraceStacksPerFrame && BuiltCount() == traceObjectsAtStep) {
         inTrace = true;
         ++traceStacksThisFrame;
         void* frames[40];
@@ -145,8 +149,9 @@ inline double Percentile(std::vector<double> values, double p) {
 //
 // A warm frame whose step made a scene object (a scene loaded and built, a level copied from
 // its template, anything created) or switched static colliders on (a level or a streamed cell
-// shown: Bullet builds a shape and a body for each) is a load frame: building allocates by
-// nature. Every other
+// shown: Bullet builds a shape and a body for each), that asked for or built a slice of a streamed
+// scene, or beside which the load worker read a file, is a load frame: building and parsing
+// allocate by nature. Every other
 // warm frame is steady, and the steady frames are the ones that must not allocate.
 class FrameRecorder : public StuntDrive::RunObserver {
 public:
@@ -188,7 +193,7 @@ public:
         tracing = false;
         if (frame < warmFrames_)
             return;
-        const bool load = BuiltCount() != stepObjects_;
+        const bool load = BuiltCount() != stepObjects_ || Platform::LoadWorker::AnyRunning();
         cpuSeconds.push_back(now - stepStart_);
         allocationsPerFrame.push_back(count - stepAllocations_);
         loadFrame.push_back(load);

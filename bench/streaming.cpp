@@ -5,7 +5,8 @@
 // country, and back into the city by the east road. Reports CPU per frame on one core (median,
 // p99, worst, frames over 33 ms), the peak memory against the whole city loaded at once and
 // driven as long (in a child process, so neither run's heap is in the other's figure), cells
-// loaded and unloaded, and the time to load a cell.
+// loaded and unloaded, and the time to load a cell: reading and parsing its file (on the load
+// worker) and building it (on the main thread, a slice a frame).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -48,24 +49,40 @@ constexpr float kFarMetres = 2600;
 // round its corners (the points of their arcs) and all four sides, then west by the east road
 // back into the city: 14.9 km.
 constexpr float kM = 1750, kR = 200, kC = 1550;  // the loop, its corners' radius and centres
-const Vector3 kRoute[] = {
-    {350, 0, 120},      {350, 0, kM},       {-kC, 0, kM},       {-kC - kR * 0.259f, 0, kC + kR * 0.966f},
-    {-kC - kR * 0.5f, 0, kC + kR * 0.866f}, {-kC - kR * 0.707f, 0, kC + kR * 0.707f},
-    {-kC - kR * 0.866f, 0, kC + kR * 0.5f}, {-kC - kR * 0.966f, 0, kC + kR * 0.259f},
-    {-kM, 0, kC},       {-kM, 0, -kC},      {-kC - kR * 0.966f, 0, -kC - kR * 0.259f},
-    {-kC - kR * 0.866f, 0, -kC - kR * 0.5f}, {-kC - kR * 0.707f, 0, -kC - kR * 0.707f},
-    {-kC - kR * 0.5f, 0, -kC - kR * 0.866f}, {-kC - kR * 0.259f, 0, -kC - kR * 0.966f},
-    {-kC, 0, -kM},      {kC, 0, -kM},       {kC + kR * 0.259f, 0, -kC - kR * 0.966f},
-    {kC + kR * 0.5f, 0, -kC - kR * 0.866f}, {kC + kR * 0.707f, 0, -kC - kR * 0.707f},
-    {kC + kR * 0.866f, 0, -kC - kR * 0.5f}, {kC + kR * 0.966f, 0, -kC - kR * 0.259f},
-    {kM, 0, -kC},       {kM, 0, 350},       {560, 0, 350}};
+const Vector3 kRoute[] = {{350, 0, 120},
+                          {350, 0, kM},
+                          {-kC, 0, kM},
+                          {-kC - kR * 0.259f, 0, kC + kR * 0.966f},
+                          {-kC - kR * 0.5f, 0, kC + kR * 0.866f},
+                          {-kC - kR * 0.707f, 0, kC + kR * 0.707f},
+                          {-kC - kR * 0.866f, 0, kC + kR * 0.5f},
+                          {-kC - kR * 0.966f, 0, kC + kR * 0.259f},
+                          {-kM, 0, kC},
+                          {-kM, 0, -kC},
+                          {-kC - kR * 0.966f, 0, -kC - kR * 0.259f},
+                          {-kC - kR * 0.866f, 0, -kC - kR * 0.5f},
+                          {-kC - kR * 0.707f, 0, -kC - kR * 0.707f},
+                          {-kC - kR * 0.5f, 0, -kC - kR * 0.866f},
+                          {-kC - kR * 0.259f, 0, -kC - kR * 0.966f},
+                          {-kC, 0, -kM},
+                          {kC, 0, -kM},
+                          {kC + kR * 0.259f, 0, -kC - kR * 0.966f},
+                          {kC + kR * 0.5f, 0, -kC - kR * 0.866f},
+                          {kC + kR * 0.707f, 0, -kC - kR * 0.707f},
+                          {kC + kR * 0.866f, 0, -kC - kR * 0.5f},
+                          {kC + kR * 0.966f, 0, -kC - kR * 0.259f},
+                          {kM, 0, -kC},
+                          {kM, 0, 350},
+                          {560, 0, 350}};
 // The baseline drives the whole city for as many frames, round its inner loop.
 const Vector3 kLoop[] = {{350, 0, -150}, {350, 0, 350}, {100, 0, 350}, {100, 0, -150}};
 
 struct Figures {
     double medianMs = 0, p99Ms = 0, worstMs = 0, overLimit = 0, peakMiB = 0;
-    double loadMsPerCell = 0, worstLoadMs = 0, settleMs = 0, totalSeconds = 0;
+    double loadMsPerCell = 0, worstLoadMs = 0, worstSliceMs = 0, readMsPerCell = 0;
+    double settleMs = 0, totalSeconds = 0, farKeptKiB = 0;
     int poppedIn = 0, loaded = 0, unloaded = 0, farLoaded = 0, legs = 0, frames = 0, failed = 0;
+    int readsOnMainThread = 0, farCacheHits = 0;
 } figures;
 double baselinePeakMiB = 0;
 
@@ -230,6 +247,11 @@ bool RunRoute(bool whole, Figures& f) {
     f.failed = stats.failed;
     f.loadMsPerCell = stats.fullLoads ? stats.fullLoadSeconds / stats.fullLoads * 1e3 : 0;
     f.worstLoadMs = stats.worstFullLoadSeconds * 1e3;
+    f.worstSliceMs = stats.worstSliceSeconds * 1e3;
+    f.readMsPerCell = stats.fullLoads ? stats.fullReadSeconds / stats.fullLoads * 1e3 : 0;
+    f.readsOnMainThread = stats.readsOnMainThread;
+    f.farCacheHits = stats.farCacheHits;
+    f.farKeptKiB = double(stats.farCacheBytesUsed) / 1024;
     f.legs = driver.legs;
     return true;
 }
@@ -280,6 +302,8 @@ void BM_Streaming_Route(benchmark::State& state) {
         state.counters["cells_loaded"] = f.loaded;
         state.counters["cells_unloaded"] = f.unloaded;
         state.counters["load_ms_per_cell"] = f.loadMsPerCell;
+        state.counters["read_ms_per_cell"] = f.readMsPerCell;
+        state.counters["worst_slice_ms"] = f.worstSliceMs;
         state.counters["legs_driven"] = f.legs;
         state.counters["frames"] = f.frames;
         state.counters["popped_in"] = f.poppedIn;
@@ -308,9 +332,15 @@ int main(int argc, char** argv) {
         std::printf("streaming: CPU per frame median %.3f ms, p99 %.3f ms, worst %.3f ms\n",
                     f.medianMs, f.p99Ms, f.worstMs);
         std::printf(
-            "streaming: load time per cell %.2f ms (worst %.2f ms); peak memory %.1f MiB "
-            "against %.1f MiB for the whole city\n",
-            f.loadMsPerCell, f.worstLoadMs, f.peakMiB, baselinePeakMiB);
+            "streaming: load time per cell: read, parsed and checked on the load worker %.2f ms "
+            "CPU, built on "
+            "the main thread %.2f ms (worst cell %.2f ms, worst slice %.2f ms); %d files read on "
+            "the main thread\n",
+            f.readMsPerCell, f.loadMsPerCell, f.worstLoadMs, f.worstSliceMs, f.readsOnMainThread);
+        std::printf(
+            "streaming: %d far versions built again from their kept parse (%.0f KiB kept at the "
+            "end); peak memory %.1f MiB against %.1f MiB for the whole city\n",
+            f.farCacheHits, f.farKeptKiB, f.peakMiB, baselinePeakMiB);
         if (whole.frames > 0) {
             std::printf(
                 "streaming: the same route with all of the world loaded at once: "
@@ -327,6 +357,8 @@ int main(int argc, char** argv) {
         checks.AtMost("streaming, worst frame CPU", f.worstMs, "ms", Bound::Near(3.8, 1.0));
         checks.AtMost("streaming, frames over 33 ms", f.overLimit, "frames",
                       Bound::Fixed(0, "the target"));
+        checks.AtMost("streaming, cell files read on the main thread", f.readsOnMainThread,
+                      "files", Bound::Fixed(0, "every one on the load worker"));
         if (baselinePeakMiB > 0) {
             checks.AtMost("streaming, peak memory world streamed / city whole",
                           f.peakMiB / baselinePeakMiB, "times", Bound::Fixed(1.5, "the target"));

@@ -1,5 +1,7 @@
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -20,6 +22,12 @@ SceneManager::~SceneManager() {
 
 void SceneManager::DestroyAll() {
     pending_.clear();
+    for (Staged& st : staged_) {
+        if (st.scene)
+            st.scene->DestroyAll();
+        st.op->failed_ = st.op->done_ = true;
+    }
+    staged_.clear();
     while (!scenes_.empty()) {
         scenes_.back()->DestroyAll();
         scenes_.pop_back();
@@ -116,7 +124,94 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     return Complete(*def, mode);
 }
 
+LoadWorker& SceneManager::Worker() {
+    if (!worker_)
+        worker_ = std::make_unique<LoadWorker>();
+    return *worker_;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::AddSceneAsync(std::string name,
+                                                            Function<void()> prepare,
+                                                            StagedBuild build) {
+    streamingWork_.fetch_add(1, std::memory_order_relaxed);
+    Staged st;
+    st.op = std::make_shared<AsyncOperation>();
+    st.name = std::move(name);
+    st.build = std::move(build);
+    if (prepare)
+        st.ticket = Worker().Post(std::move(prepare));
+    st.dueFrame = engine_.GetTimeState().frameCount + 1;
+    staged_.push_back(std::move(st));
+    return staged_.back().op;
+}
+
+bool SceneManager::BuildStaged(Staged& st, bool whole) {
+    streamingWork_.fetch_add(1, std::memory_order_relaxed);
+    if (st.ticket)
+        Worker().Wait(st.ticket);
+    if (!st.scene)
+        st.scene = std::make_unique<Scene>(st.name, -1);
+    const BuildStep step = st.build(*st.scene, whole);
+    if (step == BuildStep::More && !whole)
+        return false;
+    if (step == BuildStep::Done) {
+        // Listed now, and numbered as made now: what looks through the scenes made since it
+        // last looked (the minimap) finds it.
+        st.scene->serial_ = ++Scene::made_;
+        st.op->scene_ = st.scene.get();
+        scenes_.push_back(std::move(st.scene));
+    } else {
+        st.scene->DestroyAll();
+        st.scene.reset();
+        st.op->failed_ = true;
+    }
+    st.op->done_ = true;
+    return true;
+}
+
+void SceneManager::Finish(const AsyncOperation& op) {
+    for (size_t i = 0; i < staged_.size(); ++i) {
+        if (staged_[i].op.get() == &op) {
+            // Out of the list first: what the build wakes may ask for loads of its own.
+            Staged st = std::move(staged_[i]);
+            staged_.erase(staged_.begin() + std::ptrdiff_t(i));
+            BuildStaged(st, true);
+            return;
+        }
+    }
+}
+
+void SceneManager::Cancel(const AsyncOperation& op) {
+    for (size_t i = 0; i < staged_.size(); ++i) {
+        if (staged_[i].op.get() == &op) {
+            streamingWork_.fetch_add(1, std::memory_order_relaxed);
+            Staged& st = staged_[i];
+            if (st.scene)
+                st.scene->DestroyAll();
+            st.op->failed_ = st.op->done_ = true;
+            staged_.erase(staged_.begin() + std::ptrdiff_t(i));
+            return;
+        }
+    }
+}
+
 void SceneManager::ProcessPending() {
+    const int64_t frame = engine_.GetTimeState().frameCount;
+    for (size_t i = 0; i < staged_.size();) {
+        if (staged_[i].dueFrame > frame) {
+            ++i;
+            continue;
+        }
+        // Out of the list while it builds (what it wakes may ask for loads of its own), back in
+        // its place when it has more to do.
+        Staged st = std::move(staged_[i]);
+        staged_.erase(staged_.begin() + std::ptrdiff_t(i));
+        if (BuildStaged(st, false))
+            continue;
+        i = std::min(i, staged_.size());
+        staged_.insert(staged_.begin() + std::ptrdiff_t(i), std::move(st));
+        ++i;
+    }
     if (pending_.empty())
         return;
     completing_.swap(pending_);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/JsonFile.h"
+#include "platform/scene/DocumentReader.h"
 
 namespace Platform {
 
@@ -52,9 +53,14 @@ bool Assets::IsSafePath(std::string_view path) {
 }
 
 std::optional<std::string> Assets::Locate(std::string_view path) const {
+    return LocateIn(roots_, path);
+}
+
+std::optional<std::string> Assets::LocateIn(const std::vector<std::string>& roots,
+                                            std::string_view path) {
     if (!IsSafePath(path))
         return std::nullopt;
-    for (const auto& root : roots_) {
+    for (const auto& root : roots) {
         std::filesystem::path full = std::filesystem::path(root) / std::string(path);
         std::error_code ec;
         if (std::filesystem::is_regular_file(full, ec))
@@ -64,11 +70,16 @@ std::optional<std::string> Assets::Locate(std::string_view path) const {
 }
 
 std::optional<std::string> Assets::ReadText(std::string_view path, std::string& error) const {
+    return ReadTextFrom(roots_, path, error);
+}
+
+std::optional<std::string> Assets::ReadTextFrom(const std::vector<std::string>& roots,
+                                                std::string_view path, std::string& error) {
     if (!IsSafePath(path)) {
         error = "\"" + std::string(path) + "\" is not a content path (relative, no \"..\")";
         return std::nullopt;
     }
-    auto file = Locate(path);
+    auto file = LocateIn(roots, path);
     if (!file) {
         error = "no content file \"" + std::string(path) + "\"";
         return std::nullopt;
@@ -122,6 +133,7 @@ void Assets::Put(std::string_view kind, std::string path, std::shared_ptr<Asset>
 
 void Assets::Clear() {
     cache_.clear();
+    DocumentReader::ForgetPrefabs();
 }
 
 }  // namespace Platform

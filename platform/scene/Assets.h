@@ -5,7 +5,8 @@
 // Content paths are relative ("textures/Road.png") and looked up in the content roots in order:
 // the source content folder, then the folder the content generator writes at build time. A path
 // that is absolute or climbs out with ".." is refused, so a scene file can only reach content.
-// Main thread only.
+// Main thread only, but for LocateIn and ReadTextFrom, which take the roots to search and touch
+// nothing of the cache (the load worker reads scene files with them).
 #pragma once
 
 #include <functional>
@@ -39,6 +40,11 @@ public:
     std::optional<std::string> Locate(std::string_view path) const;
     // Reads a whole content file; nothing (and `error` set) when it is missing or unreadable.
     std::optional<std::string> ReadText(std::string_view path, std::string& error) const;
+    // The same in the roots given (any thread).
+    static std::optional<std::string> LocateIn(const std::vector<std::string>& roots,
+                                               std::string_view path);
+    static std::optional<std::string> ReadTextFrom(const std::vector<std::string>& roots,
+                                                   std::string_view path, std::string& error);
     // True when `path` is a relative path that stays inside the content roots.
     static bool IsSafePath(std::string_view path);
 
@@ -55,7 +61,8 @@ public:
     }
     // Puts an asset made in code under a path (built-ins, tests).
     void Put(std::string_view kind, std::string path, std::shared_ptr<Asset> asset);
-    // Forgets every cached asset (tests; a reload of changed content).
+    // Forgets every cached asset and the prefab files kept parsed (tests; a reload of changed
+    // content).
     void Clear();
 
 private:

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/core/JsonFile.h"
 #include "platform/scene/Assets.h"
@@ -28,12 +32,36 @@ bool ReadVec3(const Json& j, Vector3& out) {
     return true;
 }
 
+// Prefab roots as parsed, by the file they came from (see ForgetPrefabs).
+struct KeptPrefab {
+    uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::shared_ptr<const Json> root;
+};
+std::mutex keptMutex;
+std::unordered_map<std::string, KeptPrefab> kept;
+
+// The file's size and time, or false when it cannot be read.
+bool Stamp(const std::string& file, uintmax_t& size, std::filesystem::file_time_type& time) {
+    std::error_code ec;
+    size = std::filesystem::file_size(file, ec);
+    if (ec)
+        return false;
+    time = std::filesystem::last_write_time(file, ec);
+    return !ec;
+}
+
 std::vector<std::pair<std::string, DocumentReader::PrefabSource>>& PrefabSources() {
     static std::vector<std::pair<std::string, DocumentReader::PrefabSource>> sources;
     return sources;
 }
 
 }  // namespace
+
+void DocumentReader::ForgetPrefabs() {
+    std::lock_guard lock(keptMutex);
+    kept.clear();
+}
 
 void DocumentReader::RegisterPrefabSource(std::string extension, PrefabSource source) {
     for (auto& [ext, existing] : PrefabSources()) {
@@ -156,9 +184,24 @@ void DocumentReader::ReadPrefab(const std::string& file, const Json& parsed) {
         doc_.roots_.push_back(std::move(node));
 }
 
+std::optional<std::string> DocumentReader::ReadText(const std::string& path,
+                                                    std::string& error) const {
+    return roots_ ? Assets::ReadTextFrom(*roots_, path, error)
+                  : Assets::Instance().ReadText(path, error);
+}
+
+bool DocumentReader::MaySource(const std::string& path) {
+    if (!roots_)
+        return true;
+    doc_.needsMainThread_ = true;
+    return Fail(path, nullptr, "is read through a prefab source, on the main thread only");
+}
+
 void DocumentReader::ReadContent(const std::string& path) {
     doc_.file_ = path;
     if (const PrefabSource* source = SourceFor(path)) {
+        if (!MaySource(path))
+            return;
         doc_.prefab_ = true;
         std::string why;
         auto root = (*source)(path, why);
@@ -174,7 +217,7 @@ void DocumentReader::ReadContent(const std::string& path) {
         return;
     }
     std::string error;
-    auto text = Assets::Instance().ReadText(path, error);
+    auto text = ReadText(path, error);
     if (!text) {
         Fail(path, nullptr, error);
         return;
@@ -387,6 +430,8 @@ std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, cons
     }
     std::string error;
     if (const PrefabSource* source = SourceFor(path)) {
+        if (!MaySource(path))
+            return std::nullopt;
         auto root = (*source)(path, error);
         if (!root) {
             Fail(file, node, "prefab \"" + path + "\": " + error);
@@ -395,7 +440,25 @@ std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, cons
         doc_.prefabsUsed_.insert(path);
         return root;
     }
-    auto text = Assets::Instance().ReadText(path, error);
+    // A prefab placed a hundred times in a file is read and parsed once.
+    const auto located = roots_ ? Assets::LocateIn(*roots_, path) : Assets::Instance().Locate(path);
+    uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    const bool stamped = located && Stamp(*located, size, time);
+    if (stamped) {
+        std::shared_ptr<const Json> root;
+        {
+            std::lock_guard lock(keptMutex);
+            auto it = kept.find(*located);
+            if (it != kept.end() && it->second.size == size && it->second.time == time)
+                root = it->second.root;
+        }
+        if (root) {
+            doc_.prefabsUsed_.insert(path);
+            return *root;
+        }
+    }
+    auto text = ReadText(path, error);
     if (!text) {
         Fail(file, node, "prefab: " + error);
         return std::nullopt;
@@ -413,6 +476,13 @@ std::optional<Json> DocumentReader::LoadPrefabRoot(const std::string& path, cons
         return std::nullopt;
     }
     doc_.prefabsUsed_.insert(path);
+    if (stamped) {
+        auto root = std::make_shared<const Json>((*json)["root"]);
+        std::lock_guard lock(keptMutex);
+        if (kept.size() >= kKeptPrefabs)
+            kept.clear();
+        kept[*located] = {size, time, root};
+    }
     return std::move((*json)["root"]);
 }
 

@@ -31,11 +31,20 @@ public:
     void ReadPrefab(const std::string& file, const std::string& text);
     // Picks scene or prefab by the file's top-level key.
     void ReadContent(const std::string& path);
+    // Reads content files from `roots` instead of the asset cache's, and calls no prefab source
+    // (a model's needs the asset cache): a document that names one is left unread, marked
+    // NeedsMainThread. With this set a reader touches nothing shared: any thread may run it.
+    void OffMainThread(const std::vector<std::string>& roots) { roots_ = &roots; }
 
     // Deepest object nesting and prefab nesting accepted.
     static constexpr int kMaxDepth = 64;
     // Most objects one document may expand to (prefabs included).
     static constexpr int kMaxObjects = 100000;
+
+    // Prefab files are parsed once and kept (any thread), by where the file is, its size and
+    // its time; this forgets them all (Assets::Clear calls it).
+    static void ForgetPrefabs();
+    static constexpr size_t kKeptPrefabs = 256;
 
     // Parses JSON text (see JsonFile.h); on any parser error fills `error` with the file, line
     // and column.
@@ -71,7 +80,12 @@ private:
     bool ReadFields(const Json& fields, const std::string& file, NodeSpec& node,
                     ComponentSpec& spec, const NodeSpec* scope);
 
+    std::optional<std::string> ReadText(const std::string& path, std::string& error) const;
+    // Off the main thread: false (the document marked) when `path` needs a prefab source.
+    bool MaySource(const std::string& path);
+
     SceneDocument& doc_;
+    const std::vector<std::string>* roots_ = nullptr;  // off the main thread: where files are
     std::vector<std::string> prefabStack_;
     int objectCount_ = 0;  // prefab files being expanded, outermost first
 };

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneBuilder.h"
 
+#include <algorithm>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -10,21 +12,54 @@
 namespace Platform {
 
 std::vector<SceneObject*> SceneBuilder::Build(Scene& scene) {
-    std::vector<SceneObject*> roots;
-    for (const auto& node : doc_.Roots()) {
-        SceneObject& root = SceneObject::CreateIn(scene, node->name);
-        root.SetActive(false);
-        Create(*node, root);
-        roots.push_back(&root);
+    Begin(scene);
+    while (!Continue(int(entries_.size()) + 1)) {
     }
-    for (const auto& node : doc_.Roots())
-        LoadFields(*node);
-    for (size_t i = 0; i < roots.size(); ++i)
-        roots[i]->SetActive(doc_.Roots()[i]->active);
-    return roots;
+    return roots_;
 }
 
-void SceneBuilder::Create(const NodeSpec& node, SceneObject& object) {
+void SceneBuilder::List(const NodeSpec& node, int parent) {
+    const int self = int(entries_.size());
+    entries_.push_back({&node, parent});
+    for (const auto& child : node.children)
+        List(*child, self);
+}
+
+void SceneBuilder::Begin(Scene& scene) {
+    scene_ = &scene;
+    entries_.clear();
+    roots_.clear();
+    created_ = filled_ = 0;
+    for (const auto& node : doc_.Roots())
+        List(*node, -1);
+    objects_.reserve(entries_.size());
+}
+
+bool SceneBuilder::Continue(int objects) {
+    size_t budget = size_t(std::max(objects, 1));
+    for (; created_ < entries_.size() && budget > 0; --budget)
+        Create(entries_[created_++]);
+    for (; filled_ < entries_.size() && budget > 0 && created_ == entries_.size(); --budget)
+        LoadFields(*entries_[filled_++].node);
+    if (filled_ < entries_.size())
+        return false;
+    for (size_t i = 0; i < roots_.size(); ++i)
+        roots_[i]->SetActive(doc_.Roots()[i]->active);
+    return true;
+}
+
+void SceneBuilder::Create(Entry& e) {
+    const NodeSpec& node = *e.node;
+    if (e.parent < 0) {
+        e.object = &SceneObject::CreateIn(*scene_, node.name);
+        e.object->SetActive(false);
+        roots_.push_back(e.object);
+    } else {
+        e.object = &SceneObject::Create(node.name, entries_[size_t(e.parent)].object);
+        if (!node.active)
+            e.object->SetActive(false);
+    }
+    SceneObject& object = *e.object;
     objects_[&node] = &object;
     Transform& t = object.GetTransform();
     t.SetLocalPosition(node.position);
@@ -35,12 +70,6 @@ void SceneBuilder::Create(const NodeSpec& node, SceneObject& object) {
         if (!spec.enabled)
             c.SetEnabled(false);
         components_[&spec] = &c;
-    }
-    for (const auto& child : node.children) {
-        SceneObject& o = SceneObject::Create(child->name, &object);
-        if (!child->active)
-            o.SetActive(false);
-        Create(*child, o);
     }
 }
 
@@ -56,8 +85,6 @@ void SceneBuilder::LoadFields(const NodeSpec& node) {
             info->load(owner, f.value, *this);
         }
     }
-    for (const auto& child : node.children)
-        LoadFields(*child);
 }
 
 SceneObject* SceneBuilder::ResolveObject(const Json& ref) {

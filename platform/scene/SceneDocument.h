@@ -83,6 +83,9 @@ public:
     static SceneDocument FromContent(const std::string& path);
 
     bool Ok() const { return !error_.has_value(); }
+    // Read off the main thread and stopped at a model prefab (see DocumentReader::OffMainThread):
+    // read it again on the main thread.
+    bool NeedsMainThread() const { return needsMainThread_; }
     const std::optional<SceneError>& Error() const { return error_; }
     // The top-level objects (a prefab document has exactly one).
     const std::vector<std::unique_ptr<NodeSpec>>& Roots() const { return roots_; }
@@ -97,6 +100,7 @@ private:
     friend class DocumentReader;
     std::string file_;
     bool prefab_ = false;
+    bool needsMainThread_ = false;
     std::vector<std::unique_ptr<NodeSpec>> roots_;
     std::optional<SceneError> error_;
     std::set<std::string> prefabsUsed_;

@@ -1,5 +1,8 @@
 #include "platform/scene/SceneValidator.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -232,15 +235,51 @@ std::string SceneValidator::CheckAsset(const Json& v, const FieldType& t) {
     if (!v.is_string())
         return "expected a content path of a " + t.assetKind + " or null";
     const std::string& path = v.get_ref<const std::string&>();
-    if (t.kind == FieldKind::Prefab && PrefabsInCheck().count(path))
+    if (deferred_) {
+        deferred_->push_back({t.assetKind, path, t.kind == FieldKind::Prefab});
+        return {};
+    }
+    return CheckAssetNow(t.assetKind, path, t.kind == FieldKind::Prefab);
+}
+
+std::string SceneValidator::CheckAssetNow(const std::string& kind, const std::string& path,
+                                          bool prefab) {
+    if (prefab && PrefabsInCheck().count(path))
         return {};
     std::string error;
-    if (t.kind == FieldKind::Prefab)
+    if (prefab)
         PrefabsInCheck().insert(path);
-    auto asset = Assets::Instance().Load(t.assetKind, path, &error);
-    if (t.kind == FieldKind::Prefab)
+    auto asset = Assets::Instance().Load(kind, path, &error);
+    if (prefab)
         PrefabsInCheck().erase(path);
-    return asset ? "" : t.assetKind + " " + Quote(path) + ": " + error;
+    return asset ? "" : kind + " " + Quote(path) + ": " + error;
+}
+
+bool SceneValidator::AssetUse::operator<(const AssetUse& o) const {
+    return std::tie(kind, path, prefab) < std::tie(o.kind, o.path, o.prefab);
+}
+
+bool SceneValidator::AssetUse::operator==(const AssetUse& o) const {
+    return kind == o.kind && path == o.path && prefab == o.prefab;
+}
+
+std::optional<SceneError> SceneValidator::CheckAllButAssets(std::vector<AssetUse>& assets) {
+    assets.clear();
+    deferred_ = &assets;
+    auto error = Check();
+    deferred_ = nullptr;
+    // Each asset once: a cell names the same few materials a hundred times.
+    std::sort(assets.begin(), assets.end());
+    assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+    return error;
+}
+
+bool SceneValidator::AssetsLoad(const std::vector<AssetUse>& assets) {
+    for (const AssetUse& a : assets) {
+        if (!CheckAssetNow(a.kind, a.path, a.prefab).empty())
+            return false;
+    }
+    return true;
 }
 
 std::string SceneValidator::CheckBinding(const Json& v, const NodeSpec* scope) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/scene/SceneDocument.h"
 
@@ -19,6 +20,20 @@ public:
 
     // The document's first error (its own, from reading, or one found here), or nothing.
     std::optional<SceneError> Check();
+
+    // Every check but whether the assets named load (those go through the asset cache, which is
+    // the main thread's): any thread. The assets named before the first error found are listed
+    // in `assets`; when AssetsLoad says they all load, the error found (or none) is Check's.
+    struct AssetUse {
+        std::string kind;
+        std::string path;
+        bool prefab = false;
+        bool operator<(const AssetUse& o) const;
+        bool operator==(const AssetUse& o) const;
+    };
+    std::optional<SceneError> CheckAllButAssets(std::vector<AssetUse>& assets);
+    // Main thread: whether every asset listed loads.
+    static bool AssetsLoad(const std::vector<AssetUse>& assets);
 
     // Deepest nesting of arrays and records inside one field value.
     static constexpr int kMaxValueDepth = 32;
@@ -39,7 +54,10 @@ private:
     std::string CheckArgument(const Json& v, const struct MethodInfo& m, const NodeSpec* scope);
     std::optional<SceneError> CheckNode(const NodeSpec& node);
 
+    static std::string CheckAssetNow(const std::string& kind, const std::string& path, bool prefab);
+
     const SceneDocument& doc_;
+    std::vector<AssetUse>* deferred_ = nullptr;  // CheckAllButAssets: the assets named
 };
 
 }  // namespace Platform

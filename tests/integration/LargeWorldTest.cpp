@@ -137,14 +137,15 @@ TEST_F(LargeWorldTest, TheCarDrivesOutAlongTheMotorwayIntoTheHarbourAndItsCoinsS
     // along it, west into the harbour and north up its avenue through the coins there.
     CarController& car = Start({-300, 0, 100}, 270, false);
     using Waypoint = StuntDrive::Autopilot::Waypoint;
-    const std::vector<Waypoint> route = {
-        {{-1700, 0, 100}, 150, 10},  {{-1745, 0, 60}, 60, 10},    {{-1745, 0, -760}, 150, 10},
-        {{-1790, 0, -800}, 60, 10},  {{-2215, 0, -800}, 130, 10}, {{-2250, 0, -760}, 50, 10},
-        {{-2250, 0, 680}, 120, 12}};
+    const std::vector<Waypoint> route = {{{-1700, 0, 100}, 150, 10},  {{-1745, 0, 60}, 60, 10},
+                                         {{-1745, 0, -760}, 150, 10}, {{-1790, 0, -800}, 60, 10},
+                                         {{-2215, 0, -800}, 130, 10}, {{-2250, 0, -760}, 50, 10},
+                                         {{-2250, 0, 680}, 120, 12}};
     StuntDrive::EngineAutomationHost host(E());
     StuntDrive::InstallAutomationHooks(E(), host);
     StuntDrive::Autopilot pilot(E(), host);
-    pilot.DriveWaypoints("to the harbour", [&] { return route; }, 240);
+    pilot.DriveWaypoints(
+        "to the harbour", [&] { return route; }, 240);
     const int loadsAtStart = streamer->GetStats().fullLoads;
     const SceneObject& map = Map();
     int missing = 0, frames = 0, unmapped = 0;
@@ -154,7 +155,9 @@ TEST_F(LargeWorldTest, TheCarDrivesOutAlongTheMotorwayIntoTheHarbourAndItsCoinsS
         // Every road the car drives is on the map (it looks the world up once a second).
         unmapped += frames > 60 && RoadsShown(map) == 0;
     }
-    ASSERT_TRUE(pilot.Finished()) << frames << " " << car.GetTransform().Position().x << " " << car.GetTransform().Position().z << " loads " << streamer->GetStats().fullLoads << pilot.Report().dump(1);
+    ASSERT_TRUE(pilot.Finished()) << frames << " " << car.GetTransform().Position().x << " "
+                                  << car.GetTransform().Position().z << " loads "
+                                  << streamer->GetStats().fullLoads << pilot.Report().dump(1);
     ASSERT_EQ(pilot.Failures(), 0) << pilot.Report().dump(1);
     EXPECT_EQ(missing, 0) << "cells were still out within 150 m of the car";
     EXPECT_EQ(unmapped, 0) << "frames with no road on the map";
@@ -184,6 +187,77 @@ TEST_F(LargeWorldTest, TheCarDrivesOutAlongTheMotorwayIntoTheHarbourAndItsCoinsS
     Seconds(20);
     EXPECT_GT(car.GetTransform().Position().z, 300.0f);
     EXPECT_EQ(Global::GlobalManager::Cash(), cash);
+}
+
+// The car driven across cell borders on the streaming the game ships, west along street 3 out
+// of the city and back: every cell it comes to was asked for in an earlier frame and read on the
+// load worker, so no frame reads or parses one; none is missing near the car; a coin taken stays
+// taken while its cell goes away and comes back; and nothing logs an error about it.
+TEST_F(LargeWorldTest, CellsArriveAcrossTheirBordersWithoutAFrameReadingThem) {
+    CarController& car = Start({-300, 0, 100}, 270, false);
+    LogCapture().TakeNew();
+    const size_t cells = streamer->Index().cells.size();
+    // A coin by the start, taken.
+    SceneObject* coin = nullptr;
+    size_t coinCell = 0;
+    for (size_t c = 0; c < cells && !coin; ++c) {
+        Scene* scene = streamer->FullScene(c);
+        SceneObject* coins = scene ? scene->Find("Coins") : nullptr;
+        for (size_t i = 0; coins && i < coins->ChildCount() && !coin; ++i) {
+            const Vector3 p = coins->Child(i).GetTransform().Position();
+            if (std::hypot(p.x + 300, p.z - 100) < 250) {
+                coin = &coins->Child(i);
+                coinCell = c;
+            }
+        }
+    }
+    ASSERT_NE(coin, nullptr) << "no coin by street 3";
+    const std::string coinPath = "Coins/" + coin->Name();
+    coin->SetActive(false);
+
+    using Waypoint = StuntDrive::Autopilot::Waypoint;
+    const std::vector<Waypoint> route = {{{-1500, 0, 100}, 150, 10}, {{-300, 0, 100}, 150, 10}};
+    StuntDrive::EngineAutomationHost host(E());
+    StuntDrive::InstallAutomationHooks(E(), host);
+    StuntDrive::Autopilot pilot(E(), host);
+    pilot.DriveWaypoints(
+        "out and back", [&] { return route; }, 120);
+    std::vector<char> full(cells), asked(cells);
+    for (size_t c = 0; c < cells; ++c)
+        full[c] = streamer->ShownOf(c) == WorldStreamer::Shown::Full;
+    int frames = 0, arrived = 0, unasked = 0, missing = 0;
+    bool coinCellWent = false;
+    for (; frames < 60 * 120 && pilot.BeforeFrame(); ++frames) {
+        for (size_t c = 0; c < cells; ++c)
+            asked[c] = streamer->LoadingFull(c);
+        Frames(1);
+        missing += Missing(car, 150);
+        for (size_t c = 0; c < cells; ++c) {
+            const bool now = streamer->ShownOf(c) == WorldStreamer::Shown::Full;
+            if (now && !full[c]) {
+                ++arrived;
+                unasked += !asked[c];
+            }
+            full[c] = now;
+        }
+        coinCellWent |= !full[coinCell];
+    }
+    ASSERT_TRUE(pilot.Finished()) << pilot.Report().dump(1);
+    EXPECT_GE(arrived, 10) << "the cells did not stream";
+    EXPECT_EQ(unasked, 0) << "cells came in the frame that asked for them";
+    EXPECT_EQ(streamer->GetStats().readsOnMainThread, 0) << "a frame read a cell's file";
+    EXPECT_EQ(streamer->GetStats().failed, 0);
+    EXPECT_EQ(missing, 0) << "cells were still out within 150 m of the car";
+    EXPECT_TRUE(coinCellWent) << "the coin's cell never went away";
+    ASSERT_NE(Find(coinPath), nullptr);
+    EXPECT_FALSE(Find(coinPath)->ActiveSelf()) << "the coin taken is back";
+    // (The coins the car drives through find no game to pay them here, and say so.)
+    std::string streamingErrors;
+    for (const LogEntry& e : LogCapture().TakeNew()) {
+        if (e.level == LogLevel::Error && e.message.rfind("[game] Coins.Interact", 0) != 0)
+            streamingErrors += e.message + "\n";
+    }
+    EXPECT_EQ(streamingErrors, "");
 }
 
 // All round the new edge (the fences in the north and east, the quay over the sea in the west,

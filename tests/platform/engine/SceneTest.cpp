@@ -145,6 +145,64 @@ TEST_F(SceneLoading, HeldOperationsKeepTheirOwnResultWhileDroppedOnesAreReused) 
     }
 }
 
+// A streamed scene: prepared on the load worker, built from the next frame on a slice a frame
+// (listed only once done), finished at once on request, dropped when cancelled or failed.
+TEST_F(SceneLoading, StreamedScenesArePreparedAsideAndBuiltInSlicesFromTheNextFrame) {
+    SceneManager& scenes = E().Scenes();
+    struct Load {
+        std::thread::id preparedOn;
+        int slices = 0;
+        bool fail = false;
+        bool wholeAsked = false;
+    };
+    auto ask = [&](const std::string& name, std::shared_ptr<Load> load) {
+        return scenes.AddSceneAsync(
+            name, [load] { load->preparedOn = std::this_thread::get_id(); },
+            [load, name](Scene& scene, bool whole) {
+                load->wholeAsked |= whole;
+                if (load->fail)
+                    return SceneManager::BuildStep::Failed;
+                do {
+                    SceneObject::CreateIn(scene, name + " " + std::to_string(load->slices));
+                } while (++load->slices < 3 && whole);
+                return load->slices < 3 ? SceneManager::BuildStep::More
+                                        : SceneManager::BuildStep::Done;
+            });
+    };
+    auto sliced = std::make_shared<Load>(), cancelled = std::make_shared<Load>();
+    auto broken = std::make_shared<Load>();
+    broken->fail = true;
+    auto op = ask("Sliced", sliced);
+    auto dropped = ask("Dropped", cancelled);
+    auto failing = ask("Failing", broken);
+    EXPECT_EQ(sliced->slices, 0);
+    Frames(1);
+    if (!LoadWorker::kInline) {
+        EXPECT_NE(sliced->preparedOn, std::this_thread::get_id());
+    }
+    EXPECT_EQ(sliced->slices, 1);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_EQ(scenes.Find("Sliced"), nullptr) << "listed before it is built";
+    EXPECT_TRUE(failing->IsDone() && failing->Failed());
+    EXPECT_EQ(scenes.Find("Failing"), nullptr);
+    scenes.Cancel(*dropped);
+    EXPECT_TRUE(dropped->Failed());
+    Frames(2);
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_FALSE(op->Failed());
+    ASSERT_EQ(scenes.Find("Sliced"), op->LoadedScene());
+    EXPECT_EQ(op->LoadedScene()->RootCount(), 3u);
+    EXPECT_EQ(cancelled->slices, 1) << "built on after it was cancelled";
+    EXPECT_EQ(scenes.StreamingCount(), 0u);
+
+    auto now = std::make_shared<Load>();
+    auto finished = ask("Now", now);
+    scenes.Finish(*finished);
+    EXPECT_TRUE(finished->IsDone() && now->wholeAsked);
+    EXPECT_EQ(now->slices, 3);
+    EXPECT_NE(scenes.Find("Now"), nullptr);
+}
+
 // --- application ---------------------------------------------------------------------------------
 
 using ApplicationTest = TestSupport::EngineFixture;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "platform/engine/SceneManager.h"
 #include "platform/render/Mesh.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/Prefab.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneIndex.h"
+#include "platform/scene/SceneLoad.h"
 #include "platform/scene/SceneTypes.h"
 #include "platform/scene/SceneWriter.h"
 #include "platform/scene/TypeRegistry.h"
@@ -229,6 +231,45 @@ TEST_F(SceneFileTest, EveryFieldKindRoundTrips) {
     EXPECT_EQ(other->lastMesh->Path(), "Ramp");
 }
 
+// The same file read on another thread and built a slice of one object at a time: nothing wakes
+// before the last slice, and it ends as the whole load does.
+TEST_F(SceneFileTest, ReadAsideAndBuiltInSlicesItEndsAsAWholeLoad) {
+    Write("prefabs/Coin.json", R"({"root": {"name": "Coin"}})");
+    Write("scenes/Test.json", kEveryField);
+    SceneLoad load;
+    std::thread([&] { load.Read("scenes/Test.json", Assets::Instance().Roots()); }).join();
+    EXPECT_FALSE(load.ReadOnMainThread());
+    Scene& scene = E().Scenes().CreateScene("Sliced");
+    int slices = 1;
+    for (; load.Build(scene, 1) == SceneLoad::Progress::More; ++slices) {
+        for (size_t r = 0; r < scene.RootCount(); ++r)
+            ASSERT_FALSE(scene.Root(r).ActiveInHierarchy()) << "awake after slice " << slices;
+    }
+    EXPECT_EQ(slices, 6) << "three objects created, then filled, one a slice";
+    EXPECT_FALSE(load.Error());
+    EXPECT_TRUE(SameJson(SceneWriter::WriteScene(scene), Json::parse(kEveryField)));
+    Probe* holder = scene.Find("Holder")->GetComponent<Probe>();
+    EXPECT_EQ(holder->target.Get(), scene.Find("Holder/Arm"));
+    EXPECT_EQ(holder->partner.Get(), scene.Find("Other")->GetComponent<Probe>());
+    EXPECT_TRUE(holder->partner->awakeSawPartner);
+}
+
+// A prefab placed many times is parsed once and kept; a file changed on disk since is read again
+// (no cache to clear by hand).
+TEST_F(SceneFileTest, APrefabChangedOnDiskIsReadAgain) {
+    const char* scene = R"({"objects": [{"prefab": "prefabs/Box.json", "name": "A"},
+                                         {"prefab": "prefabs/Box.json", "name": "B"}]})";
+    Write("prefabs/Box.json", R"({"root": {"name": "Box", "children": [{"name": "Lid"}]}})");
+    Scene& first = Load(scene);
+    EXPECT_NE(first.Find("A/Lid"), nullptr);
+    EXPECT_NE(first.Find("B/Lid"), nullptr);
+    std::ofstream(dir / "prefabs/Box.json")
+        << R"({"root": {"name": "Box", "children": [{"name": "Handle"}]}})";
+    Scene& second = Load(scene);
+    EXPECT_EQ(second.Find("B/Lid"), nullptr);
+    EXPECT_NE(second.Find("B/Handle"), nullptr);
+}
+
 TEST_F(SceneFileTest, NestedPrefabsTakeOverridesAndKeepTheirOwnReferences) {
     // A wheel prefab inside a car prefab; the car's probe points at its own wheel by a path
     // relative to the car's root, so each instance points at its own copy.
@@ -380,6 +421,14 @@ TEST_P(MalformedSceneTest, IsRefusedWithItsExactErrorAndCreatesNothing) {
     auto error = SceneFile::LoadText("scenes/Test.json", GetParam().scene, scene);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->ToString(), GetParam().error);
+    EXPECT_EQ(scene.RootCount(), 0u);
+    // Read on another thread (its assets checked after, here), the same error, nothing made.
+    Write("scenes/Test.json", GetParam().scene);
+    SceneLoad load;
+    std::thread([&] { load.Read("scenes/Test.json", Assets::Instance().Roots()); }).join();
+    EXPECT_EQ(load.Build(scene, 1), SceneLoad::Progress::Failed);
+    ASSERT_TRUE(load.Error());
+    EXPECT_EQ(load.Error()->ToString(), GetParam().error);
     EXPECT_EQ(scene.RootCount(), 0u);
 }
 

@@ -20,7 +20,7 @@ class VehicleServices : public TestSupport::EngineFixture {};
 TEST_F(VehicleServices, TheRegistryFollowsPlayerCarsAndSignalsEveryChange) {
     auto& registry = VehicleRegistry::Of(E());
     int changes = 0;
-    registry.Changed().Connect([&] { ++changes; });
+    const uint64_t counting = registry.Changed().Connect([&] { ++changes; });
     auto& a = TestVehicle::Create("A");
     auto& b = TestVehicle::Create("B");
     EXPECT_EQ(registry.ActivePlayerVehicle(), &b);
@@ -45,6 +45,8 @@ TEST_F(VehicleServices, TheRegistryFollowsPlayerCarsAndSignalsEveryChange) {
     DestroyImmediate(b.GetSceneObject());
     EXPECT_EQ(registry.ActivePlayerVehicle(), &a);  // the one before takes over
     EXPECT_EQ(changes, 8);
+    // The cars left go with the engine, after this body: its counter is gone by then.
+    registry.Changed().Disconnect(counting);
 }
 
 TEST_F(VehicleServices, DriverInputSourcesCombineAndReportChanges) {

@@ -150,16 +150,23 @@ TEST_F(WorldStreamerTest, DrivingAcrossLoadsAheadUnloadsBehindAndNeverLeavesAHol
 }
 
 TEST_F(WorldStreamerTest, LoadsSpreadOverFramesAndAGapBetweenRadiiStopsFlicker) {
-    Place(-1000);
-    streamer->Settle();
-    // Jumping into the middle wants five cells: one is built per frame, nearest first.
     Place(350);
+    streamer->loadRadius = 0;
+    streamer->Settle();
+    // Five cells come within reach at once: nearest first, one under way at a time, each read
+    // beside the frame that asks for it and built in the next, its far version shown until then.
+    streamer->loadRadius = 200;
+    Frames(1);
+    EXPECT_EQ(streamer->GetStats().fullLoads, 0);
+    EXPECT_EQ(streamer->Loading(), 1);
+    EXPECT_EQ(ShownOf(3), WorldStreamer::Shown::Far);
     Frames(1);
     EXPECT_EQ(streamer->GetStats().fullLoads, 1);
     EXPECT_EQ(ShownOf(3), WorldStreamer::Shown::Full);
     EXPECT_EQ(ShownOf(5), WorldStreamer::Shown::Far);
     Frames(4);
     EXPECT_EQ(streamer->GetStats().fullLoads, 5);
+    EXPECT_EQ(streamer->Loading(), 0);
     // Cell 6 is 250 m off from x 350: beyond loading, within keeping, so it stays either way.
     const std::pair<float, WorldStreamer::Shown> cases[] = {
         {350, WorldStreamer::Shown::Far},  {450, WorldStreamer::Shown::Full},
@@ -200,6 +207,34 @@ TEST_F(WorldStreamerTest, ACellKeepsWhatHappenedInItWhileAway) {
     }
     // Other cells kept nothing of it.
     EXPECT_TRUE(InCell(4, "Ground/Tile 4")->ActiveSelf());
+}
+
+// A far version that went away while its cell was in full comes back from its kept parse, not
+// read again, as long as the cache has room; with none it is read again.
+TEST_F(WorldStreamerTest, AFarVersionComingBackIsBuiltFromItsKeptParse) {
+    for (const size_t bytes : {streamer->farCacheBytes, size_t(0)}) {
+        SCOPED_TRACE("cache of " + std::to_string(bytes) + " bytes");
+        ASSERT_TRUE(streamer->Open("cells/index.json"));
+        streamer->farCacheBytes = bytes;
+        const WorldStreamer::Stats before = streamer->GetStats();
+        Place(-1000);
+        streamer->Settle();
+        Place(550);
+        streamer->Settle();
+        int full = 0;
+        for (int i = 0; i < kCells; ++i)
+            full += ShownOf(i) == WorldStreamer::Shown::Full;
+        ASSERT_GT(full, 0);
+        Place(-1000);
+        streamer->Settle();
+        const WorldStreamer::Stats& after = streamer->GetStats();
+        EXPECT_EQ(after.farCacheHits - before.farCacheHits, bytes ? full : 0);
+        EXPECT_EQ(after.farLoads - before.farLoads, kCells + full);
+        EXPECT_LE(after.farCacheBytesUsed, bytes);
+        Scene* far = E().Scenes().Find("Cell 5 0 (far)");
+        ASSERT_NE(far, nullptr);
+        EXPECT_NE(far->Find("City (far)/Block 5"), nullptr);
+    }
 }
 
 TEST_F(WorldStreamerTest, ABadIndexIsRefusedNamingFileAndEntry) {
