@@ -78,7 +78,7 @@ RenderSettings RenderSettings::ForDriver(bool softwareRasteriser) {
     RenderSettings settings;
     if (softwareRasteriser) {
         settings.shadowTaps = 1;
-        settings.shadowSize = 512;
+        settings.shadowSize = 768;
         settings.shadowDepth16 = true;
         settings.flushBatches = 4;
         settings.cullPixels = 1.0f;

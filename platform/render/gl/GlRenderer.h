@@ -44,12 +44,13 @@ struct RenderStats {
 // What the renderer spends per pixel and per object. Initialize picks them from the driver
 // (ForDriver): a GPU gets the full look; a software rasteriser, which shades every pixel on the
 // CPU, gets one bilinear shadow comparison per pixel in place of four (a shadow edge one texel
-// wide instead of three), a shadow map of 512 texels and 16-bit depth in place of 1024 and 24
-// (a quarter of the texels to fill each frame; a texel some 12 cm wide), shades surfaces of
-// gloss under 0.15 (grass, brick, concrete: a highlight under 3% of the light) matte, leaves out
-// objects under a pixel of radius on screen, and hands the opaque pass to the rasteriser every
-// few batches (glFlush) so its threads shade the first batches while the rest are still being
-// set up on the calling thread, instead of all of it waiting for the end of the frame.
+// wide instead of three), a shadow map of 768 texels and 16-bit depth in place of 1024 and 24
+// (some half the texels to fill each frame; a texel some 8 cm wide: 512 leaves visible steps
+// along a car's shadow on pale ground), shades surfaces of gloss under 0.15 (grass, brick,
+// concrete: a highlight under 3% of the light) matte, leaves out objects under a pixel of
+// radius on screen, and hands the opaque pass to the rasteriser every few batches (glFlush) so
+// its threads shade the first batches while the rest are still being set up on the calling
+// thread, instead of all of it waiting for the end of the frame.
 struct RenderSettings {
     int shadowTaps = 4;          // 4 or 1
     int shadowSize = 1024;       // texels along the shadow map's side

@@ -136,7 +136,7 @@ TEST_F(GlRendererTest, BacksOfFacesAreCulled) {
     EXPECT_LT(PixelAt(Draw(), kWidth / 2, kHeight / 2).g, 10);
 }
 
-// Both shadow maps, a GPU's (1024 texels, 24-bit depth) and a software rasteriser's (512, 16-bit),
+// Both shadow maps, a GPU's (1024 texels, 24-bit depth) and a software rasteriser's (768, 16-bit),
 // one after the other on one renderer: the map is made again when the settings change.
 TEST_F(GlRendererTest, SunShadowFallsOnTheGround) {
     for (bool software : {false, true}) {
@@ -144,7 +144,7 @@ TEST_F(GlRendererTest, SunShadowFallsOnTheGround) {
         renderer.SetSettings(RenderSettings::ForDriver(software));
         frame = {};
         frame.environment.fog = false;
-        EXPECT_EQ(ExpectShadowUnderARoof(), software ? 512 : 1024);
+        EXPECT_EQ(ExpectShadowUnderARoof(), software ? 768 : 1024);
     }
 }
 
@@ -458,7 +458,7 @@ TEST(RenderSettingsTest, ASoftwareRasteriserGetsTheCheaperSettings) {
     EXPECT_FALSE(gpu.shadowDepth16);
     EXPECT_EQ(gpu.flushBatches, 0);
     EXPECT_EQ(cpu.shadowTaps, 1);
-    EXPECT_EQ(cpu.shadowSize, 512);
+    EXPECT_EQ(cpu.shadowSize, 768);
     EXPECT_TRUE(cpu.shadowDepth16);
     EXPECT_GT(cpu.flushBatches, 0);
     EXPECT_GT(cpu.cullPixels, gpu.cullPixels);
