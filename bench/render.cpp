@@ -4,7 +4,8 @@
 // and cars) seen from a fixed camera path, a loop of 240 poses at a car's camera height round
 // four streets of the city, one pose per frame, the game's UI off. Reports the time of each
 // frame (drawn and read back, so the software rasteriser's whole work counts): median and 99th
-// percentile, frames per second at the median, and the draw calls and triangles of a frame; the
+// percentile, frames per second at the median, the CPU time of a frame over all threads (steadier
+// than the wall time on a busy machine), and the draw calls and triangles of a frame; the
 // checks after the run hold the median to 60 frames per second and the calls and triangles to
 // what the culling leaves. The software rasteriser runs on 4 threads (LP_NUM_THREADS, unless
 // set), as on a machine of 4 cores. The car steps aside so the sun's shadow map follows the
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -263,6 +265,13 @@ struct WorldFixture {
     }
 };
 
+// CPU time of the whole process, every thread (the rasteriser's among them), in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 // Figures of the last open-world run, for the checks after the run.
 double worldMedianMs = 0;
 double worldDrawCalls = 0, worldTriangles = 0;
@@ -290,6 +299,7 @@ void BM_RenderOpenWorld(benchmark::State& state) {
     int64_t triangles = 0;
     int drawCalls = 0;
     int pose = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         f.Pose(pose++ % kPathPoses);
         const auto start = std::chrono::steady_clock::now();
@@ -301,6 +311,7 @@ void BM_RenderOpenWorld(benchmark::State& state) {
         triangles = std::max(triangles, stats.triangles);
         drawCalls = std::max(drawCalls, stats.drawCalls);
     }
+    const double cpuPerFrame = (ProcessCpuMs() - cpuStart) / double(ms.size());
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
     const double p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
@@ -310,6 +321,7 @@ void BM_RenderOpenWorld(benchmark::State& state) {
     state.counters["frame_ms_median"] = median;
     state.counters["frame_ms_p99"] = p99;
     state.counters["fps_at_median"] = 1000.0 / median;
+    state.counters["cpu_ms_all_threads"] = cpuPerFrame;
     state.counters["draw_calls_max"] = drawCalls;
     state.counters["triangles_max"] = double(triangles);
 }

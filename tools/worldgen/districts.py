@@ -607,6 +607,10 @@ class Outskirts(World):
                 self.stunt_ramp("Field jumps", f"Field ramp {k + 1}", x, z, 90 * k, 14, 3.5 + k, 10.0)
 
     # --- the horizon -------------------------------------------------------------------------------
+    # The far hills and islands sit with their centres deep under the far fields and the sea
+    # bed: their lower halves can never show, so they are the top half of the sphere.
+    HALF_DOME = "Dome 0.5"
+
     def horizon(self):
         """Low-poly mountains beyond the fence and the cliffs, some with snow, hills in front of
         them, and islands out at sea: never reached, seen through the haze."""
@@ -636,11 +640,11 @@ class Outskirts(World):
             x, z = (along, NORTH + rng.uniform(150, 400)) if side else (EAST + rng.uniform(150, 400), along)
             self.add("Scenery", obj(f"Far hill {n + 1}", (x, -size * 0.42, z),
                                     scale=(size, size * rng.uniform(0.55, 0.75), size),
-                                    components=[flat("Sphere", self.GRASSES[n % 3])]))
+                                    components=[flat(self.HALF_DOME, self.GRASSES[n % 3])]))
         for n, (z, size) in enumerate([(-1500, 380), (400, 300), (1900, 460)]):
             self.add("Scenery", obj(f"Island {n + 1}", (WEST - rng.uniform(900, 1600), -size * 0.45, z),
                                     scale=(size, size * 0.35, size * 0.8),
-                                    components=[flat("Sphere", "materials/GrassLush.json")]))
+                                    components=[flat(self.HALF_DOME, "materials/GrassLush.json")]))
 
     def build(self):
         self.ground()

@@ -78,6 +78,9 @@ RenderSettings RenderSettings::ForDriver(bool softwareRasteriser) {
     RenderSettings settings;
     if (softwareRasteriser) {
         settings.shadowTaps = 1;
+        settings.shadowSize = 768;
+        settings.shadowDepth16 = true;
+        settings.flushBatches = 4;
         settings.cullPixels = 1.0f;
         settings.glossFloor = 0.15f;
     }
@@ -91,7 +94,11 @@ void GlRenderer::SetSettings(const RenderSettings& settings) {
             p.failed = false;
         }
     }
+    if (ready_ && (settings.shadowSize != settings_.shadowSize ||
+                   settings.shadowDepth16 != settings_.shadowDepth16))
+        DestroyShadowMap();  // made again at the next frame's shadow pass
     settings_ = settings;
+    settings_.shadowSize = std::clamp(settings.shadowSize, 16, 4096);
 }
 
 void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
@@ -147,7 +154,7 @@ Matrix4 GlRenderer::ShadowViewProj(const RenderFrame& frame) const {
         glm::orthoLH_NO(-extent / 2, extent / 2, -extent / 2, extent / 2, 0.1f, kShadowRange * 2);
     // Snap to whole shadow texels so the edges do not shimmer while the focus moves.
     Vector4 origin = proj * view * Vector4(0, 0, 0, 1);
-    const float half = float(shadowSize_) / 2;
+    const float half = float(settings_.shadowSize) / 2;
     Vector2 texel(origin.x * half, origin.y * half);
     Vector2 offset = (glm::round(texel) - texel) / half;
     proj[3][0] += offset.x;
@@ -356,6 +363,7 @@ void GlRenderer::DrawShadowMap(const Matrix4& lightViewProj) {
     EnsureShadowMap();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    stats_.shadowMapSize = shadowSize_;
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -499,7 +507,7 @@ GlRenderer::LitProgram* GlRenderer::UseLit(const Batch& batch, const RenderFrame
         GlShader& s = p.shader;
         s.Set("uViewProj", viewProj);
         s.Set("uShadowMatrix", shadowMatrix);
-        s.Set("uShadowTexel", 1.0f / float(shadowSize_));
+        s.Set("uShadowTexel", 1.0f / float(settings_.shadowSize));
         s.Set("uTexture", 0);
         s.Set("uShadowMap", 1);
         SetLightUniforms(s, spotCount[spotVariant], frame);
@@ -537,6 +545,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
     glActiveTexture(GL_TEXTURE0);
     LitProgram* current = nullptr;
     int currentKind = -1;
+    int sinceFlush = 0;
     for (auto b = begin; b != end; ++b) {
         const MeshSlot* mesh = FindMesh(b->mesh);
         if (!mesh)
@@ -559,6 +568,10 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProj,
                                 GLsizei(b->count));
         ++stats_.drawCalls;
         stats_.triangles += int64_t(mesh->indexCount / 3) * b->count;
+        if (!transparent && settings_.flushBatches > 0 && ++sinceFlush == settings_.flushBatches) {
+            glFlush();
+            sinceFlush = 0;
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -36,6 +36,7 @@ struct RenderStats {
     int culled = 0;              // items outside the view, or too small on screen to see
     int lowDetail = 0;           // instances drawn in a coarser version of their mesh
     int shadowCasters = 0;       // instances drawn into the shadow map
+    int shadowMapSize = 0;       // texels along the side of the shadow map drawn (0: none)
     int64_t triangles = 0;       // main pass, scene and UI
     double cpuMilliseconds = 0;  // time spent in Render on this thread
 };
@@ -43,11 +44,18 @@ struct RenderStats {
 // What the renderer spends per pixel and per object. Initialize picks them from the driver
 // (ForDriver): a GPU gets the full look; a software rasteriser, which shades every pixel on the
 // CPU, gets one bilinear shadow comparison per pixel in place of four (a shadow edge one texel
-// wide instead of three), shades surfaces of gloss under 0.15 (grass, brick, concrete: a
-// highlight under 3% of the light) matte, and leaves out objects under a pixel of radius on
-// screen.
+// wide instead of three), a shadow map of 768 texels and 16-bit depth in place of 1024 and 24
+// (some half the texels to fill each frame; a texel some 8 cm wide: 512 leaves visible steps
+// along a car's shadow on pale ground), shades surfaces of gloss under 0.15 (grass, brick,
+// concrete: a highlight under 3% of the light) matte, leaves out objects under a pixel of
+// radius on screen, and hands the opaque pass to the rasteriser every few batches (glFlush) so
+// its threads shade the first batches while the rest are still being set up on the calling
+// thread, instead of all of it waiting for the end of the frame.
 struct RenderSettings {
-    int shadowTaps = 4;       // 4 or 1
+    int shadowTaps = 4;          // 4 or 1
+    int shadowSize = 1024;       // texels along the shadow map's side
+    bool shadowDepth16 = false;  // the shadow map keeps 16 bits of depth (else 24)
+    int flushBatches = 0;     // the opaque pass is flushed after every this many batches (0: never)
     float cullPixels = 0.5f;  // bounding-sphere radius on screen below which an item is not drawn
     float glossFloor = 0.0f;  // surfaces of less gloss are shaded matte
     static RenderSettings ForDriver(bool softwareRasteriser);
@@ -177,7 +185,9 @@ private:
     static void SetAtmosphere(GlShader& shader, const RenderFrame& frame);
     const MeshSlot* FindMesh(MeshHandle handle);
     GLuint FindTexture(TextureHandle handle);
+    // Makes the shadow map as the settings ask, again when they changed.
     void EnsureShadowMap();
+    void DestroyShadowMap();
 
     bool ready_ = false;
     uint64_t resourceChanges_ = 0;
@@ -198,7 +208,7 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0;
     size_t uiCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 1024;
+    int shadowSize_ = 0;       // the side of the map made, in texels (0: none yet)
     GLuint cloudTexture_ = 0;  // tiling noise the sky's clouds are made of
     GLint savedFramebuffer_ = 0;
 

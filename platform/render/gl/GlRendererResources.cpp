@@ -135,13 +135,28 @@ bool GlRenderer::Initialize(GlProfile profile) {
     return true;
 }
 
+void GlRenderer::DestroyShadowMap() {
+    if (shadowFbo_)
+        glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_)
+        glDeleteTextures(1, &shadowTexture_);
+    shadowFbo_ = shadowTexture_ = 0;
+    shadowSize_ = 0;
+}
+
 void GlRenderer::EnsureShadowMap() {
     if (shadowFbo_)
         return;
+    shadowSize_ = settings_.shadowSize;
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    if (settings_.shadowDepth16) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -186,15 +201,11 @@ void GlRenderer::Shutdown() {
     glDeleteVertexArrays(3, vaos);
     GLuint buffers[] = {instanceVbo_, particleVbo_, uiVbo_};
     glDeleteBuffers(3, buffers);
-    if (shadowFbo_)
-        glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTexture_)
-        glDeleteTextures(1, &shadowTexture_);
+    DestroyShadowMap();
     if (cloudTexture_)
         glDeleteTextures(1, &cloudTexture_);
     cloudTexture_ = 0;
     emptyVao_ = particleVao_ = uiVao_ = instanceVbo_ = particleVbo_ = uiVbo_ = 0;
-    shadowFbo_ = shadowTexture_ = 0;
     instanceCapacity_ = particleCapacity_ = uiCapacity_ = 0;
     white_ = 0;
     ready_ = false;

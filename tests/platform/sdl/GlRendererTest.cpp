@@ -60,6 +60,8 @@ protected:
     }
     int drawn = 0;
 
+    int ExpectShadowUnderARoof();
+
     void AddBox(const Vector3& at, Color color, float scale = 1.0f) {
         DrawItem item;
         item.mesh = box;
@@ -134,7 +136,20 @@ TEST_F(GlRendererTest, BacksOfFacesAreCulled) {
     EXPECT_LT(PixelAt(Draw(), kWidth / 2, kHeight / 2).g, 10);
 }
 
+// Both shadow maps, a GPU's (1024 texels, 24-bit depth) and a software rasteriser's (768, 16-bit),
+// one after the other on one renderer: the map is made again when the settings change.
 TEST_F(GlRendererTest, SunShadowFallsOnTheGround) {
+    for (bool software : {false, true}) {
+        SCOPED_TRACE(software ? "software rasteriser's shadow map" : "GPU's shadow map");
+        renderer.SetSettings(RenderSettings::ForDriver(software));
+        frame = {};
+        frame.environment.fog = false;
+        EXPECT_EQ(ExpectShadowUnderARoof(), software ? 768 : 1024);
+    }
+}
+
+// Returns the side of the shadow map the shadowed picture was drawn with.
+int GlRendererTest::ExpectShadowUnderARoof() {
     MeshHandle ground = renderer.CreateMesh(MakePlane(40));
     frame.items.push_back({ground, {Color(0.8f, 0.8f, 0.8f)}, Matrix4(1.0f), true});
     // A tall box lit straight from above shades the ground right under it only.
@@ -148,6 +163,7 @@ TEST_F(GlRendererTest, SunShadowFallsOnTheGround) {
     roof.model = glm::scale(glm::translate(Matrix4(1.0f), Vector3(3, 5, 0)), Vector3(2, 0.2f, 2));
     frame.items.push_back(roof);
     ImageData lit = Draw();
+    const int mapSize = renderer.LastStats().shadowMapSize;
     frame.environment.shadows = false;
     ImageData unshadowed = Draw();
     // Somewhere under the roof the shadowed picture is darker than the unshadowed one.
@@ -159,8 +175,14 @@ TEST_F(GlRendererTest, SunShadowFallsOnTheGround) {
         }
     }
     EXPECT_GT(darker, 20);
-    // Open ground far from the roof is the same either way.
-    EXPECT_NEAR(PixelAt(lit, 10, kHeight / 2).r, PixelAt(unshadowed, 10, kHeight / 2).r, 3);
+    // Open ground far from the roof is the same either way, all over (no speckles of shadow
+    // where the map's depth is too coarse for the ground it holds).
+    for (int x = 4; x < 60; x += 4) {
+        for (int y = 20; y < kHeight - 20; y += 20)
+            EXPECT_NEAR(PixelAt(lit, x, y).r, PixelAt(unshadowed, x, y).r, 3) << x << ", " << y;
+    }
+    renderer.DestroyMesh(ground);
+    return mapSize;
 }
 
 TEST_F(GlRendererTest, BatchesByMeshAndTextureWhateverTheColours) {
@@ -432,7 +454,13 @@ TEST(RenderSettingsTest, ASoftwareRasteriserGetsTheCheaperSettings) {
     const RenderSettings cpu = RenderSettings::ForDriver(true);
     EXPECT_EQ(gpu.shadowTaps, 4);
     EXPECT_EQ(gpu.glossFloor, 0.0f);
+    EXPECT_EQ(gpu.shadowSize, 1024);
+    EXPECT_FALSE(gpu.shadowDepth16);
+    EXPECT_EQ(gpu.flushBatches, 0);
     EXPECT_EQ(cpu.shadowTaps, 1);
+    EXPECT_EQ(cpu.shadowSize, 768);
+    EXPECT_TRUE(cpu.shadowDepth16);
+    EXPECT_GT(cpu.flushBatches, 0);
     EXPECT_GT(cpu.cullPixels, gpu.cullPixels);
     EXPECT_GT(cpu.glossFloor, 0.1f);
 }
