@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,10 +22,12 @@ namespace {
 std::string PlaySeconds() {
     std::ifstream in(std::filesystem::path(SD_CONTENT_DIR) / ".." / "scripts" / "play");
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex("--autopilot --seconds ([0-9]+)")))
+    const std::string flag = "--autopilot --seconds ";
+    const size_t at = text.find(flag);
+    if (at == std::string::npos)
         return "";
-    return m[1];
+    const size_t from = at + flag.size();
+    return text.substr(from, text.find_first_not_of("0123456789", from) - from);
 }
 
 TEST(AutopilotRoute, PlaysTheWholeRouteAndEarnsFromEverySource) {
