@@ -357,10 +357,10 @@ class World:
 
     def ramps(self):
         lips = []
-        specs = [("Small ramp 1", ROADS[2], -300, 0, 10, 2.5), ("Small ramp 2", -300, ROADS[1], 270, 10, 2.5),
+        placed = [("Small ramp 1", ROADS[2], -300, 0, 10, 2.5), ("Small ramp 2", -300, ROADS[1], 270, 10, 2.5),
                  ("Medium ramp 1", ROADS[0], 180, 180, 16, 4.5), ("Medium ramp 2", 250, ROADS[3], 270, 16, 4.5),
                  ("Big ramp", ROADS[3], -60, 0, 28, 8.0), ("Kicker", -RING, 0, 0, 6, 1.5)]
-        for name, x, z, yaw, length, height in specs:
+        for name, x, z, yaw, length, height in placed:
             lips.append((name, self.ramp(name, x, z, yaw, length, height)))
         return lips
 
@@ -835,10 +835,10 @@ GROUND = {"Grass", "GrassLush", "GrassDry", "Sand"}
 def write_materials(folder, materials=None):
     """Writes a material file per entry of `materials` (the world's MATERIALS by default)."""
     os.makedirs(folder, exist_ok=True)
-    for name, spec in (MATERIALS if materials is None else materials).items():
+    for name, entry in (MATERIALS if materials is None else materials).items():
         # (colour, gloss[, shader[, texture]]): a shader of None is the standard lit one.
-        color, gloss = spec[0], spec[1]
-        shader = spec[2] if len(spec) > 2 and spec[2] else "Standard"
+        color, gloss = entry[0], entry[1]
+        shader = entry[2] if len(entry) > 2 and entry[2] else "Standard"
         m = {"shader": shader, "colors": {"_Color": color}, "floats": {"_Glossiness": gloss}}
         if name in EMISSION:
             m["floats"]["_Emission"] = EMISSION[name]
@@ -846,10 +846,10 @@ def write_materials(folder, materials=None):
             m["floats"]["_Waves"] = 1
         if name in GROUND:
             m["floats"]["_Ground"] = 1
-        if len(spec) > 3:
-            m["textures"] = {"_MainTex": f"textures/{spec[3]}.png"}
-        if len(spec) > 4:
-            m["floats"]["_TileMetres"] = spec[4]
+        if len(entry) > 3:
+            m["textures"] = {"_MainTex": f"textures/{entry[3]}.png"}
+        if len(entry) > 4:
+            m["floats"]["_TileMetres"] = entry[4]
         with open(os.path.join(folder, name + ".json"), "w") as f:
             json.dump(m, f)
             f.write("\n")
